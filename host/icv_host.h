@@ -32,6 +32,19 @@ struct entry_points {
   int (*iconvctl)(void *cd, int request, void *arg);
 };
 
+// Behaviour flags of the host's iconv interface, as _icv_open_attr and CTL_SET_FLAGS take them.
+enum conv_flag : int {
+  CONV_SKIP_NUL = 0x0001,
+  CONV_SUBST_INVALID = 0x0002,
+  CONV_DROP_ILLEGAL = 0x0100,
+  CONV_HEX_ILLEGAL = 0x0200,
+  CONV_UNHEX_ILLEGAL = 0x0400,
+  CONV_DROP_NON_ID = 0x0800,
+  CONV_HEX_NON_ID = 0x1000,
+  CONV_UNHEX_NON_ID = 0x2000,
+  CONV_TRANSLIT_NON_ID = 0x4000,
+};
+
 // Control request numbers of _icv_iconvctl.
 enum ctl_request : int {
   CTL_GET_FLAGS = 1,
