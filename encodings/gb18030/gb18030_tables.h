@@ -1,0 +1,121 @@
+// The GB18030 mapping tables and their lookups. The three tables are exported data, so the
+// record layout of map_entry is part of the module's interface. Each table is sorted by key in
+// ascending unsigned order with no key twice:
+//   gbk_unicode_tab   two-byte code (first byte in bits 8-15, 0x8140-0xFEFE) -> UCS-4
+//   gbk4_unicode_tab  four-byte code (packed big-endian, 0x81308130-0x8431A439) -> UCS-4
+//   unicode_gbk_tab   UCS-4 (U+0080-U+FFFF less the surrogates) -> two- or four-byte code
+// With the identity on 0x00-0x7F the forward tables map one-to-one onto U+0000-U+FFFF less the
+// surrogates; the reverse table is their inverse.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "generic_iconv/icv_export.h"
+
+struct map_entry {
+  uint32_t key;
+  uint32_t value;
+};
+
+static_assert(std::is_standard_layout_v<map_entry> && std::is_trivial_v<map_entry>);
+static_assert(sizeof(map_entry) == 8);
+static_assert(offsetof(map_entry, key) == 0 && offsetof(map_entry, value) == 4);
+
+inline constexpr int32_t GBK_UNICODE_TAB_LEN = 126 * 190;
+inline constexpr int32_t GBK4_UNICODE_TAB_LEN = 39420;
+inline constexpr int32_t UNICODE_GBK_TAB_LEN = GBK_UNICODE_TAB_LEN + GBK4_UNICODE_TAB_LEN;
+
+// Declared extern so that the const definitions get external linkage.
+extern "C" {
+ICV_EXPORT extern const map_entry gbk_unicode_tab[GBK_UNICODE_TAB_LEN];
+ICV_EXPORT extern const map_entry gbk4_unicode_tab[GBK4_UNICODE_TAB_LEN];
+ICV_EXPORT extern const map_entry unicode_gbk_tab[UNICODE_GBK_TAB_LEN];
+}
+
+namespace detail {
+
+// Index of the record of tab[0..count) whose key is `key`, or -1 (also for a count of 0 or less).
+[[nodiscard]] int32_t binsearch(uint32_t key, const map_entry *tab, int32_t count);
+
+// Position of a two-byte code in gbk_unicode_tab, which holds every two-byte code in order:
+// 190 trail bytes per lead byte, trail 0x7F skipped so that 0x80 follows 0x7E. -1 for a value
+// that is no two-byte code.
+[[nodiscard]] constexpr int32_t gb18030_two_byte_index(uint32_t code) {
+  const uint32_t b1 = code >> 8;
+  const uint32_t b2 = code & 0xFFu;
+  if (b1 < 0x81 || b1 > 0xFE || b2 < 0x40 || b2 == 0x7F || b2 == 0xFF)
+    return -1;
+  const uint32_t trail = b2 < 0x80 ? b2 - 0x40 : b2 - 0x41;
+  return static_cast<int32_t>((b1 - 0x81) * 190 + trail);
+}
+
+// Linear index of a four-byte code: b1 0x81-0xFE, b2 0x30-0x39, b3 0x81-0xFE, b4 0x30-0x39
+// counted as digits of radix 126, 10, 126, 10. 0x81308130 has index 0, 0xFE39FE39 index 1587599.
+// -1 for a value that is no four-byte code.
+[[nodiscard]] constexpr int32_t gb18030_four_byte_index(uint32_t code) {
+  const uint32_t b1 = code >> 24;
+  const uint32_t b2 = (code >> 16) & 0xFFu;
+  const uint32_t b3 = (code >> 8) & 0xFFu;
+  const uint32_t b4 = code & 0xFFu;
+  if (b1 < 0x81 || b1 > 0xFE || b2 < 0x30 || b2 > 0x39 || b3 < 0x81 || b3 > 0xFE || b4 < 0x30 ||
+      b4 > 0x39)
+    return -1;
+  return static_cast<int32_t>((((b1 - 0x81) * 10 + (b2 - 0x30)) * 126 + (b3 - 0x81)) * 10 +
+                              (b4 - 0x30));
+}
+
+// Position of a code point in unicode_gbk_tab, whose keys are U+0080-U+FFFF less the 2048
+// surrogates; -1 for a code point outside them.
+[[nodiscard]] constexpr int32_t ucs4_reverse_index(uint32_t ucs4) {
+  if (ucs4 < 0x80 || ucs4 > 0xFFFF || (ucs4 >= 0xD800 && ucs4 <= 0xDFFF))
+    return -1;
+  return static_cast<int32_t>(ucs4 < 0xD800 ? ucs4 - 0x80 : ucs4 - 0x80 - 0x800);
+}
+
+// Record of tab at a computed index, accepted only when its key is the one sought: the same
+// answer as binsearch over the complete table, in one probe.
+[[nodiscard]] inline const map_entry *indexed_record(const map_entry *tab, int32_t count,
+                                                    int32_t index, uint32_t key) {
+  if (index < 0 || index >= count || tab[index].key != key)
+    return nullptr;
+  return &tab[index];
+}
+
+// UCS-4 value of an internal code: 0x00-0x7F by identity, two- and four-byte codes from their
+// tables. False, with nothing stored, for every other value. Gives exactly what binsearch over
+// the tables gives; the hot path of the conversion loop may call it inline.
+[[nodiscard]] inline bool gb18030_to_ucs4_fast(uint32_t inc, uint32_t *ucs4) {
+  if (inc < 0x80) {
+    *ucs4 = inc;
+    return true;
+  }
+  const map_entry *record =
+      inc <= 0xFFFF
+          ? indexed_record(gbk_unicode_tab, GBK_UNICODE_TAB_LEN, gb18030_two_byte_index(inc), inc)
+          : indexed_record(gbk4_unicode_tab, GBK4_UNICODE_TAB_LEN, gb18030_four_byte_index(inc),
+                           inc);
+  if (record == nullptr)
+    return false;
+  *ucs4 = record->value;
+  return true;
+}
+
+// Lookup on a character's unpacked bytes (len 1, 2 or 4): 1 with *ucs4 stored, or 0.
+[[nodiscard]] int gb18030_to_ucs4(uint32_t *ucs4, const unsigned char *mb, size_t len);
+
+// The GB18030 bytes of a code point: 1 with mb[0..*len) stored (1, 2 or 4 bytes), or 0.
+[[nodiscard]] int ucs4_to_gb18030(unsigned char mb[4], size_t *len, uint32_t ucs4);
+
+// inc_to_ucs4 of the GB18030 descriptor. Stores the UCS-4 value and 4 as its length and returns
+// 4; returns 0 with nothing stored when the code has no mapping. The code must have 1 byte below
+// 0x80, or 2 or 4 significant bytes (the reader never produces anything else).
+[[nodiscard]] int gb18030_inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t inc);
+
+// ucs4_to_inc of the GB18030 descriptor. Stores the internal code of the first UCS-4 value
+// (ucs4_len is not consulted) and returns 4; returns 0 with nothing stored for a surrogate or a
+// code point above U+FFFF.
+[[nodiscard]] int ucs4_to_gb18030_inc(uint32_t *inc, const uint32_t *ucs4, size_t ucs4_len);
+
+} // namespace detail

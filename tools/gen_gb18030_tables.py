@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""Writes the C++ sources of the three GB18030 mapping tables from the two-byte data file.
+
+    gen_gb18030_tables.py DATA_FILE OUTPUT_DIR
+
+Reads the 23940 two-byte rows of the GB 18030-2000 mapping, derives the four-byte table by the
+rank rule (the k-th four-byte code in linear order maps to the k-th code point of U+0080-U+FFFF
+that is neither a surrogate nor a two-byte value) and the reverse table (the inverse of both,
+sorted by UCS-4), and writes gbk_unicode_tab.cpp, gbk4_unicode_tab.cpp and unicode_gbk_tab.cpp.
+Refuses to write anything unless every invariant holds: record counts, strictly ascending keys,
+distinct values, no value below U+0080, no surrogate, the Private Use Area layout and the rows that
+tell the 2000 edition from later ones. Output is deterministic, so a rerun can be compared byte for
+byte with the committed files.
+"""
+
+import os
+import sys
+
+TWO_BYTE_COUNT = 126 * 190
+FOUR_BYTE_COUNT = 39420
+REVERSE_COUNT = TWO_BYTE_COUNT + FOUR_BYTE_COUNT
+DATA_NAME = "data/gb18030_2000_two_byte.txt"
+TOOL_NAME = "tools/gen_gb18030_tables.py"
+
+# Rows that pin the edition: later editions of the standard move A8BC, the A6D9 group, FE51 and
+# their four-byte partners.
+TELLING_TWO_BYTE = {
+    0x8140: 0x4E02, 0xA1A1: 0x3000, 0xA1A4: 0x00B7, 0xA1AA: 0x2014, 0xA844: 0x2015,
+    0xA2E3: 0x20AC, 0xA3A0: 0xE5E5, 0xA8BC: 0xE7C7, 0xA8BF: 0x01F9, 0xFE51: 0xE816,
+    0xFE59: 0xE81E, 0xFEFE: 0xE4C5,
+}
+TELLING_TWO_BYTE.update(zip([0xA6D9, 0xA6DA, 0xA6DB, 0xA6DC, 0xA6DD, 0xA6DE, 0xA6DF,
+                             0xA6EC, 0xA6ED, 0xA6F3], range(0xE78D, 0xE797)))
+TELLING_FOUR_BYTE = {
+    0x81308130: 0x0080, 0x8135F437: 0x1E3F, 0x82359037: 0x9FB4, 0x84318236: 0xFE10,
+    0x8431A437: 0xFFFD, 0x8431A439: 0xFFFF, 0x84318335: 0xFE19, 0x82359134: 0x9FBB,
+}
+
+
+class InvariantError(Exception):
+    pass
+
+
+def require(condition, message):
+    if not condition:
+        raise InvariantError(message)
+
+
+def is_surrogate(u):
+    return 0xD800 <= u <= 0xDFFF
+
+
+def two_byte_codes():
+    """Every two-byte code in ascending order: lead 81-FE, trail 40-7E and 80-FE."""
+    trails = list(range(0x40, 0x7F)) + list(range(0x80, 0xFF))
+    return [(b1 << 8) | b2 for b1 in range(0x81, 0xFF) for b2 in trails]
+
+
+def four_byte_code(index):
+    """The four-byte code with the given linear index (0x81308130 has index 0)."""
+    b4 = 0x30 + index % 10
+    index //= 10
+    b3 = 0x81 + index % 126
+    index //= 126
+    b2 = 0x30 + index % 10
+    b1 = 0x81 + index // 10
+    return (b1 << 24) | (b2 << 16) | (b3 << 8) | b4
+
+
+def check_two_byte(rows):
+    """rows: list of (code, ucs4) in file order."""
+    require(len(rows) == TWO_BYTE_COUNT, f"{len(rows)} two-byte rows, expected {TWO_BYTE_COUNT}")
+    require([code for code, _ in rows] == two_byte_codes(),
+            "two-byte codes are not exactly 8140-FEFE (trail 40-7E, 80-FE) in ascending order")
+    values = [u for _, u in rows]
+    require(len(set(values)) == len(values), "a code point is mapped by two two-byte codes")
+    for code, u in rows:
+        require(0x80 <= u <= 0xFFFF, f"{code:04X} maps to U+{u:04X}, outside U+0080-U+FFFF")
+        require(not is_surrogate(u), f"{code:04X} maps to the surrogate U+{u:04X}")
+    table = dict(rows)
+    for code, u in TELLING_TWO_BYTE.items():
+        require(table[code] == u, f"{code:04X} maps to U+{table[code]:04X}, the 2000 edition "
+                                  f"has U+{u:04X}")
+    require(min(values) == 0x00A4 and max(values) == 0xFFE5, "two-byte values not U+00A4-U+FFE5")
+    pua_blocks = [
+        ([c for c in two_byte_codes() if 0xAAA1 <= c <= 0xAFFE and (c & 0xFF) >= 0xA1], 0xE000),
+        ([c for c in two_byte_codes() if 0xF8A1 <= c <= 0xFEFE and (c & 0xFF) >= 0xA1], 0xE234),
+        ([c for c in two_byte_codes() if 0xA140 <= c <= 0xA7A0 and (c & 0xFF) <= 0xA0], 0xE4C6),
+    ]
+    for codes, first in pua_blocks:
+        require([table[c] for c in codes] == list(range(first, first + len(codes))),
+                f"Private Use block from U+{first:04X} is not laid out row by row")
+    pua = [u for u in values if 0xE000 <= u <= 0xF8FF]
+    require(len(pua) == 2068, f"{len(pua)} Private Use values, expected 2068")
+    rest = [u for u in pua if u > 0xE765]
+    require(len(rest) == 174 and max(rest) <= 0xE864,
+            "the 174 further Private Use values are not within U+E766-U+E864")
+
+
+def derive_four_byte(rows):
+    taken = {u for _, u in rows}
+    rank = [u for u in range(0x80, 0x10000) if not is_surrogate(u) and u not in taken]
+    require(len(rank) == FOUR_BYTE_COUNT, f"{len(rank)} code points left for four-byte codes")
+    table = [(four_byte_code(i), u) for i, u in enumerate(rank)]
+    require(table[-1][0] == 0x8431A439, "last four-byte code is not 8431A439")
+    as_dict = dict(table)
+    for code, u in TELLING_FOUR_BYTE.items():
+        require(as_dict.get(code) == u, f"{code:08X} does not map to U+{u:04X}")
+    return table
+
+
+def derive_reverse(two_byte, four_byte):
+    table = sorted((u, code) for code, u in two_byte + four_byte)
+    require(len(table) == REVERSE_COUNT, f"{len(table)} reverse records")
+    expected = [u for u in range(0x80, 0x10000) if not is_surrogate(u)]
+    require([u for u, _ in table] == expected,
+            "reverse keys are not exactly U+0080-U+FFFF less the surrogates")
+    return table
+
+
+def read_data(path):
+    rows = []
+    with open(path, encoding="ascii") as f:
+        for number, line in enumerate(f, 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            fields = line.split()
+            require(len(fields) == 2, f"{path}:{number}: expected two fields")
+            rows.append((int(fields[0], 16), int(fields[1], 16)))
+    return rows
+
+
+def render(name, length_name, what, key_width, value_width, records):
+    lines = [
+        f"// Generated by {TOOL_NAME} from {DATA_NAME}; do not edit.",
+        f"// {what}",
+        '#include "encodings/gb18030/gb18030_tables.h"',
+        "",
+        f"extern \"C\" const map_entry {name}[{length_name}] = {{",
+    ]
+    per_line = 4
+    for start in range(0, len(records), per_line):
+        chunk = records[start:start + per_line]
+        lines.append(" ".join(f"{{0x{k:0{key_width}X}, 0x{v:0{value_width}X}}}," for k, v in chunk))
+    lines.append("};")
+    return "\n".join(lines) + "\n"
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.stderr.write(__doc__)
+        return 2
+    data_path, out_dir = argv[1], argv[2]
+    try:
+        two_byte = read_data(data_path)
+        check_two_byte(two_byte)
+        four_byte = derive_four_byte(two_byte)
+        reverse = derive_reverse(two_byte, four_byte)
+    except InvariantError as e:
+        sys.stderr.write(f"{TOOL_NAME}: {e}; nothing written\n")
+        return 1
+    outputs = {
+        "gbk_unicode_tab.cpp": render(
+            "gbk_unicode_tab", "GBK_UNICODE_TAB_LEN",
+            "Two-byte GB18030 code (first byte in bits 8-15) -> UCS-4, GB 18030-2000.",
+            4, 4, two_byte),
+        "gbk4_unicode_tab.cpp": render(
+            "gbk4_unicode_tab", "GBK4_UNICODE_TAB_LEN",
+            "Four-byte GB18030 code (packed big-endian) -> UCS-4, by rank over the BMP.",
+            8, 4, four_byte),
+        "unicode_gbk_tab.cpp": render(
+            "unicode_gbk_tab", "UNICODE_GBK_TAB_LEN",
+            "UCS-4 -> GB18030 code: the inverse of both forward tables, sorted by UCS-4.",
+            4, 4, reverse),
+    }
+    os.makedirs(out_dir, exist_ok=True)
+    for file_name, text in outputs.items():
+        with open(os.path.join(out_dir, file_name), "w", encoding="ascii", newline="\n") as f:
+            f.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
