@@ -1,0 +1,21 @@
+# Regenerates the GB18030 table sources from the committed data and compares them byte for byte
+# with the committed ones. Arguments: PYTHON, SOURCE_DIR, SCRATCH_DIR.
+file(REMOVE_RECURSE "${SCRATCH_DIR}")
+file(MAKE_DIRECTORY "${SCRATCH_DIR}")
+execute_process(
+  COMMAND "${PYTHON}" "${SOURCE_DIR}/tools/gen_gb18030_tables.py"
+          "${SOURCE_DIR}/data/gb18030_2000_two_byte.txt" "${SCRATCH_DIR}"
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the generator failed (${result})")
+endif()
+foreach(table gbk_unicode_tab gbk4_unicode_tab unicode_gbk_tab)
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -E compare_files
+            "${SCRATCH_DIR}/${table}.cpp" "${SOURCE_DIR}/encodings/gb18030/generated/${table}.cpp"
+    RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "encodings/gb18030/generated/${table}.cpp differs from a fresh run of "
+                        "tools/gen_gb18030_tables.py")
+  endif()
+endforeach()
