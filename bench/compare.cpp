@@ -1,0 +1,330 @@
+// icv_compare: times GB18030 -> UTF-8 conversion of whole in-memory corpora through the module
+// (loaded from its file, as a host loads it), glibc's iconv(3) and ICU, in one run on one CPU,
+// and prints the figures and the targets as Markdown tables.
+//
+//   icv_compare [--corpus DIR] [--module FILE] [--rounds N] [--cpu N] [--window BYTES]
+//               [--only NAME]
+//
+// Each corpus runs a set of cases (a converter, its flags, whole buffer or input windows). Every
+// case is run once to warm up, then the rounds run every case in turn, so drifts of the machine
+// hit all cases alike. Each run's output is checksummed; all cases of a corpus that must write
+// the same text are compared, and any difference ends the run with an error and no figures.
+#include <gnu/libc-version.h>
+#include <unicode/uvernum.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/peers.h"
+#include "bench/timing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using icv_host::CONV_DROP_ILLEGAL;
+using icv_host::CONV_HEX_ILLEGAL;
+using icv_host::CONV_UNHEX_ILLEGAL;
+
+struct options {
+  fs::path corpus = ICV_BENCH_CORPUS_DIR;
+  fs::path module = ICV_BENCH_MODULE_FILE;
+  int rounds = 5;
+  int cpu = -1;
+  size_t window = 64 * 1024;
+  std::string only;
+};
+
+// The corpora that bench/make_corpora.sh writes, in the order of the report.
+const char *const legal_corpora[] = {"mostly-chinese", "mostly-ascii", "pure-ascii",
+                                     "four-byte-bmp"};
+const char *const illegal_corpus = "illegal-heavy";
+
+// One timed case. Cases with the same `text` name must write the same output, after `normalize`
+// where one is given (it runs outside the timing).
+struct bench_case {
+  bench_case(std::string label_, std::unique_ptr<bench::converter> conv_, size_t window_,
+             std::string text_,
+             std::function<std::string(std::string_view)> normalize_ = {}, bool baseline_ = false)
+      : label(std::move(label_)), conv(std::move(conv_)), window(window_),
+        text(std::move(text_)), normalize(std::move(normalize_)), baseline(baseline_) {}
+
+  std::string label;
+  std::unique_ptr<bench::converter> conv;
+  size_t window;
+  std::string text;
+  std::function<std::string(std::string_view)> normalize;
+  bool baseline;
+  std::vector<double> seconds;
+  uint64_t sum = 0;
+  size_t written = 0;
+};
+
+struct corpus_result {
+  std::string name;
+  size_t bytes;
+  std::vector<bench_case> cases;
+};
+
+// The text of hex-replaced output without its "IL--XX" groups: what the dropping cases write.
+std::string strip_hex_escapes(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    if (s.compare(i, 4, "IL--") == 0 && i + 6 <= s.size()) {
+      i += 6;
+    } else {
+      out += s[i];
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string read_file(const fs::path &path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f)
+    throw std::runtime_error("cannot read " + path.string());
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+std::vector<bench_case> legal_cases(const icv_host::module &m, size_t window) {
+  const std::string w = std::to_string(window / 1024) + " KiB chunks";
+  std::vector<bench_case> cases;
+  cases.emplace_back("module", bench::module_converter(m, 0), 0, "text");
+  cases.emplace_back("module, " + w, bench::module_converter(m, 0), window, "text");
+  cases.emplace_back("module, UNHEX", bench::module_converter(m, CONV_UNHEX_ILLEGAL), 0, "text");
+  cases.emplace_back("glibc iconv(3)", bench::glibc_converter("UTF-8"), 0, "text", nullptr, true);
+  cases.emplace_back("glibc, " + w, bench::glibc_converter("UTF-8"), window, "text");
+  cases.emplace_back("ICU ucnv_convertEx", bench::icu_converter(), 0, "text");
+  cases.emplace_back("ICU, " + w, bench::icu_converter(), window, "text");
+  return cases;
+}
+
+std::vector<bench_case> illegal_cases(const icv_host::module &m, size_t window) {
+  const std::string w = std::to_string(window / 1024) + " KiB chunks";
+  std::vector<bench_case> cases;
+  cases.emplace_back("module, DROP", bench::module_converter(m, CONV_DROP_ILLEGAL), 0, "dropped");
+  cases.emplace_back("module, HEX", bench::module_converter(m, CONV_HEX_ILLEGAL), 0, "dropped",
+                   strip_hex_escapes);
+  cases.emplace_back("module, DROP, " + w, bench::module_converter(m, CONV_DROP_ILLEGAL), window,
+                   "dropped");
+  cases.emplace_back("module, DROP|UNHEX",
+                   bench::module_converter(m, CONV_DROP_ILLEGAL | CONV_UNHEX_ILLEGAL), 0,
+                   "dropped");
+  cases.emplace_back("glibc //IGNORE", bench::glibc_converter("UTF-8//IGNORE"), 0, "dropped", nullptr,
+                   true);
+  return cases;
+}
+
+// One run of a case: converts, then checksums what it wrote (normalized where the case says so).
+void run_once(bench_case &c, std::string_view in, std::vector<char> &out, bool timed) {
+  const double start = bench::now_seconds();
+  const size_t written = c.conv->run(in, out, c.window);
+  const double elapsed = bench::now_seconds() - start;
+  const std::string_view text(out.data(), written);
+  const uint64_t sum = c.normalize ? bench::checksum(c.normalize(text)) : bench::checksum(text);
+  if (timed) {
+    c.seconds.push_back(elapsed);
+    if (sum != c.sum || written != c.written)
+      throw std::runtime_error(c.label + ": output changed between runs");
+  } else {
+    c.sum = sum;
+    c.written = written;
+  }
+}
+
+void check_agreement(const std::string &corpus, const std::vector<bench_case> &cases) {
+  std::map<std::string, const bench_case *> first;
+  for (const bench_case &c : cases) {
+    auto [it, fresh] = first.emplace(c.text, &c);
+    if (!fresh && it->second->sum != c.sum) {
+      std::ostringstream msg;
+      msg << corpus << ": outputs differ: '" << it->second->label << "' wrote "
+          << it->second->written << " bytes (checksum " << std::hex << it->second->sum << "), '"
+          << c.label << "' wrote " << std::dec << c.written << " bytes (checksum " << std::hex
+          << c.sum << ")";
+      throw std::runtime_error(msg.str());
+    }
+  }
+}
+
+corpus_result run_corpus(const std::string &name, const fs::path &file, const icv_host::module &m,
+                         const options &opt) {
+  const std::string in = read_file(file);
+  const bool illegal = name == illegal_corpus;
+  corpus_result result{name, in.size(),
+                       illegal ? illegal_cases(m, opt.window) : legal_cases(m, opt.window)};
+  // Room for the largest output: three UTF-8 bytes per input byte at most, six ("IL--XX") for
+  // hex-replaced illegal bytes.
+  std::vector<char> out(in.size() * (illegal ? 6 : 3) + 64);
+  std::cerr << name << ": " << in.size() << " bytes, warming up\n";
+  for (bench_case &c : result.cases)
+    run_once(c, in, out, false);
+  check_agreement(name, result.cases);
+  for (int r = 0; r < opt.rounds; ++r) {
+    std::cerr << name << ": round " << r + 1 << " of " << opt.rounds << "\n";
+    for (bench_case &c : result.cases)
+      run_once(c, in, out, true);
+  }
+  return result;
+}
+
+std::string first_line_of(const fs::path &path, const std::string &key) {
+  std::ifstream f(path);
+  for (std::string line; std::getline(f, line);)
+    if (line.rfind(key, 0) == 0) {
+      const size_t colon = line.find(':');
+      return colon == std::string::npos ? line : line.substr(line.find_first_not_of(" \t", colon + 1));
+    }
+  return "unknown";
+}
+
+std::string machine_line(int cpu) {
+  std::ostringstream s;
+  s << first_line_of("/proc/cpuinfo", "model name") << ", " << std::thread::hardware_concurrency()
+    << " logical CPUs (pinned to CPU " << cpu << "); g++ " << __VERSION__ << "; glibc "
+    << gnu_get_libc_version() << "; ICU " << U_ICU_VERSION;
+  return s.str();
+}
+
+std::string fixed(double v, int digits) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+  return buf;
+}
+
+double megabytes_per_second(size_t bytes, double seconds) { return double(bytes) / seconds / 1e6; }
+
+const bench_case &find_case(const corpus_result &r, const std::string &prefix) {
+  for (const bench_case &c : r.cases)
+    if (c.label == prefix)
+      return c;
+  throw std::logic_error("no case " + prefix);
+}
+
+// Ratio of medians: how many times faster a is than b.
+double speedup(const bench_case &a, const bench_case &b) {
+  return bench::summarize(b.seconds).median / bench::summarize(a.seconds).median;
+}
+
+void print_figures(const std::vector<corpus_result> &results) {
+  std::cout << "| corpus | converter | median MB/s | min-max MB/s | vs glibc |\n"
+            << "| --- | --- | ---: | ---: | ---: |\n";
+  for (const corpus_result &r : results) {
+    const bench_case *base = nullptr;
+    for (const bench_case &c : r.cases)
+      if (c.baseline)
+        base = &c;
+    for (const bench_case &c : r.cases) {
+      const bench::summary s = bench::summarize(c.seconds);
+      std::cout << "| " << r.name << " | " << c.label << " | "
+                << fixed(megabytes_per_second(r.bytes, s.median), 0) << " | "
+                << fixed(megabytes_per_second(r.bytes, s.max), 0) << "-"
+                << fixed(megabytes_per_second(r.bytes, s.min), 0) << " | "
+                << fixed(speedup(c, *base), 2) << "x |\n";
+    }
+  }
+}
+
+void print_targets(const std::vector<corpus_result> &results, const std::string &w) {
+  std::cout << "\n| target | measured | met |\n| --- | --- | --- |\n";
+  auto row = [](const std::string &what, double measured, double goal, bool at_least) {
+    const bool met = at_least ? measured >= goal : measured <= goal;
+    std::cout << "| " << what << " | " << fixed(measured, 2) << " | "
+              << (met ? "yes" : "no") << " |\n";
+  };
+  const std::map<std::string, double> goals = {
+      {"mostly-chinese", 3}, {"mostly-ascii", 3}, {"pure-ascii", 15}, {"four-byte-bmp", 2}};
+  for (const corpus_result &r : results) {
+    if (r.name == illegal_corpus) {
+      const bench_case &glibc = find_case(r, "glibc //IGNORE");
+      row(r.name + ": module DROP vs glibc //IGNORE, >= 1x", speedup(find_case(r, "module, DROP"), glibc), 1, true);
+      row(r.name + ": module HEX vs glibc //IGNORE, >= 1x", speedup(find_case(r, "module, HEX"), glibc), 1, true);
+      row(r.name + ": module DROP|UNHEX vs glibc //IGNORE, >= 1x",
+          speedup(find_case(r, "module, DROP|UNHEX"), glibc), 1, true);
+      continue;
+    }
+    const bench_case &glibc = find_case(r, "glibc iconv(3)");
+    const bench_case &whole = find_case(r, "module");
+    row(r.name + ": module vs glibc, >= " + fixed(goals.at(r.name), 0) + "x", speedup(whole, glibc),
+        goals.at(r.name), true);
+    // Slowdown of the chunked run against the whole buffer, as a fraction: at most 0.10.
+    row(r.name + ": module " + w + " slower than whole buffer by, <= 0.10",
+        1 / speedup(find_case(r, "module, " + w), whole) - 1, 0.10, false);
+    row(r.name + ": module UNHEX vs glibc, >= 1x", speedup(find_case(r, "module, UNHEX"), glibc), 1,
+        true);
+  }
+}
+
+options parse(int argc, char **argv) {
+  options opt;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc)
+      throw std::runtime_error("missing value after " + arg);
+    const std::string value = argv[++i];
+    if (arg == "--corpus")
+      opt.corpus = value;
+    else if (arg == "--module")
+      opt.module = value;
+    else if (arg == "--rounds")
+      opt.rounds = std::stoi(value);
+    else if (arg == "--cpu")
+      opt.cpu = std::stoi(value);
+    else if (arg == "--window")
+      opt.window = std::stoul(value);
+    else if (arg == "--only")
+      opt.only = value;
+    else
+      throw std::runtime_error("unknown option " + arg);
+  }
+  if (opt.rounds < 1 || opt.window < 1024)
+    throw std::runtime_error("--rounds must be at least 1 and --window at least 1024");
+  return opt;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  try {
+    const options opt = parse(argc, argv);
+    const int cpu = bench::pin_to_cpu(opt.cpu);
+    const icv_host::module m = icv_host::module::load_file(opt.module);
+    std::vector<std::string> names(std::begin(legal_corpora), std::end(legal_corpora));
+    names.emplace_back(illegal_corpus);
+    std::vector<corpus_result> results;
+    for (const std::string &name : names) {
+      if (!opt.only.empty() && name != opt.only)
+        continue;
+      const fs::path file = opt.corpus / (name + ".gb18030");
+      if (!fs::exists(file)) {
+        std::cerr << "skipping " << name << ": no " << file << "\n";
+        continue;
+      }
+      results.push_back(run_corpus(name, file, m, opt));
+    }
+    if (results.empty())
+      throw std::runtime_error("no corpus in " + opt.corpus.string() +
+                               " (make them with bench/make_corpora.sh)");
+    std::cout << "Machine: " << machine_line(cpu) << "\n\n";
+    print_figures(results);
+    print_targets(results, std::to_string(opt.window / 1024) + " KiB chunks");
+    std::cout << "\nMB = 10^6 input bytes per second; medians of " << opt.rounds
+              << " interleaved rounds after one warm-up; ratios are of medians. All outputs "
+                 "of a corpus agree (checksums).\n";
+    return 0;
+  } catch (const std::exception &e) {
+    std::cerr << "icv_compare: " << e.what() << "\n";
+    return 1;
+  }
+}
