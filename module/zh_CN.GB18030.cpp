@@ -5,14 +5,18 @@
 namespace {
 
 constexpr int FIRST_TWO_BYTE_CODE = 256;
-constexpr int FIRST_FOUR_BYTE_CODE = FIRST_TWO_BYTE_CODE + 126 * 190; // 24196
+constexpr int FIRST_FOUR_BYTE_CODE = FIRST_TWO_BYTE_CODE + 126 * 190;     // 24196
 constexpr int LAST_CODE = FIRST_FOUR_BYTE_CODE + 126 * 10 * 126 * 10 - 1; // 1611795
 
-constexpr bool is_lead(unsigned b) { return b >= 0x81 && b <= 0xFE; }
+constexpr bool is_lead(unsigned b) {
+  return b >= 0x81 && b <= 0xFE;
+}
 constexpr bool is_two_byte_trail(unsigned b) {
   return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
 }
-constexpr bool is_four_byte_digit(unsigned b) { return b >= 0x30 && b <= 0x39; }
+constexpr bool is_four_byte_digit(unsigned b) {
+  return b >= 0x30 && b <= 0x39;
+}
 
 } // namespace
 
@@ -38,7 +42,8 @@ int __mbtowc_dense_gb18030(void * /*handle*/, wchar_t *pwc, const char *s, size_
   if (is_two_byte_trail(b2)) {
     const unsigned trail = b2 < 0x80 ? b2 - 0x40 : b2 - 0x41;
     if (pwc != nullptr)
-      *pwc = static_cast<wchar_t>(FIRST_TWO_BYTE_CODE + static_cast<int>((b1 - 0x81) * 190 + trail));
+      *pwc =
+          static_cast<wchar_t>(FIRST_TWO_BYTE_CODE + static_cast<int>((b1 - 0x81) * 190 + trail));
     return 2;
   }
   if (!is_four_byte_digit(b2)) {

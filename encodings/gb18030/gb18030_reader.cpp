@@ -8,11 +8,15 @@ namespace detail {
 
 namespace {
 
-constexpr bool is_lead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+constexpr bool is_lead(unsigned char b) {
+  return b >= 0x81 && b <= 0xFE;
+}
 constexpr bool is_two_byte_trail(unsigned char b) {
   return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
 }
-constexpr bool is_four_byte_digit(unsigned char b) { return b >= 0x30 && b <= 0x39; }
+constexpr bool is_four_byte_digit(unsigned char b) {
+  return b >= 0x30 && b <= 0x39;
+}
 
 } // namespace
 

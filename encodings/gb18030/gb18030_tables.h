@@ -77,7 +77,7 @@ namespace detail {
 // Record of tab at a computed index, accepted only when its key is the one sought: the same
 // answer as binsearch over the complete table, in one probe.
 [[nodiscard]] inline const map_entry *indexed_record(const map_entry *tab, int32_t count,
-                                                    int32_t index, uint32_t key) {
+                                                     int32_t index, uint32_t key) {
   if (index < 0 || index >= count || tab[index].key != key)
     return nullptr;
   return &tab[index];
@@ -91,11 +91,10 @@ namespace detail {
     *ucs4 = inc;
     return true;
   }
-  const map_entry *record =
-      inc <= 0xFFFF
-          ? indexed_record(gbk_unicode_tab, GBK_UNICODE_TAB_LEN, gb18030_two_byte_index(inc), inc)
-          : indexed_record(gbk4_unicode_tab, GBK4_UNICODE_TAB_LEN, gb18030_four_byte_index(inc),
-                           inc);
+  const map_entry *record = inc <= 0xFFFF ? indexed_record(gbk_unicode_tab, GBK_UNICODE_TAB_LEN,
+                                                           gb18030_two_byte_index(inc), inc)
+                                          : indexed_record(gbk4_unicode_tab, GBK4_UNICODE_TAB_LEN,
+                                                           gb18030_four_byte_index(inc), inc);
   if (record == nullptr)
     return false;
   *ucs4 = record->value;

@@ -80,10 +80,18 @@ TEST(gb18030_dense, decoding_results_codes_and_errno) {
       {"last four-byte", {0xFE, 0x39, 0xFE, 0x39}, 4, 4, 1611795, UNRELATED_ERRNO},
       {"no bytes", {0x41}, 0, -1, UNTOUCHED_CODE, UNRELATED_ERRNO},
       {"lead with one byte", {0x81, 0x40}, 1, -1, UNTOUCHED_CODE, UNRELATED_ERRNO},
-      {"four-byte with two bytes", {0x81, 0x30, 0x20, 0x20}, 2, -1, UNTOUCHED_CODE,
+      {"four-byte with two bytes",
+       {0x81, 0x30, 0x20, 0x20},
+       2,
+       -1,
+       UNTOUCHED_CODE,
        UNRELATED_ERRNO},
-      {"four-byte with three bytes, bad third unseen", {0x81, 0x30, 0x20, 0x20}, 3, -1,
-       UNTOUCHED_CODE, UNRELATED_ERRNO},
+      {"four-byte with three bytes, bad third unseen",
+       {0x81, 0x30, 0x20, 0x20},
+       3,
+       -1,
+       UNTOUCHED_CODE,
+       UNRELATED_ERRNO},
       {"lead 0x80", {0x80}, 1, -1, UNTOUCHED_CODE, EILSEQ},
       {"lead 0xFF", {0xFF}, 1, -1, UNTOUCHED_CODE, EILSEQ},
       {"trail 0x7F", {0x81, 0x7F}, 2, -1, UNTOUCHED_CODE, EILSEQ},
@@ -140,7 +148,8 @@ TEST(gb18030_dense, encoding_results_and_bytes) {
     EXPECT_EQ(__wctomb_dense_gb18030(nullptr, reinterpret_cast<char *>(out), c.code), c.result)
         << static_cast<int>(c.code);
     EXPECT_EQ(errno, UNRELATED_ERRNO) << static_cast<int>(c.code);
-    EXPECT_EQ(std::vector<unsigned char>(out, out + c.bytes.size()), c.bytes) << static_cast<int>(c.code);
+    EXPECT_EQ(std::vector<unsigned char>(out, out + c.bytes.size()), c.bytes)
+        << static_cast<int>(c.code);
     for (size_t i = c.bytes.size(); i < sizeof out; ++i)
       EXPECT_EQ(out[i], FILL) << static_cast<int>(c.code) << ": byte " << i << " was touched";
   }

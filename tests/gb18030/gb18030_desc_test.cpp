@@ -39,8 +39,8 @@ TEST(gb18030_desc, hex_to_int_accepts_only_ascii_digit_codes) {
   const struct {
     uint32_t inc;
     int value;
-  } cases[] = {{'7', 7}, {'c', 12}, {'C', 12}, {'A', 10}, {'a', 10}, {'G', -1},
-               {0x8140, -1}, {0x8137, -1}, {0xFFFFFFFF, -1}};
+  } cases[] = {{'7', 7},  {'c', 12},    {'C', 12},    {'A', 10},       {'a', 10},
+               {'G', -1}, {0x8140, -1}, {0x8137, -1}, {0xFFFFFFFF, -1}};
   for (const auto &c : cases)
     EXPECT_EQ(gb18030_desc.hex_to_int(c.inc), c.value) << std::hex << c.inc;
 }

@@ -84,15 +84,14 @@ TEST(gb18030_mapping, reverse_lookup_of_chosen_code_points) {
     uint32_t ucs4;
     int result;
     uint32_t inc;
-  } cases[] = {{0x41, 4, 0x41},         {0x00, 4, 0x00},        {0x4E02, 4, 0x8140},
-               {0xE7C7, 4, 0xA8BC},     {0x1E3F, 4, 0x8135F437}, {0xFFFF, 4, 0x8431A439},
-               {0x80, 4, 0x81308130},   {0xD800, 0, UNTOUCHED}, {0xDFFF, 0, UNTOUCHED},
+  } cases[] = {{0x41, 4, 0x41},         {0x00, 4, 0x00},           {0x4E02, 4, 0x8140},
+               {0xE7C7, 4, 0xA8BC},     {0x1E3F, 4, 0x8135F437},   {0xFFFF, 4, 0x8431A439},
+               {0x80, 4, 0x81308130},   {0xD800, 0, UNTOUCHED},    {0xDFFF, 0, UNTOUCHED},
                {0x10000, 0, UNTOUCHED}, {0xFFFFFFFF, 0, UNTOUCHED}};
   for (const auto &c : cases) {
     uint32_t inc = UNTOUCHED;
     const uint32_t ucs4[2] = {c.ucs4, 0x41};
-    EXPECT_EQ(detail::ucs4_to_gb18030_inc(&inc, ucs4, sizeof ucs4), c.result) << std::hex
-                                                                               << c.ucs4;
+    EXPECT_EQ(detail::ucs4_to_gb18030_inc(&inc, ucs4, sizeof ucs4), c.result) << std::hex << c.ucs4;
     EXPECT_EQ(inc, c.inc) << std::hex << c.ucs4;
   }
 }
@@ -139,8 +138,8 @@ TEST(gb18030_mapping, indexed_lookup_equals_binsearch_on_every_four_byte_code) {
 
 TEST(gb18030_mapping, every_forward_record_maps_back_to_its_code) {
   for (const auto *tab : {+gbk_unicode_tab, +gbk4_unicode_tab}) {
-    const size_t count = tab == gbk_unicode_tab ? std::size(gbk_unicode_tab)
-                                                : std::size(gbk4_unicode_tab);
+    const size_t count =
+        tab == gbk_unicode_tab ? std::size(gbk_unicode_tab) : std::size(gbk4_unicode_tab);
     for (size_t i = 0; i < count; ++i) {
       uint32_t ucs4[1] = {UNTOUCHED};
       size_t len = 0;

@@ -10,7 +10,9 @@
 
 namespace {
 
-bool is_surrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+bool is_surrogate(uint32_t u) {
+  return u >= 0xD800 && u <= 0xDFFF;
+}
 
 // Every two-byte code in ascending order, from the byte classes.
 std::vector<uint32_t> all_two_byte_codes() {

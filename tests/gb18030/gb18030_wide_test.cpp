@@ -73,13 +73,10 @@ TEST(gb18030_wide_writer, writes_dense_code_in_host_order_or_refuses) {
     int error;
     int32_t code;
   } cases[] = {
-      {0x8140, 4, 4, 0, 256},
-      {0, 4, 4, 0, 0},
-      {0x41, 8, 4, 0, 65},
-      {0xFE39FE39, 4, 4, 0, 1611795},
-      {0x8140, 3, 0, E2BIG, 0},
-      {0x81, 4, 0, EILSEQ, 0},       // a lead byte alone
-      {0x80, 4, 0, EILSEQ, 0},       // no character begins with 0x80
+      {0x8140, 4, 4, 0, 256},        {0, 4, 4, 0, 0},
+      {0x41, 8, 4, 0, 65},           {0xFE39FE39, 4, 4, 0, 1611795},
+      {0x8140, 3, 0, E2BIG, 0},      {0x81, 4, 0, EILSEQ, 0}, // a lead byte alone
+      {0x80, 4, 0, EILSEQ, 0},                                // no character begins with 0x80
       {0x4142, 4, 0, EILSEQ, 0},     // two ASCII bytes are not one character
       {0x813081, 4, 0, EILSEQ, 0},   // three bytes are never a character
       {0x81308120, 4, 0, EILSEQ, 0}, // malformed fourth byte
