@@ -105,7 +105,7 @@ std::vector<bench_case> legal_cases(const icv_host::module &m, size_t window) {
   cases.emplace_back("module, UNHEX", bench::module_converter(m, CONV_UNHEX_ILLEGAL), 0, "text");
   cases.emplace_back("glibc iconv(3)", bench::glibc_converter("UTF-8"), 0, "text", nullptr, true);
   cases.emplace_back("glibc, " + w, bench::glibc_converter("UTF-8"), window, "text");
-  cases.emplace_back("ICU ucnv_convertEx", bench::icu_converter(), 0, "text");
+  cases.emplace_back("ICU", bench::icu_converter(), 0, "text");
   cases.emplace_back("ICU, " + w, bench::icu_converter(), window, "text");
   return cases;
 }

@@ -114,7 +114,7 @@ private:
 
 class icu_handle final : public converter {
 public:
-  icu_handle() : pivot_(64 * 1024) {
+  icu_handle() {
     UErrorCode status = U_ZERO_ERROR;
     from_ = ucnv_open("GB18030", &status);
     to_ = ucnv_open("UTF-8", &status);
@@ -132,23 +132,30 @@ public:
     ucnv_close(from_);
   }
 
+  // Each window is converted into UTF-16 as a whole and then into UTF-8: measured here, that is
+  // faster than ucnv_convertEx with any pivot size, and a GB18030 byte never yields more than one
+  // UTF-16 unit, so the intermediate buffer of one window's size always suffices.
   size_t run(std::string_view in, std::span<char> out, size_t window) override {
+    ucnv_reset(from_);
+    ucnv_reset(to_);
+    const size_t step = window == 0 ? in.size() : window;
+    if (utf16_.size() < step)
+      utf16_.resize(step);
     const char *next = in.data();
     const char *const end = in.data() + in.size();
     char *put = out.data();
-    UChar *pivot_source = pivot_.data();
-    UChar *pivot_target = pivot_.data();
-    bool reset = true;
     do {
-      const char *limit = window == 0 ? end : next + std::min(window, size_t(end - next));
+      const char *limit = next + std::min(step, size_t(end - next));
+      const bool flush = limit == end;
+      UChar *units = utf16_.data();
       UErrorCode status = U_ZERO_ERROR;
-      ucnv_convertEx(to_, from_, &put, out.data() + out.size(), &next, limit, pivot_.data(),
-                     &pivot_source, &pivot_target, pivot_.data() + pivot_.size(), reset,
-                     limit == end, &status);
+      ucnv_toUnicode(from_, &units, utf16_.data() + utf16_.size(), &next, limit, nullptr, flush,
+                     &status);
+      const UChar *from = utf16_.data();
+      ucnv_fromUnicode(to_, &put, out.data() + out.size(), &from, units, nullptr, flush, &status);
       if (U_FAILURE(status))
-        fail("ICU", std::string("ucnv_convertEx failed at input byte ") +
+        fail("ICU", std::string("conversion failed at input byte ") +
                         std::to_string(next - in.data()) + ": " + u_errorName(status));
-      reset = false;
     } while (next != end);
     return size_t(put - out.data());
   }
@@ -156,7 +163,7 @@ public:
 private:
   UConverter *from_ = nullptr;
   UConverter *to_ = nullptr;
-  std::vector<UChar> pivot_;
+  std::vector<UChar> utf16_;
 };
 
 } // namespace

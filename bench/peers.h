@@ -31,8 +31,8 @@ std::unique_ptr<converter> module_converter(const icv_host::module &m, int flags
 // //IGNORE, the EILSEQ that glibc reports after skipping illegal input does not stop the run.
 std::unique_ptr<converter> glibc_converter(const std::string &to);
 
-// ICU: the GB18030 converter into UTF-16 and the UTF-8 converter out of it, through
-// ucnv_convertEx with a pivot buffer of the harness; stops with an error at illegal input.
+// ICU: the GB18030 converter into UTF-16 and the UTF-8 converter out of it (ucnv_toUnicode, then
+// ucnv_fromUnicode, a window at a time); stops with an error at illegal input.
 std::unique_ptr<converter> icu_converter();
 
 } // namespace bench
