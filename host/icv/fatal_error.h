@@ -1,0 +1,18 @@
+// An error that ends the program with exit status 2: a file that cannot be read or written, a
+// conversion that cannot be loaded. what() is the message without the program's name.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace icv {
+
+class fatal_error : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// "<what>: <the text of errno value error>"
+std::string with_reason(const std::string &what, int error);
+
+} // namespace icv

@@ -1,0 +1,41 @@
+// The byte classes of GB18030 as the converter needs them: how long a well-formed character is,
+// and how far an illegal unit reaches when the module refuses the bytes at some position.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace icv {
+
+enum class illegal_kind {
+  // 0x80, 0xFF, or any byte that cannot start a character.
+  bad_lead_byte,
+  // A lead byte (and maybe more) followed by a byte that cannot continue the character.
+  bad_trail_byte,
+  // The input ended inside a character.
+  truncated,
+  // A well-formed four-byte sequence that the module does not map (beyond 0x8431A439, such as
+  // the supplementary planes from 0x90308130 on).
+  unmapped,
+};
+
+// What the kind is called in reports.
+const char *describe(illegal_kind kind);
+
+struct illegal_unit {
+  std::size_t length;
+  illegal_kind kind;
+};
+
+// The illegal unit at the start of bytes, which the module refused: it runs from the first byte
+// up to and including the offending byte, or over the whole character when the bytes are well
+// formed but unmapped. A lead byte followed by a space gives two bytes: the space belongs to the
+// illegal unit. Throws std::logic_error when the bytes are incomplete or form a character that
+// the module maps, since the module never refuses those.
+illegal_unit classify_illegal(std::span<const unsigned char> bytes);
+
+// The length of the well-formed character at the start of bytes, which the module has accepted:
+// 1 below 0x80, otherwise 4 when the second byte is a digit (0x30-0x39), else 2.
+std::size_t character_length(std::span<const unsigned char> bytes);
+
+} // namespace icv

@@ -1,0 +1,174 @@
+#include "options.h"
+
+#include <charconv>
+
+namespace icv {
+
+namespace {
+
+enum class option_id {
+  from, to, output, drop, silent, list, replace, hex, unhex, report, check, module_dir,
+  help, version, chunk_size,
+};
+
+struct option_spec {
+  option_id id;
+  char short_name; // '\0' when it has none
+  std::string_view long_name;
+  bool takes_value;
+};
+
+constexpr option_spec specs[] = {
+    {option_id::from, 'f', "from-code", true},
+    {option_id::to, 't', "to-code", true},
+    {option_id::output, 'o', "output", true},
+    {option_id::drop, 'c', "", false},
+    {option_id::silent, 's', "silent", false},
+    {option_id::list, 'l', "list", false},
+    {option_id::replace, '\0', "replace", false},
+    {option_id::hex, '\0', "hex", false},
+    {option_id::unhex, '\0', "unhex", false},
+    {option_id::report, '\0', "report", false},
+    {option_id::check, '\0', "check", false},
+    {option_id::module_dir, '\0', "module-dir", true},
+    {option_id::help, '\0', "help", false},
+    {option_id::version, '\0', "version", false},
+    {option_id::chunk_size, '\0', "chunk-size", true},
+};
+
+const option_spec *find_short(char c) {
+  for (const option_spec &spec : specs)
+    if (spec.short_name == c)
+      return &spec;
+  return nullptr;
+}
+
+const option_spec *find_long(std::string_view name) {
+  for (const option_spec &spec : specs)
+    if (!spec.long_name.empty() && spec.long_name == name)
+      return &spec;
+  return nullptr;
+}
+
+std::size_t parse_chunk_size(std::string_view text) {
+  std::size_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value == 0)
+    throw usage_error("invalid chunk size '" + std::string(text) + "'");
+  return value;
+}
+
+void set_policy(options &o, illegal_policy policy) {
+  if (o.policy != illegal_policy::stop && o.policy != policy)
+    throw usage_error("-c, --replace and --hex exclude each other");
+  o.policy = policy;
+}
+
+void apply(options &o, option_id id, std::string_view value) {
+  switch (id) {
+  case option_id::from:
+    o.from = value;
+    break;
+  case option_id::to:
+    o.to = value;
+    break;
+  case option_id::output:
+    o.output = std::string(value);
+    break;
+  case option_id::drop:
+    set_policy(o, illegal_policy::drop);
+    break;
+  case option_id::replace:
+    set_policy(o, illegal_policy::replace);
+    break;
+  case option_id::hex:
+    set_policy(o, illegal_policy::hex);
+    break;
+  case option_id::silent:
+    o.silent = true;
+    break;
+  case option_id::list:
+    o.list = true;
+    break;
+  case option_id::unhex:
+    o.unhex = true;
+    break;
+  case option_id::report:
+    o.report = true;
+    break;
+  case option_id::check:
+    o.check = true;
+    break;
+  case option_id::module_dir:
+    o.module_dir = std::string(value);
+    break;
+  case option_id::help:
+    o.help = true;
+    break;
+  case option_id::version:
+    o.version = true;
+    break;
+  case option_id::chunk_size:
+    o.chunk_size = parse_chunk_size(value);
+    break;
+  }
+}
+
+} // namespace
+
+options parse_options(std::span<const std::string_view> args) {
+  options o;
+  bool only_files = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (only_files || arg == "-" || !arg.starts_with('-')) {
+      o.inputs.emplace_back(arg);
+    } else if (arg == "--") {
+      only_files = true;
+    } else if (arg.starts_with("--")) {
+      const std::string_view body = arg.substr(2);
+      const std::size_t eq = body.find('=');
+      const option_spec *spec = find_long(body.substr(0, eq));
+      if (spec == nullptr)
+        throw usage_error("unrecognized option '" + std::string(arg) + "'");
+      std::string_view value;
+      if (spec->takes_value) {
+        if (eq != std::string_view::npos)
+          value = body.substr(eq + 1);
+        else if (i + 1 < args.size())
+          value = args[++i];
+        else
+          throw usage_error("option '" + std::string(arg) + "' requires an argument");
+      } else if (eq != std::string_view::npos) {
+        throw usage_error("option '--" + std::string(spec->long_name) +
+                          "' doesn't allow an argument");
+      }
+      apply(o, spec->id, value);
+    } else {
+      // A cluster of short options; one that takes a value takes the rest of the cluster or
+      // the next argument.
+      for (std::size_t k = 1; k < arg.size(); ++k) {
+        const option_spec *spec = find_short(arg[k]);
+        if (spec == nullptr)
+          throw usage_error("invalid option -- '" + std::string(1, arg[k]) + "'");
+        std::string_view value;
+        if (spec->takes_value) {
+          if (k + 1 < arg.size())
+            value = arg.substr(k + 1);
+          else if (i + 1 < args.size())
+            value = args[++i];
+          else
+            throw usage_error("option requires an argument -- '" + std::string(1, arg[k]) +
+                              "'");
+          k = arg.size();
+        }
+        apply(o, spec->id, value);
+      }
+    }
+  }
+  if (o.check && o.output)
+    throw usage_error("--check writes no output; -o cannot be used with it");
+  return o;
+}
+
+} // namespace icv

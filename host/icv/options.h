@@ -1,0 +1,43 @@
+// The command line of icv.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "stream_converter.h"
+
+namespace icv {
+
+struct options {
+  std::string from = "GB18030";
+  std::string to = "UTF-8";
+  std::optional<std::string> output;
+  std::optional<std::string> module_dir;
+  illegal_policy policy = illegal_policy::stop;
+  bool unhex = false;
+  bool silent = false;
+  bool report = false;
+  bool check = false;
+  bool list = false;
+  bool help = false;
+  bool version = false;
+  // Not in --help: lets the tests put chunk boundaries where they want them.
+  std::size_t chunk_size = 64 * 1024;
+  std::vector<std::string> inputs; // in order; none means standard input
+};
+
+// A command line that makes no sense; what() is the message without the program's name.
+class usage_error : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Parses the arguments after the program name. Throws usage_error.
+options parse_options(std::span<const std::string_view> args);
+
+} // namespace icv

@@ -1,0 +1,38 @@
+// The progress line of long conversions: bytes done, percent of the size when it is known, and
+// the rate. It appears once a file has taken a second and is redrawn at most twice a second.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace icv {
+
+class diagnostics;
+
+class progress_meter {
+public:
+  // A meter that is not enabled draws nothing.
+  progress_meter(diagnostics &diag, bool enabled) : diag_(diag), enabled_(enabled) {}
+
+  void start(const std::string &name, std::optional<std::uint64_t> size);
+  void update(std::uint64_t done);
+  void finish();
+
+private:
+  using clock = std::chrono::steady_clock;
+
+  diagnostics &diag_;
+  bool enabled_;
+  std::string name_;
+  std::optional<std::uint64_t> size_;
+  clock::time_point started_;
+  clock::time_point drawn_;
+};
+
+// The text of the line, e.g. "icv: big.txt: 12.6 MB (42%), 95.1 MB/s".
+std::string progress_text(const std::string &name, std::uint64_t done,
+                          std::optional<std::uint64_t> size, double seconds);
+
+} // namespace icv
