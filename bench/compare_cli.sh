@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The converter icv against glibc's iconv(1), GB18030 to UTF-8, on each corpus file: wall time
+# (median and range of a few runs, both pinned to the same CPU), peak resident memory, and
+# whether the two outputs are byte for byte the same. Prints a Markdown table.
+#
+# Usage: bench/compare_cli.sh [BUILD_DIR [CORPUS_DIR [RUNS]]]
+#   BUILD_DIR   a configured and built tree with bin/icv (default build/release)
+#   CORPUS_DIR  default bench/corpus (bench/make_corpora.sh makes it)
+#   RUNS        timed runs per program and file, default 3
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="${1:-$here/../build/release}"
+corpus="${2:-$here/corpus}"
+runs="${3:-3}"
+icv="$build/bin/icv"
+[[ -x "$icv" ]] || { echo "compare_cli: no $icv (build the release preset first)" >&2; exit 2; }
+[[ -x /usr/bin/time ]] || { echo "compare_cli: /usr/bin/time is missing (apt-get install time)" >&2; exit 2; }
+
+# The last CPU this shell may run on, as the in-process comparison picks it.
+cpu="$(taskset -pc $$ | sed 's/.*: //; s/.*[,-]//')"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# run NAME OUT -- COMMAND...: runs COMMAND $runs times with its output in OUT, and prints
+# "median min max peak_kib" of the wall times in seconds and the largest peak resident set.
+# An exit status of 1 is accepted: both programs report dropped illegal input with it.
+measure() {
+  local out="$1"; shift
+  local times=() peak=0
+  for ((i = 0; i < runs; i++)); do
+    local status=0 start end kib
+    start="$(date +%s%N)"
+    /usr/bin/time -f '%M' -o "$work/time" taskset -c "$cpu" "$@" >"$out" 2>/dev/null || status=$?
+    end="$(date +%s%N)"
+    if ((status > 1)); then
+      echo "compare_cli: '$*' failed with status $status" >&2
+      exit 1
+    fi
+    read -r kib <"$work/time"
+    times+=("$(awk -v ns="$((end - start))" 'BEGIN { printf "%.4f", ns / 1e9 }')")
+    ((kib > peak)) && peak=$kib
+  done
+  printf '%s\n' "${times[@]}" | sort -g | awk -v peak="$peak" '
+    { t[NR] = $1 }
+    END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
+          printf "%.3f %.3f %.3f %d\n", m, t[1], t[NR], peak }'
+}
+
+echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) logical CPUs" \
+     "(pinned to CPU $cpu); $(iconv --version | head -1)"
+echo
+echo "| file | icv s (median, min-max) | iconv(1) s (median, min-max) | icv speed-up | icv peak RSS MiB | iconv(1) peak RSS MiB | outputs |"
+echo "| --- | ---: | ---: | ---: | ---: | ---: | --- |"
+for name in mostly-chinese mostly-ascii pure-ascii four-byte-bmp illegal-heavy; do
+  file="$corpus/$name.gb18030"
+  [[ -f "$file" ]] || { echo "compare_cli: skipping $name: no $file" >&2; continue; }
+  drop=()
+  [[ "$name" == illegal-heavy ]] && drop=(-c)
+  read -r im imin imax ipeak < <(measure "$work/icv.out" "$icv" -s "${drop[@]}" -f GB18030 -t UTF-8 "$file")
+  read -r gm gmin gmax gpeak < <(measure "$work/iconv.out" iconv "${drop[@]}" -f GB18030 -t UTF-8 "$file")
+  if cmp -s "$work/icv.out" "$work/iconv.out"; then same="same"; else same="DIFFER"; fi
+  awk -v n="$name${drop:+ (-c)}" -v im="$im" -v imin="$imin" -v imax="$imax" -v gm="$gm" \
+      -v gmin="$gmin" -v gmax="$gmax" -v ip="$ipeak" -v gp="$gpeak" -v same="$same" 'BEGIN {
+    printf "| %s | %.3f (%.3f-%.3f) | %.3f (%.3f-%.3f) | %.2fx | %.1f | %.1f | %s |\n",
+           n, im, imin, imax, gm, gmin, gmax, (im > 0 ? gm / im : 0), ip / 1024, gp / 1024, same }'
+  [[ "$same" == same ]] || failed=1
+done
+echo
+echo "Targets: icv at least 2.5x faster than iconv(1) on each file, peak RSS under 8 MiB."
+if [[ -n "${failed:-}" ]]; then
+  echo "compare_cli: the outputs of icv and iconv(1) differ" >&2
+  exit 1
+fi
