@@ -31,12 +31,12 @@ std::filesystem::path default_module_directory() {
 
 std::vector<std::pair<std::string, std::string>>
 conversions_in(const std::filesystem::path &dir) {
-  try {
-    return icv_host::list_conversions(dir);
-  } catch (const std::filesystem::filesystem_error &e) {
-    throw fatal_error(with_reason("cannot read module directory `" + dir.string() + "'",
-                                  e.code().value()));
-  }
+  std::error_code ec;
+  std::filesystem::directory_iterator probe(dir, ec);
+  if (ec)
+    throw fatal_error(
+        with_reason("cannot read module directory `" + dir.string() + "'", ec.value()));
+  return icv_host::list_conversions(dir);
 }
 
 std::optional<std::pair<std::string, std::string>>
