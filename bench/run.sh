@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs every benchmark: builds the release preset's module, converter and benchmarks, makes the
+# corpora when they are missing, then runs the in-process comparison (icv_compare) and the
+# command-line comparison (compare_cli.sh); with --micro, the micro-benchmarks as well.
+#
+# Usage: bench/run.sh [--micro]
+# Environment: ROUNDS (icv_compare rounds, default 5), CLI_RUNS (runs per program and file in
+# compare_cli.sh, default 3), CORPUS_MIB (size of each corpus when it is made, default 100).
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+build="$root/build/release"
+micro=0
+[[ "${1:-}" == --micro ]] && micro=1
+
+(cd "$root" && cmake --preset release >/dev/null)
+cmake --build "$build" --target gb18030_utf8_module icv icv_compare icv_micro
+
+for name in mostly-chinese mostly-ascii pure-ascii four-byte-bmp illegal-heavy; do
+  if [[ ! -f "$here/corpus/$name.gb18030" ]]; then
+    "$here/make_corpora.sh" "$here/corpus" "${CORPUS_MIB:-100}"
+    break
+  fi
+done
+
+echo "## In-process: module, glibc iconv(3), ICU"
+echo
+"$build/bench/icv_compare" --corpus "$here/corpus" --rounds "${ROUNDS:-5}"
+echo
+echo "## Command line: icv and iconv(1)"
+echo
+"$here/compare_cli.sh" "$build" "$here/corpus" "${CLI_RUNS:-3}"
+if ((micro)); then
+  echo
+  echo "## Micro-benchmarks"
+  echo
+  taskset -c "$(taskset -pc $$ | sed 's/.*: //; s/.*[,-]//')" "$build/bench/icv_micro"
+fi
