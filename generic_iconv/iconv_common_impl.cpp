@@ -50,8 +50,8 @@ ICV_EXPORT void _icv_close(generic_state *cd) {
   std::free(cd);
 }
 
-ICV_EXPORT size_t _icv_iconvstr(const char *inarray, size_t *inlen, char *outarray,
-                                size_t *outlen, int flags) {
+ICV_EXPORT size_t _icv_iconvstr(const char *inarray, size_t *inlen, char *outarray, size_t *outlen,
+                                int flags) {
   // Only skipping NUL characters and substituting illegal input have a meaning for a string.
   generic_state *cd = _icv_open_attr(flags & (CONV_SKIP_NUL | CONV_SUBST_INVALID), nullptr);
   if (cd == ICV_INVALID_HANDLE)

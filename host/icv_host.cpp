@@ -53,12 +53,11 @@ module module::load_file(const std::filesystem::path &path) {
   return module(dl, entry, file);
 }
 
-module::module(void *dl, entry_points entry, std::filesystem::path path)
-    : dl_(dl), entry_(entry), path_(std::move(path)) {}
+module::module(void *dl, entry_points entry, std::filesystem::path path) :dl_(dl), entry_(entry),
+    path_(std::move(path)) {}
 
-module::module(module &&other) noexcept
-    : dl_(std::exchange(other.dl_, nullptr)), entry_(std::exchange(other.entry_, {})),
-      path_(std::move(other.path_)) {}
+module::module(module &&other) noexcept :dl_(std::exchange(other.dl_, nullptr)),
+    entry_(std::exchange(other.entry_, {})), path_(std::move(other.path_)) {}
 
 module &module::operator=(module &&other) noexcept {
   if (this != &other) {
@@ -125,7 +124,9 @@ call_result handle::reset(char **out, size_t *outleft) {
   return result_of(entry_->iconv(cd_, nullptr, nullptr, out, outleft));
 }
 
-call_result handle::reset() { return result_of(entry_->iconv(cd_, nullptr, nullptr, nullptr, nullptr)); }
+call_result handle::reset() {
+  return result_of(entry_->iconv(cd_, nullptr, nullptr, nullptr, nullptr));
+}
 
 int handle::control(int request, int32_t *arg, int *error) {
   const int result = entry_->iconvctl(cd_, request, arg);

@@ -45,8 +45,8 @@ struct generic_state *_icv_open_attr(int flags, void *reserved);
  * consumed and wrote. A null inbuf or *inbuf resets the handle, writing out what it still holds
  * when an output buffer is given. Returns the number of non-identical conversions, or (size_t)-1
  * with errno E2BIG, EILSEQ, EINVAL, or EBADF for a null cd. */
-size_t _icv_iconv(struct generic_state *cd, const char **inbuf, size_t *inbytesleft,
-                  char **outbuf, size_t *outbytesleft);
+size_t _icv_iconv(struct generic_state *cd, const char **inbuf, size_t *inbytesleft, char **outbuf,
+                  size_t *outbytesleft);
 
 /* Releases the handle. A null cd sets errno to EBADF and does nothing else. */
 void _icv_close(struct generic_state *cd);
@@ -54,8 +54,7 @@ void _icv_close(struct generic_state *cd);
 /* Converts one whole string with a private handle in string mode. Only the flags 0x0001 (skip
  * NUL characters) and 0x0002 (substitute illegal input) count. *inlen becomes the input bytes not
  * consumed and *outlen the room left; the two arrays' pointers are not changed. */
-size_t _icv_iconvstr(const char *inarray, size_t *inlen, char *outarray, size_t *outlen,
-                     int flags);
+size_t _icv_iconvstr(const char *inarray, size_t *inlen, char *outarray, size_t *outlen, int flags);
 
 /* Carries out a control request on the handle: 0, or -1 with errno EBADF (null cd), EINVAL
  * (null arg) or ENOTSUP (a request number outside 1 to 7). */

@@ -24,12 +24,22 @@ static int resets;
 static int fail_next_open;
 
 /* The counters, read by the tests through dlsym. */
-ICV_EXPORT int fixture_opens(void) { return opens; }
-ICV_EXPORT int fixture_closes(void) { return closes; }
-ICV_EXPORT int fixture_double_closes(void) { return double_closes; }
-ICV_EXPORT int fixture_resets(void) { return resets; }
+ICV_EXPORT int fixture_opens(void) {
+  return opens;
+}
+ICV_EXPORT int fixture_closes(void) {
+  return closes;
+}
+ICV_EXPORT int fixture_double_closes(void) {
+  return double_closes;
+}
+ICV_EXPORT int fixture_resets(void) {
+  return resets;
+}
 /* The next open fails with this errno value (0: it succeeds). */
-ICV_EXPORT void fixture_fail_next_open(int error) { fail_next_open = error; }
+ICV_EXPORT void fixture_fail_next_open(int error) {
+  fail_next_open = error;
+}
 
 ICV_EXPORT struct generic_state *_icv_open_attr(int flags, void *reserved) {
   (void)reserved;
@@ -45,7 +55,9 @@ ICV_EXPORT struct generic_state *_icv_open_attr(int flags, void *reserved) {
   return cd;
 }
 
-ICV_EXPORT struct generic_state *_icv_open(void) { return _icv_open_attr(0, NULL); }
+ICV_EXPORT struct generic_state *_icv_open(void) {
+  return _icv_open_attr(0, NULL);
+}
 
 /* Copies as many bytes as fit; E2BIG when input is left over. */
 ICV_EXPORT size_t _icv_iconv(struct generic_state *cd, const char **inbuf, size_t *inbytesleft,
@@ -79,8 +91,8 @@ ICV_EXPORT void _icv_close(struct generic_state *cd) {
 }
 
 /* Copies the string and reports the flags it was given as its result. */
-ICV_EXPORT size_t _icv_iconvstr(const char *inarray, size_t *inlen, char *outarray,
-                                size_t *outlen, int flags) {
+ICV_EXPORT size_t _icv_iconvstr(const char *inarray, size_t *inlen, char *outarray, size_t *outlen,
+                                int flags) {
   const char *in = inarray;
   char *out = outarray;
   struct generic_state cd = {flags, 1};

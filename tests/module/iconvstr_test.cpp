@@ -1,0 +1,103 @@
+// One-shot string conversions through _icv_iconvstr: input bytes, flags and output room against
+// the bytes written, the result, errno and the two lengths.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "tests/module/loaded_module.h"
+
+using namespace icv_host;
+
+namespace {
+
+constexpr size_t failed = static_cast<size_t>(-1);
+
+struct string_case {
+  const char *name;
+  std::string input;
+  int flags;
+  size_t room;
+  std::string output;
+  size_t result;
+  int error;
+  size_t in_left;
+};
+
+void PrintTo(const string_case &c, std::ostream *os) {
+  *os << c.name;
+}
+
+const std::string a_nul_b = bytes({0x41, 0x00, 0x42});
+const std::string replacement = bytes({0xEF, 0xBF, 0xBD});
+
+const string_case cases[] = {
+    {"text_converts_whole", "A" + bytes({0xB0, 0xA1}), 0, 8, "A" + bytes({0xE5, 0x95, 0x8A}), 0, 0,
+     0},
+    {"conversion_ends_in_front_of_a_nul_without_error", a_nul_b, 0, 8, "A", 0, 0, 2},
+    {"skip_nul_consumes_the_nul_and_writes_nothing_for_it", a_nul_b, CONV_SKIP_NUL, 8, "AB", 0, 0,
+     0},
+    {"full_output_with_input_left_is_e2big_even_in_front_of_a_nul", a_nul_b, 0, 1, "A", failed,
+     E2BIG, 2},
+    {"character_that_does_not_fit_is_e2big", "A" + bytes({0xB0, 0xA1}), 0, 3, "A", failed, E2BIG,
+     2},
+    {"incomplete_character_at_the_end_is_einval", "A" + bytes({0x81}), 0, 8, "A", failed, EINVAL,
+     1},
+    {"substitute_replaces_an_incomplete_character_at_the_end", "A" + bytes({0x81}),
+     CONV_SUBST_INVALID, 8, "A" + replacement, 0, 0, 0},
+    {"substitute_replaces_a_cut_four_byte_character_whole", bytes({0x81, 0x30, 0x81}),
+     CONV_SUBST_INVALID, 8, replacement, 0, 0, 0},
+    {"illegal_byte_is_eilseq", "A" + bytes({0x80}) + "B", 0, 8, "A", failed, EILSEQ, 2},
+    {"substituted_illegal_byte_is_no_non_identical_conversion", bytes({0x80}), CONV_SUBST_INVALID,
+     8, replacement, 0, 0, 0},
+    {"unmapped_four_byte_sequence_is_eilseq", bytes({0x84, 0x31, 0xA5, 0x30}), 0, 8, "", failed,
+     EILSEQ, 4},
+    {"substitute_replaces_an_unmapped_four_byte_sequence", bytes({0x84, 0x31, 0xA5, 0x30}) + "Z",
+     CONV_SUBST_INVALID, 8, replacement + "Z", 0, 0, 0},
+    {"drop_flag_is_masked_off", bytes({0x80}), CONV_DROP_ILLEGAL, 8, "", failed, EILSEQ, 1},
+    {"hex_flag_is_masked_off", bytes({0x80}), CONV_HEX_ILLEGAL, 8, "", failed, EILSEQ, 1},
+    {"unhex_flag_is_masked_off", "IL--41", CONV_UNHEX_ILLEGAL, 8, "IL--41", 0, 0, 0},
+    {"empty_input_writes_nothing_and_succeeds", "", 0, 8, "", 0, 0, 0},
+};
+
+class iconvstr_cases : public ::testing::TestWithParam<string_case> {};
+
+TEST_P(iconvstr_cases, string_converts_as_expected) {
+  const string_case &c = GetParam();
+  std::vector<char> out(c.room + 8, '\x5A');
+  size_t in_left = c.input.size();
+  size_t out_left = c.room;
+  errno = 0;
+  const call_result r =
+      convert_string(gb18030_utf8(), c.input.data(), &in_left, out.data(), &out_left, c.flags);
+  EXPECT_EQ(r.value, c.result);
+  EXPECT_EQ(r.error, c.error);
+  EXPECT_EQ(in_left, c.in_left);
+  EXPECT_EQ(out_left, c.room - c.output.size());
+  EXPECT_EQ(std::string(out.data(), c.room - out_left), c.output);
+  // No terminating NUL or anything else is added behind the converted text.
+  for (size_t i = c.output.size(); i < out.size(); ++i)
+    EXPECT_EQ(out[i], '\x5A') << "byte " << i << " behind the output";
+}
+
+INSTANTIATE_TEST_SUITE_P(gb18030_to_utf8, iconvstr_cases, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<string_case> &row) {
+                           return std::string(row.param.name);
+                         });
+
+TEST(iconvstr, converts_the_prose_fixture_in_one_call_as_the_reference_does) {
+  const std::string input = read_fixture("prose.gb18030.txt");
+  const std::string reference = read_fixture("prose.utf8.txt");
+  std::vector<char> out(reference.size());
+  size_t in_left = input.size();
+  size_t out_left = out.size();
+  const call_result r =
+      convert_string(gb18030_utf8(), input.data(), &in_left, out.data(), &out_left, 0);
+  EXPECT_EQ(r.value, 0u);
+  EXPECT_EQ(in_left, 0u);
+  EXPECT_EQ(out_left, 0u);
+  EXPECT_EQ(std::string(out.data(), out.size()), reference);
+}
+
+} // namespace

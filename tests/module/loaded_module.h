@@ -1,0 +1,33 @@
+// The GB18030 to UTF-8 module as the tests use it: loaded from the module directory by its file
+// name through the host layer, as a host framework would, and small helpers for one call.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "host/icv_host.h"
+
+// The module, loaded once for the whole test program.
+inline const icv_host::module &gb18030_utf8() {
+  static const icv_host::module m = icv_host::module::load(ICV_TEST_MODULE_DIR, "GB18030", "UTF-8");
+  return m;
+}
+
+// What one conversion call did: the bytes it wrote, its result and errno, and the two counts.
+struct call_outcome {
+  std::string output;
+  size_t result;
+  int error;
+  size_t in_left;
+  size_t out_left;
+};
+
+// One conversion call on input with room bytes of output. The output area is larger than room:
+// the bytes behind the room must come back untouched, and the call fails the test otherwise.
+call_outcome convert_once(icv_host::handle &h, const std::string &input, size_t room);
+
+// The bytes of a file in the shared text fixtures (tests/data).
+std::string read_fixture(const std::string &name);
+
+// A byte string from a list of byte values, for inputs and outputs that are not text.
+std::string bytes(std::initializer_list<unsigned> values);
