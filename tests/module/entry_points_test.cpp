@@ -76,7 +76,7 @@ TEST(entry_points, reset_with_nothing_pending_writes_nothing) {
 
 TEST(entry_points, failed_call_leaves_the_handle_usable_for_the_rest) {
   handle h(gb18030_utf8());
-  const std::string input = "A" + bytes({0x80}) + "B";
+  const std::string input = bytes({'A', 0x80}) + "B";
   const call_outcome first = convert_once(h, input, 8);
   ASSERT_EQ(first.error, EILSEQ);
   // The caller skips the illegal byte itself, as iconv callers do, and goes on.

@@ -159,19 +159,19 @@ TEST(split_feeding, reset_inside_an_escape_writes_its_start_as_text) {
   size_t out_left = sizeof room;
   EXPECT_EQ(h.reset(&out, &out_left).value, 0u);
   output.append(room, sizeof room - out_left);
-  output += convert_once(h, "-41" + river, 16).output;
+  output += convert_once(h, std::string("-41") + river, 16).output;
   EXPECT_EQ(output, river_utf8 + "IL--41" + river_utf8);
 
   // Without the reset the same calls restore the byte.
   handle unbroken(gb18030_utf8(), CONV_UNHEX_ILLEGAL);
   std::string joined = convert_once(unbroken, river + "IL-", 16).output;
-  joined += convert_once(unbroken, "-41" + river, 16).output;
+  joined += convert_once(unbroken, std::string("-41") + river, 16).output;
   EXPECT_EQ(joined, river_utf8 + "A" + river_utf8);
 }
 
 TEST(split_feeding, flags_changed_between_calls_act_from_the_next_call) {
   handle h(gb18030_utf8());
-  const std::string input = "A" + bytes({0x80}) + "B" + bytes({0xFF}) + "C" + bytes({0x80}) + "D";
+  const std::string input = bytes({'A', 0x80}) + bytes({'B', 0xFF}) + bytes({'C', 0x80}) + "D";
   std::string output;
   std::string rest = input;
 

@@ -51,9 +51,9 @@ TEST_P(translit_library, open_succeeds_and_conversion_works) {
   const translit_case &c = GetParam();
   const module m = module::load_file(c.module_path);
   handle h(m);
-  const call_outcome o = convert_once(h, "A" + bytes({0xB0, 0xA1}), 8);
+  const call_outcome o = convert_once(h, bytes({'A', 0xB0, 0xA1}), 8);
   EXPECT_EQ(o.result, 0u);
-  EXPECT_EQ(o.output, "A" + bytes({0xE5, 0x95, 0x8A}));
+  EXPECT_EQ(o.output, bytes({'A', 0xE5, 0x95, 0x8A}));
 }
 
 TEST_P(translit_library, open_stores_the_library_and_its_function_as_found) {
