@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark: builds the release preset's module, converter and benchmarks, makes the
 # corpora when they are missing, then runs the in-process comparison (icv_compare) and the
-# command-line comparison (compare_cli.sh); with --micro, the micro-benchmarks as well.
+# command-line comparison (compare_cli.sh); with --micro, the micro-benchmarks as well. The report
+# (Markdown) goes to standard output, the build and progress to standard error.
 #
 # Usage: bench/run.sh [--micro]
 # Environment: ROUNDS (icv_compare rounds, default 5), CLI_RUNS (runs per program and file in
@@ -14,8 +15,8 @@ build="$root/build/release"
 micro=0
 [[ "${1:-}" == --micro ]] && micro=1
 
-(cd "$root" && cmake --preset release >/dev/null)
-cmake --build "$build" --target gb18030_utf8_module icv icv_compare icv_micro
+(cd "$root" && cmake --preset release >&2)
+cmake --build "$build" --target gb18030_utf8_module icv icv_compare icv_micro >&2
 
 for name in mostly-chinese mostly-ascii pure-ascii four-byte-bmp illegal-heavy; do
   if [[ ! -f "$here/corpus/$name.gb18030" ]]; then
