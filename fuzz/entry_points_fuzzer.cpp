@@ -1,0 +1,170 @@
+// Fuzz target: the incremental entry points of the module, loaded from its file as a host loads
+// it. The input chooses the behaviour flags, the split points of the text, the output room of each
+// call and where resets without an output buffer come in; the rest is the GB18030 text. Checked:
+// - each call: the pointers and counts move together, nothing lands past the room (checked_call.h);
+// - E2BIG only with input left, and when room was left, the next piece is larger than that room;
+// - EILSEQ leaves the input at an illegal or unmapped unit, EINVAL at an incomplete one at the end
+//   of what the call was given;
+// - without escape restoration every call writes whole, valid UTF-8 characters;
+// - feeding the text in pieces gives the same bytes, the same stop and the same error as one call,
+//   both followed by the same final reset. This holds with escape restoration too: an escape cut
+//   between calls is restored as it is within one call ("I" then "IL--41" gives "I" and 0x41).
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fuzz/checked_call.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/gb18030_shape.h"
+#include "fuzz/require.h"
+#include "fuzz/utf8_validity.h"
+
+namespace {
+
+constexpr int CONV_SUBST_INVALID = 0x0002;
+constexpr int CONV_DROP_ILLEGAL = 0x0100;
+constexpr int CONV_HEX_ILLEGAL = 0x0200;
+constexpr int CONV_UNHEX_ILLEGAL = 0x0400;
+constexpr int CONV_UNHEX_NON_ID = 0x2000;
+constexpr int every_flag = 0x7F03;
+// A bit outside the flag table: stored with the flags and of no effect.
+constexpr int unused_high_bit = static_cast<int>(0x80000000u);
+
+// Room for everything a call can write for n input bytes: at most six bytes ("IL--" and two
+// digits) per input byte, plus what a final reset writes out.
+size_t ample_room(size_t n) { return 6 * n + 64; }
+
+struct schedule_step {
+  size_t split;      // bytes of text added to the window when it is extended
+  size_t room;       // output room of the call
+  bool blind_reset;  // a reset without an output buffer before the call
+};
+
+struct run_result {
+  std::vector<unsigned char> out;
+  size_t stop; // bytes consumed in all
+  int error;   // the error that ended the conversion, 0 when the text was used up
+};
+
+bool restores_escapes(int flags) { return (flags & (CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID)) != 0; }
+bool settles_illegal(int flags) {
+  return (flags & (CONV_DROP_ILLEGAL | CONV_SUBST_INVALID | CONV_HEX_ILLEGAL)) != 0;
+}
+
+// Where a call ended with EILSEQ or EINVAL, the unit at the input pointer must explain it.
+void check_stop(int flags, int error, const unsigned char *at, size_t window_left) {
+  if (error == EILSEQ) {
+    require(!settles_illegal(flags), "EILSEQ only when no flag settles illegal input");
+    require(window_left > 0, "EILSEQ leaves input");
+    const gb18030_shape shape = gb18030_shape_at(at, window_left);
+    require(shape.kind == gb18030_shape_kind::illegal || gb18030_is_unmapped(shape),
+            "EILSEQ leaves the input at an illegal or unmapped unit");
+  } else if (error == EINVAL) {
+    require(window_left > 0, "EINVAL leaves input");
+    require(gb18030_shape_at(at, window_left).kind == gb18030_shape_kind::incomplete,
+            "EINVAL leaves the input at an incomplete character at the end");
+  }
+}
+
+run_result convert_whole(int flags, const unsigned char *text, size_t n) {
+  generic_state *cd = checked_open(flags);
+  run_result r{};
+  const call_outcome c = checked_convert(cd, text, n, ample_room(n), r.out);
+  require(!c.failed() || c.error != E2BIG, "E2BIG never comes with ample room");
+  r.stop = c.consumed;
+  r.error = c.error;
+  require(c.failed() || r.stop == n, "a successful call consumes all its input");
+  check_stop(flags, r.error, text + r.stop, n - r.stop);
+  require(!checked_reset(cd, 64, r.out).failed(), "the final reset succeeds");
+  module_under_test().close(cd);
+  return r;
+}
+
+run_result convert_in_pieces(int flags, const unsigned char *text, size_t n,
+                             const std::vector<schedule_step> &schedule) {
+  generic_state *cd = checked_open(flags);
+  run_result r{};
+  size_t step = 0;
+  size_t window_end = 0;
+  const auto extend_window = [&] {
+    window_end = std::min(n, window_end + schedule[step % schedule.size()].split);
+  };
+  extend_window();
+  size_t room_after_e2big = 0; // room left by the last call when it ended with E2BIG
+  bool after_e2big = false;
+  // Every byte and every piece is taken within three calls (the room after an E2BIG is at least
+  // one byte, and ample once a piece has not fitted); more calls than this mean a hang.
+  const size_t call_limit = 8 * n + 64;
+  for (size_t calls = 0;; ++calls) {
+    require(calls < call_limit, "a piecewise conversion makes progress");
+    const schedule_step &s = schedule[step++ % schedule.size()];
+    if (s.blind_reset)
+      checked_reset_without_output(cd);
+    size_t room = s.room;
+    if (after_e2big)
+      room = room_after_e2big > 0 ? ample_room(n) : std::max<size_t>(room, 1);
+    const size_t before = r.out.size();
+    const call_outcome c = checked_convert(cd, text + r.stop, window_end - r.stop, room, r.out);
+    if (!restores_escapes(flags))
+      require(is_valid_utf8(r.out.data() + before, c.written),
+              "without escape restoration a call writes whole, valid UTF-8 characters");
+    if (after_e2big && room_after_e2big > 0)
+      require(c.written > room_after_e2big, "E2BIG with room left means the next piece is larger");
+    r.stop += c.consumed;
+    after_e2big = c.failed() && c.error == E2BIG;
+    if (after_e2big) {
+      require(r.stop < window_end, "E2BIG only when input is left");
+      room_after_e2big = c.room_left;
+      continue;
+    }
+    if (c.failed())
+      check_stop(flags, c.error, text + r.stop, window_end - r.stop);
+    else
+      require(r.stop == window_end, "a successful call consumes all its input");
+    if (window_end == n) {
+      r.error = c.error;
+      break;
+    }
+    if (c.failed() && c.error == EILSEQ) {
+      r.error = EILSEQ;
+      break;
+    }
+    extend_window(); // success or EINVAL: the caller brings more text
+  }
+  require(!checked_reset(cd, 64, r.out).failed(), "the final reset succeeds");
+  module_under_test().close(cd);
+  return r;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  fuzz_input in(data, size);
+  const uint16_t flag_choice = in.take_u16();
+  int flags = flag_choice & every_flag;
+  if ((flag_choice & 0x80) != 0)
+    flags |= unused_high_bit;
+
+  std::vector<schedule_step> schedule(in.take_byte() % 8 + 1);
+  for (schedule_step &s : schedule) {
+    const uint8_t split = in.take_byte();
+    const uint8_t room = in.take_byte();
+    s.split = split % 16 + 1;
+    s.room = room >= 0xF0 ? 4096 : room % 32;
+    s.blind_reset = (split & 0x80) != 0;
+  }
+  const unsigned char *text = in.rest();
+  const size_t n = in.rest_size();
+
+  const run_result whole = convert_whole(flags, text, n);
+  if (!restores_escapes(flags))
+    require(is_valid_utf8(whole.out.data(), whole.out.size()),
+            "without escape restoration the output is valid UTF-8");
+  const run_result pieces = convert_in_pieces(flags, text, n, schedule);
+  require(pieces.stop == whole.stop, "pieces stop where one call stops");
+  require(pieces.error == whole.error, "pieces end with the error of one call");
+  require(pieces.out == whole.out, "pieces give the bytes of one call");
+  return 0;
+}

@@ -1,0 +1,110 @@
+// Fuzz target: the way there and back of the hexadecimal escapes. GB18030 text goes to UTF-8 with
+// CONV_HEX_ILLEGAL, so each byte of an illegal or unmapped unit becomes "IL--" and two digits; the
+// UTF-8 comes back to GB18030 through a state with the UTF-8 descriptor as source and the GB18030
+// descriptor as target and CONV_UNHEX_ILLEGAL, fed in windows chosen by the input so that escapes
+// are cut between calls. The result must be the original bytes exactly.
+//
+// Which texts qualify: every valid character must come back as itself, which holds because the
+// forward tables are one-to-one and the reverse table is their inverse; and the text must not
+// itself hold an escape ("IL--" and two hexadecimal digits as characters), which the way back
+// would turn into a byte. An escape written for an illegal unit cannot merge with the text around
+// it: it starts with "I", which is neither a hyphen nor a digit, so no text before it can reach it
+// as a later position of an escape, and once complete it is taken whole. An incomplete character
+// at the end makes the way there stop with EINVAL, so the text is cut in front of it.
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "encodings/gb18030/gb18030.h"
+#include "encodings/utf8/utf8.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/gb18030_shape.h"
+#include "fuzz/require.h"
+#include "generic_iconv/generic_iconv.h"
+
+namespace {
+
+bool holds_escape(const std::vector<uint32_t> &chars) {
+  const auto hex = [](uint32_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+  };
+  for (size_t i = 0; i + 6 <= chars.size(); ++i)
+    if (chars[i] == 'I' && chars[i + 1] == 'L' && chars[i + 2] == '-' && chars[i + 3] == '-' &&
+        hex(chars[i + 4]) && hex(chars[i + 5]))
+      return true;
+  return false;
+}
+
+// The length of the text in front of an incomplete character at its end.
+size_t complete_length(const unsigned char *text, size_t n) {
+  size_t pos = 0;
+  while (pos < n) {
+    const gb18030_shape shape = gb18030_shape_at(text + pos, n - pos);
+    if (shape.kind == gb18030_shape_kind::incomplete)
+      break;
+    pos += shape.length;
+  }
+  return pos;
+}
+
+// A state of the engine for any pair of descriptors, opened and closed with it.
+class engine_state {
+public:
+  engine_state(const encoding_desc *from, const encoding_desc *to, int flags) : st_{} {
+    st_.from_enc = from;
+    st_.to_enc = to;
+    st_.flags = flags;
+    require(_generic_iconv_open(&st_) == 1, "the engine opens a state for any pair");
+  }
+  engine_state(const engine_state &) = delete;
+  engine_state &operator=(const engine_state &) = delete;
+  ~engine_state() { _generic_iconv_close(&st_); }
+
+  // Converts in[0..n) in windows of the given size (0: all at once) with ample room, then resets
+  // with room; returns everything written. Every call must succeed or stop with EINVAL at the end
+  // of its window.
+  std::vector<unsigned char> convert(const unsigned char *in, size_t n, size_t window) {
+    std::vector<unsigned char> out(6 * n + 64);
+    char *out_ptr = reinterpret_cast<char *>(out.data());
+    size_t room = out.size();
+    size_t pos = 0;
+    size_t end = 0;
+    while (end < n) {
+      end = window == 0 ? n : std::min(n, end + window);
+      const char *in_ptr = reinterpret_cast<const char *>(in + pos);
+      size_t in_left = end - pos;
+      const size_t result = _generic_iconv(&st_, &in_ptr, &in_left, &out_ptr, &room);
+      require(result != static_cast<size_t>(-1) || (errno == EINVAL && end < n),
+              "a qualifying text converts; only a window may end inside a character");
+      pos = end - in_left;
+    }
+    require(pos == n, "a qualifying text is consumed whole");
+    require(_generic_iconv(&st_, nullptr, nullptr, &out_ptr, &room) == 0, "the reset succeeds");
+    out.resize(out.size() - room);
+    return out;
+  }
+
+private:
+  generic_state st_;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  fuzz_input in(data, size);
+  const size_t window = in.take_byte() % 17;
+  const unsigned char *text = in.rest();
+  const size_t n = complete_length(text, in.rest_size());
+  if (holds_escape(gb18030_escape_view(text, n)))
+    return 0;
+
+  engine_state there(&gb18030_desc, &utf8_desc, CONV_HEX_ILLEGAL);
+  const std::vector<unsigned char> utf8 = there.convert(text, n, 0);
+  engine_state back(&utf8_desc, &gb18030_desc, CONV_UNHEX_ILLEGAL);
+  const std::vector<unsigned char> gb18030 = back.convert(utf8.data(), utf8.size(), window);
+  require(gb18030 == std::vector<unsigned char>(text, text + n),
+          "the escapes' round trip gives back the original bytes");
+  return 0;
+}

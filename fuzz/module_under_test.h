@@ -1,0 +1,54 @@
+// The conversion module as a host sees it: the shared object loaded from its file with dlopen and
+// its entry points resolved by name, with the types that the module's header declares for them.
+// ICV_MODULE_FILE, the module's path in the build tree, comes from the build. Loaded once per
+// process and kept loaded.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "module/icv_module.h"
+
+struct module_entry_points {
+  decltype(&_icv_open_attr) open_attr;
+  decltype(&_icv_iconv) iconv;
+  decltype(&_icv_close) close;
+  decltype(&_icv_iconvstr) iconvstr;
+};
+
+namespace detail {
+
+template <typename F> F resolve_entry_point(void *dl, const char *name) {
+  void *sym = dlsym(dl, name);
+  if (sym == nullptr) {
+    std::fprintf(stderr, "module has no entry point %s\n", name);
+    std::abort();
+  }
+  return reinterpret_cast<F>(sym);
+}
+
+inline module_entry_points load_module_under_test() {
+  void *dl = dlopen(ICV_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
+  if (dl == nullptr) {
+    std::fprintf(stderr, "cannot load %s: %s\n", ICV_MODULE_FILE, dlerror());
+    std::abort();
+  }
+  module_entry_points e{};
+  e.open_attr = resolve_entry_point<decltype(e.open_attr)>(dl, "_icv_open_attr");
+  e.iconv = resolve_entry_point<decltype(e.iconv)>(dl, "_icv_iconv");
+  e.close = resolve_entry_point<decltype(e.close)>(dl, "_icv_close");
+  e.iconvstr = resolve_entry_point<decltype(e.iconvstr)>(dl, "_icv_iconvstr");
+  return e;
+}
+
+} // namespace detail
+
+// The entry points of the module, loading it on first use.
+inline const module_entry_points &module_under_test() {
+  static const module_entry_points entry = detail::load_module_under_test();
+  return entry;
+}
