@@ -22,27 +22,28 @@ cpu="$(taskset -pc $$ | sed 's/.*: //; s/.*[,-]//')"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# run NAME OUT -- COMMAND...: runs COMMAND $runs times with its output in OUT, and prints
-# "median min max peak_kib" of the wall times in seconds and the largest peak resident set.
-# An exit status of 1 is accepted: both programs report dropped illegal input with it.
-measure() {
+# time_once OUT COMMAND...: runs COMMAND once with its output in OUT and appends "seconds kib"
+# (wall time, peak resident set) to OUT.times. An exit status of 1 is accepted: both programs
+# report dropped illegal input with it.
+time_once() {
   local out="$1"; shift
-  local times=() peak=0
-  for ((i = 0; i < runs; i++)); do
-    local status=0 start end kib
-    start="$(date +%s%N)"
-    /usr/bin/time -f '%M' -o "$work/time" taskset -c "$cpu" "$@" >"$out" 2>/dev/null || status=$?
-    end="$(date +%s%N)"
-    if ((status > 1)); then
-      echo "compare_cli: '$*' failed with status $status" >&2
-      exit 1
-    fi
-    read -r kib <"$work/time"
-    times+=("$(awk -v ns="$((end - start))" 'BEGIN { printf "%.4f", ns / 1e9 }')")
-    ((kib > peak)) && peak=$kib
-  done
-  printf '%s\n' "${times[@]}" | sort -g | awk -v peak="$peak" '
-    { t[NR] = $1 }
+  local status=0 start end kib
+  start="$(date +%s%N)"
+  /usr/bin/time -f '%M' -o "$work/time" taskset -c "$cpu" "$@" >"$out" 2>/dev/null || status=$?
+  end="$(date +%s%N)"
+  if ((status > 1)); then
+    echo "compare_cli: '$*' failed with status $status" >&2
+    exit 1
+  fi
+  # GNU time puts a line about a non-zero exit status before the figure.
+  kib="$(tail -n 1 "$work/time")"
+  echo "$((end - start)) $kib" >>"$out.times"
+}
+
+# summary OUT: "median min max peak_kib" of the runs recorded in OUT.times, times in seconds.
+summary() {
+  sort -n "$1.times" | awk '
+    { t[NR] = $1 / 1e9; if ($2 > peak) peak = $2 }
     END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
           printf "%.3f %.3f %.3f %d\n", m, t[1], t[NR], peak }'
 }
@@ -57,8 +58,14 @@ for name in mostly-chinese mostly-ascii pure-ascii four-byte-bmp illegal-heavy; 
   [[ -f "$file" ]] || { echo "compare_cli: skipping $name: no $file" >&2; continue; }
   drop=()
   [[ "$name" == illegal-heavy ]] && drop=(-c)
-  read -r im imin imax ipeak < <(measure "$work/icv.out" "$icv" -s "${drop[@]}" -f GB18030 -t UTF-8 "$file")
-  read -r gm gmin gmax gpeak < <(measure "$work/iconv.out" iconv "${drop[@]}" -f GB18030 -t UTF-8 "$file")
+  rm -f "$work"/*.times
+  # The two programs take turns, so a drift of the machine hits both alike.
+  for ((i = 0; i < runs; i++)); do
+    time_once "$work/icv.out" "$icv" -s "${drop[@]}" -f GB18030 -t UTF-8 "$file"
+    time_once "$work/iconv.out" iconv "${drop[@]}" -f GB18030 -t UTF-8 "$file"
+  done
+  read -r im imin imax ipeak < <(summary "$work/icv.out")
+  read -r gm gmin gmax gpeak < <(summary "$work/iconv.out")
   if cmp -s "$work/icv.out" "$work/iconv.out"; then same="same"; else same="DIFFER"; fi
   awk -v n="$name${drop:+ (-c)}" -v im="$im" -v imin="$imin" -v imax="$imax" -v gm="$gm" \
       -v gmin="$gmin" -v gmax="$gmax" -v ip="$ipeak" -v gp="$gpeak" -v same="$same" 'BEGIN {
