@@ -1,0 +1,149 @@
+// How the engine's loop reaches the descriptor slots: the "ops" policy.
+//
+// The loop, the reset, the hex-escape step, the policies and composition are written once, as
+// templates over an Ops class (generic_iconv_loop.h and the headers it includes). Ops says how
+// each slot of the two descriptors is reached. generic_ops, below, reaches them through
+// st->from_enc and st->to_enc and tests the optional ones for null: that is the instance that
+// _generic_iconv runs. A specialised Ops for a fixed descriptor pair provides the same static
+// member functions calling the encoding's operations directly (so the compiler can inline them),
+// and may say at compile time that an optional slot is absent by making its has_ function a
+// constexpr false; the engine then never calls the operation itself.
+//
+// The Ops concept. Every member is a static function; st is the running conversion state.
+//
+//   bool same_desc(const generic_state *st)
+//       true when the source and target are the same descriptor (st->from_enc == st->to_enc).
+//
+//   Source side (st->from_enc):
+//   int from_read_char(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc)
+//   int from_read_wchar(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc)
+//       the read_char / read_wchar slot. from_read_wchar is called only when st->from_wchar is
+//       set (the open has checked that the slot exists then).
+//   int from_hex_to_int(const generic_state *st, uint32_t inc)       the hex_to_int slot
+//   const uint32_t *from_illegal_prefix(const generic_state *st)     the illegal_prefix slot
+//   const uint32_t *from_non_id_prefix(const generic_state *st)      the non_id_prefix slot
+//   int from_inc_to_ucs4(const generic_state *st, uint32_t *ucs4, size_t *ucs4_len, uint32_t inc)
+//       the inc_to_ucs4 slot
+//   bool from_has_init_udata(const generic_state *st)
+//   int  from_init_udata(generic_state *st)     calls init_udata(&st->from_enc_udata)
+//   bool from_has_save_udata(const generic_state *st)
+//   void from_save_udata(generic_state *st)     calls save_udata(st->from_enc_udata)
+//   bool from_has_restore_udata(const generic_state *st)
+//   void from_restore_udata(generic_state *st)  calls restore_udata(st->from_enc_udata)
+//
+//   Target side (st->to_enc):
+//   int to_output_char(generic_state *st, uint32_t inc, unsigned char *out, size_t left)
+//   int to_output_wchar(generic_state *st, uint32_t inc, unsigned char *out, size_t left)
+//       the output_char / output_wchar slot; to_output_wchar only when st->to_wchar is set.
+//   bool to_has_output_reset(const generic_state *st)
+//   int  to_output_reset(generic_state *st, unsigned char *out, size_t left)
+//   int to_ucs4_to_inc(const generic_state *st, uint32_t *inc, const uint32_t *ucs4, size_t len)
+//       the ucs4_to_inc slot
+//   const uint32_t *to_non_id_chars(const generic_state *st)   the non_id_chars slot
+//   size_t to_non_id_chars_len(const generic_state *st)        the non_id_chars_len slot
+//   bool to_has_init_udata / to_has_save_udata / to_has_restore_udata (const generic_state *st)
+//   int  to_init_udata(generic_state *st)       calls init_udata(&st->to_enc_udata)
+//   void to_save_udata(generic_state *st), to_restore_udata(generic_state *st)
+//
+// An operation whose has_ function returns false is never called, so a specialised Ops may leave
+// it as a stub. Everything that is a field of the state rather than a descriptor slot (flags,
+// from_wchar, to_wchar, inc_conv, the composition table, transliterate_fn) is read from st by the
+// engine itself, whatever the Ops.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "generic_iconv/generic_iconv.h"
+
+namespace generic_engine {
+
+// Reaches every slot through the state's descriptor pointers; optional slots are tested for null.
+struct generic_ops {
+  static bool same_desc(const generic_state *st) { return st->from_enc == st->to_enc; }
+
+  // Source side.
+  static int from_read_char(generic_state *st, const unsigned char *in, size_t left,
+                            uint32_t *inc) {
+    return st->from_enc->read_char(st, in, left, inc);
+  }
+  static int from_read_wchar(generic_state *st, const unsigned char *in, size_t left,
+                             uint32_t *inc) {
+    return st->from_enc->read_wchar(st, in, left, inc);
+  }
+  static int from_hex_to_int(const generic_state *st, uint32_t inc) {
+    return st->from_enc->hex_to_int(inc);
+  }
+  static const uint32_t *from_illegal_prefix(const generic_state *st) {
+    return st->from_enc->illegal_prefix;
+  }
+  static const uint32_t *from_non_id_prefix(const generic_state *st) {
+    return st->from_enc->non_id_prefix;
+  }
+  static int from_inc_to_ucs4(const generic_state *st, uint32_t *ucs4, size_t *ucs4_len,
+                              uint32_t inc) {
+    return st->from_enc->inc_to_ucs4(ucs4, ucs4_len, inc);
+  }
+  static bool from_has_init_udata(const generic_state *st) {
+    return st->from_enc->init_udata != nullptr;
+  }
+  static int from_init_udata(generic_state *st) {
+    return st->from_enc->init_udata(&st->from_enc_udata);
+  }
+  static bool from_has_save_udata(const generic_state *st) {
+    return st->from_enc->save_udata != nullptr;
+  }
+  static void from_save_udata(generic_state *st) { st->from_enc->save_udata(st->from_enc_udata); }
+  static bool from_has_restore_udata(const generic_state *st) {
+    return st->from_enc->restore_udata != nullptr;
+  }
+  static void from_restore_udata(generic_state *st) {
+    st->from_enc->restore_udata(st->from_enc_udata);
+  }
+
+  // Target side.
+  static int to_output_char(generic_state *st, uint32_t inc, unsigned char *out, size_t left) {
+    return st->to_enc->output_char(st, inc, out, left);
+  }
+  static int to_output_wchar(generic_state *st, uint32_t inc, unsigned char *out, size_t left) {
+    return st->to_enc->output_wchar(st, inc, out, left);
+  }
+  static bool to_has_output_reset(const generic_state *st) {
+    return st->to_enc->output_reset != nullptr;
+  }
+  static int to_output_reset(generic_state *st, unsigned char *out, size_t left) {
+    return st->to_enc->output_reset(st, out, left);
+  }
+  static int to_ucs4_to_inc(const generic_state *st, uint32_t *inc, const uint32_t *ucs4,
+                            size_t len) {
+    return st->to_enc->ucs4_to_inc(inc, ucs4, len);
+  }
+  static const uint32_t *to_non_id_chars(const generic_state *st) {
+    return st->to_enc->non_id_chars;
+  }
+  static size_t to_non_id_chars_len(const generic_state *st) {
+    return st->to_enc->non_id_chars_len;
+  }
+  static bool to_has_init_udata(const generic_state *st) {
+    return st->to_enc->init_udata != nullptr;
+  }
+  static int to_init_udata(generic_state *st) { return st->to_enc->init_udata(&st->to_enc_udata); }
+  static bool to_has_save_udata(const generic_state *st) {
+    return st->to_enc->save_udata != nullptr;
+  }
+  static void to_save_udata(generic_state *st) { st->to_enc->save_udata(st->to_enc_udata); }
+  static bool to_has_restore_udata(const generic_state *st) {
+    return st->to_enc->restore_udata != nullptr;
+  }
+  static void to_restore_udata(generic_state *st) { st->to_enc->restore_udata(st->to_enc_udata); }
+};
+
+// The source's plain reader: read_wchar on a wide source, else read_char. The hex-escape step and
+// the composing read use it; the loop's own read adds the composing read in front of it.
+template <class Ops>
+inline int read_plain(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc) {
+  return st->from_wchar ? Ops::from_read_wchar(st, in, left, inc)
+                        : Ops::from_read_char(st, in, left, inc);
+}
+
+} // namespace generic_engine

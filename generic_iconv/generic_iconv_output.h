@@ -1,0 +1,113 @@
+// Writing runs of target codes (generic_output_str, with decomposition, Parts 2.2 and 2.5) and
+// mapping pending source codes to target codes (incs_to_incs, Part 2.2), over an Ops policy.
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+
+#include "generic_iconv/generic_iconv.h"
+#include "generic_iconv/generic_iconv_internal.h"
+#include "generic_iconv/generic_iconv_ops.h"
+#include "generic_iconv/icv_assert.h"
+
+namespace generic_engine {
+
+// One plain write through the target's writer; advances the output by a positive result.
+template <class Ops>
+inline int write_one(generic_state *st, uint32_t code, char **outbuf, size_t *outbytesleft) {
+  unsigned char *const out = reinterpret_cast<unsigned char *>(*outbuf);
+  const int written = st->to_wchar ? Ops::to_output_wchar(st, code, out, *outbytesleft)
+                                   : Ops::to_output_char(st, code, out, *outbytesleft);
+  if (written > 0) {
+    *outbuf += written;
+    *outbytesleft -= static_cast<size_t>(written);
+  }
+  return written;
+}
+
+// generic_output_str (Part 2.2): the run of len bytes, all or nothing.
+template <class Ops>
+inline void output_str(generic_state *st, const uint32_t *incs, size_t len, char **outbuf,
+                       size_t *outbytesleft) {
+  if (Ops::to_has_save_udata(st))
+    Ops::to_save_udata(st);
+  char *const out_start = *outbuf;
+  const size_t room_start = *outbytesleft;
+  const size_t codes = len / 4;
+  for (size_t i = 0; i < codes; ++i) {
+    const uint32_t code = incs[i];
+    if (code >= INC_COMPOSED_FIRST && st->compose_tab != nullptr && st->compose_dir == 1) {
+      // Decomposition (Part 2.5): the first entry whose composed code is this one. Its seq goes
+      // to a four-code local area (seq_len is taken at most 4, the size of seq).
+      uint32_t seq[4];
+      unsigned seq_len = 0;
+      for (unsigned e = 0; e < st->compose_tab_len; ++e) {
+        const compose_entry &entry = st->compose_tab[e];
+        if (entry.composed == code) {
+          seq_len = entry.seq_len < 4 ? entry.seq_len : 4;
+          for (unsigned k = 0; k < seq_len; ++k)
+            seq[k] = entry.seq[k];
+          break;
+        }
+      }
+      bool failed = false;
+      for (unsigned k = 0; k < seq_len && !failed; ++k) {
+        failed = write_one<Ops>(st, seq[k], outbuf, outbytesleft) <= 0;
+      }
+      if (!failed)
+        continue;
+    } else if (write_one<Ops>(st, code, outbuf, outbytesleft) > 0) {
+      continue;
+    }
+    // The first failed write: nothing of the run counts as written.
+    *outbuf = out_start;
+    *outbytesleft = room_start;
+    if (Ops::to_has_restore_udata(st))
+      Ops::to_restore_udata(st);
+    return;
+  }
+}
+
+// incs_to_incs (Part 2.2): source codes to target codes, each mapping must succeed.
+template <class Ops>
+inline void incs_to_incs(generic_state *st, uint32_t *out, size_t *out_len, const uint32_t *src,
+                         size_t src_len) {
+  size_t produced = 0; // bytes, a multiple of 4
+  const size_t codes = src_len / 4;
+  for (size_t i = 0; i < codes; ++i) {
+    uint32_t *const place = out + produced / 4;
+    if (st->inc_conv != nullptr) {
+      const int ret_len = st->inc_conv(place, src[i]);
+      // inc_conv reports failure with -1 (illegal) or 0 (non-identical).
+      ICV_ASSERT_TEXT(ret_len != -1 && ret_len != 0, "ret_len > 0");
+      produced += 4;
+    } else {
+      uint32_t ucs4[GENERIC_UCS4_CODES];
+      size_t ucs4_len = 0;
+      int ret_len = Ops::from_inc_to_ucs4(st, ucs4, &ucs4_len, src[i]);
+      ICV_ASSERT(ret_len > 0);
+      ret_len = Ops::to_ucs4_to_inc(st, place, ucs4, ucs4_len);
+      ICV_ASSERT(ret_len > 0);
+      produced += static_cast<size_t>(ret_len) & ~static_cast<size_t>(3);
+    }
+  }
+  *out_len = produced;
+}
+
+// Writes pending source characters (count codes) as text, as the reset and the hex-escape step
+// do: mapped with incs_to_incs into stage when the descriptors differ, the codes themselves when
+// they are the same descriptor. The outcome shows in the state code (E2BIG).
+template <class Ops>
+inline void write_source_codes(generic_state *st, uint32_t *stage, const uint32_t *codes,
+                               size_t count, char **outbuf, size_t *outbytesleft) {
+  if (Ops::same_desc(st)) {
+    output_str<Ops>(st, codes, count * 4, outbuf, outbytesleft);
+  } else {
+    size_t stage_len = 0;
+    incs_to_incs<Ops>(st, stage, &stage_len, codes, count * 4);
+    output_str<Ops>(st, stage, stage_len, outbuf, outbytesleft);
+  }
+}
+
+} // namespace generic_engine

@@ -1,0 +1,128 @@
+// The illegal-input and non-identical policies (Part 2.4) and the hexadecimal replacement, over
+// an Ops policy.
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "generic_iconv/generic_iconv.h"
+#include "generic_iconv/generic_iconv_internal.h"
+#include "generic_iconv/generic_iconv_ops.h"
+#include "generic_iconv/icv_assert.h"
+
+namespace generic_engine {
+
+// One ASCII character of the replacement through the target's ucs4_to_inc; it must take 4 bytes.
+template <class Ops> inline uint32_t hex_char_to_inc(const generic_state *st, uint32_t ucs4) {
+  uint32_t inc = 0;
+  const int len = Ops::to_ucs4_to_inc(st, &inc, &ucs4, 4);
+  ICV_ASSERT_TEXT(len == 4, "len == sizeof(unsigned)");
+  return inc;
+}
+
+// replace_with_hex_string (Part 2.4).
+template <class Ops>
+inline void replace_with_hex_string(generic_state *st, uint32_t *stage, size_t *stage_len,
+                                    const unsigned char *in, size_t in_len, int prefix) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  const uint32_t *const text =
+      prefix == 0 ? GENERIC_ILLEGAL_UCS4_REPLACE_PREFIX : GENERIC_NON_ID_UCS4_REPLACE_PREFIX;
+  uint32_t converted[4];
+  for (size_t i = 0; i < 4; ++i)
+    converted[i] = hex_char_to_inc<Ops>(st, text[i]);
+  // A unit longer than this would not fit the staging buffer (a broken source descriptor).
+  ICV_ASSERT(in_len <= GENERIC_HEX_MAX_UNIT_BYTES);
+  size_t n = 0;
+  for (size_t b = 0; b < in_len; ++b) {
+    for (size_t i = 0; i < 4; ++i)
+      stage[n++] = converted[i];
+    stage[n++] = hex_char_to_inc<Ops>(st, static_cast<unsigned char>(digits[in[b] >> 4]));
+    stage[n++] = hex_char_to_inc<Ops>(st, static_cast<unsigned char>(digits[in[b] & 0x0F]));
+  }
+  *stage_len = n * 4;
+}
+
+// The illegal-input policy (Part 2.4, steps 1 to 5). after_read: the point after the read, where
+// a stop leaves the read's own state code; at the other two points a stop sets EILSEQ. Returns
+// true when a flag settled the character (state code 0, replacement staged), false for a stop.
+template <class Ops>
+inline bool illegal_policy(generic_state *st, uint32_t *stage, size_t *stage_len,
+                           const unsigned char *in, size_t in_len, bool after_read) {
+  *stage_len = 0;
+  const int32_t flags = st->flags;
+  if (flags & CONV_DROP_ILLEGAL) {
+    // stage nothing
+  } else if (flags & CONV_SUBST_INVALID) {
+    const uint32_t *const chars = Ops::to_non_id_chars(st);
+    const size_t len = Ops::to_non_id_chars_len(st);
+    ICV_ASSERT(len <= GENERIC_STAGE_CODES * 4);
+    for (size_t i = 0; i < len / 4; ++i)
+      (void)Ops::to_ucs4_to_inc(st, stage + i, chars + i, 4);
+    *stage_len = len;
+  } else if (flags & CONV_HEX_ILLEGAL) {
+    replace_with_hex_string<Ops>(st, stage, stage_len, in, in_len, 0);
+  } else {
+    if (!after_read)
+      st->_errno = EILSEQ;
+    return false;
+  }
+  st->_errno = 0;
+  return true;
+}
+
+// Transliteration (Part 2.4, step 4). True when it settled the character; false for step 5.
+template <class Ops>
+inline bool transliterate_into(generic_state *st, uint32_t *stage, size_t *stage_len,
+                               const uint32_t *ucs4, size_t ucs4_len) {
+  uint32_t out[GENERIC_TRANSLIT_BUF_CHARS];
+  uint32_t out_len = 0;
+  if (st->transliterate_fn(out, &out_len, ucs4, ucs4_len) == 0)
+    return false;
+  // The guard: the room is not passed to the function, so a reported length above the 11
+  // characters of the contract is a failed transliteration, never read or converted.
+  if (out_len > GENERIC_TRANSLIT_MAX_CHARS * 4 || out_len % 4 != 0)
+    return false;
+  size_t taken = 0; // bytes of the output converted so far
+  size_t code = 0;  // staging codes used
+  while (taken < out_len) {
+    const size_t rest = out_len - taken;
+    const int took = Ops::to_ucs4_to_inc(st, stage + code, out + taken / 4, rest);
+    // A target that takes no whole character (or more than is left) abandons it.
+    if (took <= 0 || static_cast<size_t>(took) > rest || took % 4 != 0)
+      return false;
+    taken += static_cast<size_t>(took);
+    ++code;
+  }
+  *stage_len = out_len;
+  return true;
+}
+
+// process_non_identical (Part 2.4).
+template <class Ops>
+inline int process_non_identical(generic_state *st, uint32_t *stage, size_t *stage_len,
+                                 const unsigned char *in, size_t in_len, const uint32_t *ucs4,
+                                 size_t ucs4_len) {
+  *stage_len = 0;
+  ++st->num_non_identical;
+  const int32_t flags = st->flags;
+  if (flags & CONV_DROP_NON_ID)
+    return 1;
+  if (flags & CONV_HEX_NON_ID) {
+    replace_with_hex_string<Ops>(st, stage, stage_len, in, in_len, 1);
+    return 1;
+  }
+  if ((flags & CONV_TRANSLIT_NON_ID) && st->transliterate_fn != nullptr && ucs4_len != 0) {
+    if (transliterate_into<Ops>(st, stage, stage_len, ucs4, ucs4_len))
+      return 1;
+  }
+  const size_t len = Ops::to_non_id_chars_len(st);
+  ICV_ASSERT(len <= GENERIC_STAGE_CODES * 4);
+  if (len != 0)
+    std::memcpy(stage, Ops::to_non_id_chars(st), len);
+  *stage_len = len;
+  return 0;
+}
+
+} // namespace generic_engine

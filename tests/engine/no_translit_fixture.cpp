@@ -1,0 +1,6 @@
+// A test fixture: a shared object that loads but has no function "transliterate".
+#include "generic_iconv/icv_export.h"
+
+extern "C" ICV_EXPORT int not_transliterate(void) {
+  return 42;
+}
