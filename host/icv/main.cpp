@@ -91,10 +91,9 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   byte_sink &sink = o.check ? static_cast<byte_sink &>(nothing) : *file;
 
   // --check reads every input to its end, whatever the policy.
-  const stream_settings settings{o.check && o.policy == illegal_policy::stop
-                                     ? illegal_policy::drop
-                                     : o.policy,
-                                 o.unhex, o.chunk_size};
+  const stream_settings settings{
+      o.check && o.policy == illegal_policy::stop ? illegal_policy::drop : o.policy,
+      o.chunk_size};
   stream_converter converter(*handle, settings, sink);
   progress_meter progress(diag, !o.silent && ::isatty(STDERR_FILENO) == 1);
   illegal_input_log log(diag, progress,

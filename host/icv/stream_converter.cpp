@@ -45,12 +45,6 @@ std::optional<illegal_sequence> stream_converter::convert(byte_source &input,
       break;
     bytes_read += n;
     observer.progress(bytes_read);
-    // An escape cut by the end of the previous chunk waits in the handle. No character of an
-    // escape after its first is an "I", so a chunk that starts with one ends that escape; the
-    // handle would write it as text and read the "I" without trying an escape at it. A reset
-    // writes the waiting characters and lets the "I" start an escape, as in an uncut input.
-    if (settings_.unhex && carried == 0 && input_[0] == 'I')
-      reset_handle();
     const chunk_outcome outcome =
         convert_chunk(std::span(input_).first(carried + n), offset, observer);
     if (outcome.stop) {

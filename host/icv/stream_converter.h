@@ -57,7 +57,6 @@ public:
 
 struct stream_settings {
   illegal_policy policy = illegal_policy::stop;
-  bool unhex = false; // the handle restores "IL--" escapes
   std::size_t chunk_size = 64 * 1024;
 };
 

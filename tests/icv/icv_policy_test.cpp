@@ -1,0 +1,234 @@
+// The converter applies the illegal-input policy itself, to know where each illegal sequence
+// is. Its output must be what the module writes with its own drop, replace and hex flags.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <random>
+#include <string>
+
+#include "host/icv_host.h"
+#include "icv_process.h"
+
+namespace {
+
+using icv_test::run_icv;
+
+// A random GB18030-like text: good characters of every length, every kind of illegal unit,
+// newlines, and text that looks like escapes.
+std::string random_input(std::mt19937 &rng, std::size_t tokens) {
+  std::string s;
+  const auto byte = [&](int lo, int hi) {
+    return static_cast<char>(std::uniform_int_distribution<int>(lo, hi)(rng));
+  };
+  for (std::size_t i = 0; i < tokens; ++i) {
+    switch (std::uniform_int_distribution<int>(0, 13)(rng)) {
+    case 0:
+      s += byte('a', 'z');
+      break;
+    case 1:
+      s += '\n';
+      break;
+    case 2:
+      s += "IL--";
+      break;
+    case 3:
+      s += byte('0', 'F'); // digits, a few signs, capital letters
+      break;
+    case 4:
+      s += 'I';
+      break;
+    case 5: // two bytes
+      s += byte(0x81, 0xFE);
+      s += byte(0x40, 0x7E);
+      break;
+    case 6: { // four bytes within the mapped range 81308130-8431A439
+      const int index = std::uniform_int_distribution<int>(0, 39419)(rng);
+      s += static_cast<char>(0x81 + index / 12600);
+      s += static_cast<char>(0x30 + index / 1260 % 10);
+      s += static_cast<char>(0x81 + index / 10 % 126);
+      s += static_cast<char>(0x30 + index % 10);
+      break;
+    }
+    case 7: // four bytes beyond it, the supplementary planes among them
+      s += byte(0x85, 0xFE);
+      s += byte(0x30, 0x39);
+      s += byte(0x81, 0xFE);
+      s += byte(0x30, 0x39);
+      break;
+    case 8:
+      s += std::uniform_int_distribution<int>(0, 1)(rng) ? '\x80' : '\xFF';
+      break;
+    case 9: // a lead byte and a bad second byte
+      s += byte(0x81, 0xFE);
+      s += byte(0x00, 0x2F);
+      break;
+    case 10: // a bad third byte
+      s += byte(0x81, 0xFE);
+      s += byte(0x30, 0x39);
+      s += byte(0x20, 0x7F);
+      break;
+    case 11: // a bad fourth byte
+      s += byte(0x81, 0xFE);
+      s += byte(0x30, 0x39);
+      s += byte(0x81, 0xFE);
+      s += byte(0x40, 0x7E);
+      break;
+    case 12:
+      s += "\xB0\xA1";
+      break;
+    default:
+      s += "IL--4";
+      break;
+    }
+  }
+  return s;
+}
+
+enum class policy { stop, drop, replace, hex };
+
+int module_flags(policy p, bool unhex) {
+  int flags = unhex ? icv_host::CONV_UNHEX_ILLEGAL : 0;
+  switch (p) {
+  case policy::stop:
+    break;
+  case policy::drop:
+    flags |= icv_host::CONV_DROP_ILLEGAL;
+    break;
+  case policy::replace:
+    flags |= icv_host::CONV_SUBST_INVALID;
+    break;
+  case policy::hex:
+    flags |= icv_host::CONV_HEX_ILLEGAL;
+    break;
+  }
+  return flags;
+}
+
+const char *policy_option(policy p) {
+  switch (p) {
+  case policy::drop:
+    return "-c";
+  case policy::replace:
+    return "--replace";
+  case policy::hex:
+    return "--hex";
+  case policy::stop:
+    break;
+  }
+  return nullptr;
+}
+
+struct oracle_result {
+  std::string out;
+  std::size_t stopped_at = 0; // input offset, when the module stopped
+  int error = 0;              // 0, EILSEQ, or EINVAL for a character cut off at the end
+};
+
+// The module itself, opened with the policy flags, converting the whole input in one call.
+oracle_result module_conversion(const icv_host::module &m, const std::string &input, policy p,
+                                bool unhex) {
+  icv_host::handle h(m, module_flags(p, unhex));
+  std::string out(input.size() * 24 + 16, '\0');
+  const char *in = input.data();
+  std::size_t inleft = input.size();
+  char *o = out.data();
+  std::size_t outleft = out.size();
+  oracle_result result;
+  const icv_host::call_result r = h.convert(&in, &inleft, &o, &outleft);
+  if (r.failed()) {
+    result.error = r.error;
+    result.stopped_at = input.size() - inleft;
+  }
+  if (result.error != EILSEQ)
+    h.reset(&o, &outleft);
+  out.resize(out.size() - outleft);
+  // An ordinary handle leaves a character cut off by the end of the input to its caller; the
+  // converter treats it as one illegal unit.
+  if (result.error == EINVAL && p != policy::stop) {
+    if (p == policy::replace)
+      out += "\xEF\xBF\xBD";
+    if (p == policy::hex)
+      for (std::size_t i = result.stopped_at; i < input.size(); ++i) {
+        static constexpr char digits[] = "0123456789ABCDEF";
+        const auto b = static_cast<unsigned char>(input[i]);
+        out += std::string("IL--") + digits[b >> 4] + digits[b & 0xF];
+      }
+  }
+  result.out = out;
+  return result;
+}
+
+class icv_policy : public ::testing::Test {
+protected:
+  icv_host::module module_ =
+      icv_host::module::load(icv_test::module_dir(), "GB18030", "UTF-8");
+};
+
+TEST_F(icv_policy, output_equals_the_modules_own_policy_on_random_input) {
+  std::mt19937 rng(20260);
+  const std::size_t chunks[] = {1, 2, 3, 4, 5, 7, 16, 64 * 1024};
+  const icv_test::scratch_dir dir;
+  for (int round = 0; round < 16; ++round) {
+    std::string input = random_input(rng, 40 + static_cast<std::size_t>(round) * 12);
+    if (round % 2 == 1) // end inside a four-byte character, after its first 1, 2 or 3 bytes
+      input += std::string("\x81\x30\x81", 1 + static_cast<std::size_t>(round / 2 % 3));
+    const std::string file = dir.file("in" + std::to_string(round), input);
+    for (const bool unhex : {false, true}) {
+      const bool met_illegal = module_conversion(module_, input, policy::stop, unhex).error != 0;
+      for (const policy p : {policy::drop, policy::replace, policy::hex}) {
+        const std::size_t chunk = chunks[rng() % std::size(chunks)];
+        std::vector<std::string> args{"--chunk-size=" + std::to_string(chunk), "-s",
+                                      policy_option(p), file};
+        if (unhex)
+          args.emplace_back("--unhex");
+        const oracle_result expected = module_conversion(module_, input, p, unhex);
+        const icv_test::icv_result r = run_icv(args);
+        EXPECT_EQ(r.out, expected.out) << "round " << round << ", chunk " << chunk
+                                       << ", unhex " << unhex << ", " << policy_option(p);
+        EXPECT_EQ(r.status, met_illegal ? 1 : 0);
+        EXPECT_EQ(r.err, "");
+      }
+    }
+  }
+}
+
+TEST_F(icv_policy, stopping_writes_what_the_module_wrote_and_names_its_position) {
+  std::mt19937 rng(7);
+  const icv_test::scratch_dir dir;
+  for (int round = 0; round < 16; ++round) {
+    std::string input = random_input(rng, 30);
+    if (round % 2 == 1)
+      input += "\xB0";
+    const std::string file = dir.file("in", input);
+    for (const bool unhex : {false, true}) {
+      const std::size_t chunk = 1 + rng() % 6;
+      std::vector<std::string> args{"--chunk-size=" + std::to_string(chunk), file};
+      if (unhex)
+        args.emplace_back("--unhex");
+      const oracle_result expected = module_conversion(module_, input, policy::stop, unhex);
+      const icv_test::icv_result r = run_icv(args);
+      EXPECT_EQ(r.out, expected.out) << "round " << round << ", chunk " << chunk;
+      const std::string position = std::to_string(expected.stopped_at);
+      switch (expected.error) {
+      case 0:
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        break;
+      case EILSEQ:
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "icv: " + file + ": illegal input sequence at position " + position +
+                             "\n");
+        break;
+      default:
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "icv: " + file +
+                             ": incomplete character or shift sequence at end of buffer "
+                             "(position " +
+                             position + ")\n");
+        break;
+      }
+    }
+  }
+}
+
+} // namespace
