@@ -121,7 +121,8 @@ private:
 call_result convert_string(const module &m, const char *in, size_t *inlen, char *out,
                            size_t *outlen, int flags);
 
-// The conversions that a module directory offers: every "FROM%TO.so" file, sorted.
+// The conversions that a module directory offers: every "FROM%TO.so" file, sorted. Throws
+// load_error, naming the directory, when it cannot be read.
 std::vector<std::pair<std::string, std::string>>
 list_conversions(const std::filesystem::path &dir);
 
