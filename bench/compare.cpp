@@ -189,11 +189,19 @@ std::string first_line_of(const fs::path &path, const std::string &key) {
   return "unknown";
 }
 
+// The one-minute load average: other work on the machine widens the min-max ranges.
+std::string load_average() {
+  std::ifstream f("/proc/loadavg");
+  std::string one;
+  return f >> one ? one : "unknown";
+}
+
 std::string machine_line(int cpu) {
   std::ostringstream s;
   s << first_line_of("/proc/cpuinfo", "model name") << ", " << std::thread::hardware_concurrency()
     << " logical CPUs (pinned to CPU " << cpu << "); g++ " << __VERSION__ << "; glibc "
-    << gnu_get_libc_version() << "; ICU " << U_ICU_VERSION;
+    << gnu_get_libc_version() << "; ICU " << U_ICU_VERSION << "; load average "
+    << load_average();
   return s.str();
 }
 

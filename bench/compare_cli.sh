@@ -49,7 +49,7 @@ summary() {
 }
 
 echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) logical CPUs" \
-     "(pinned to CPU $cpu); $(iconv --version | head -1)"
+     "(pinned to CPU $cpu); $(iconv --version | head -1); load average $(cut -d' ' -f1 /proc/loadavg)"
 echo
 echo "| file | icv s (median, min-max) | iconv(1) s (median, min-max) | icv speed-up | icv peak RSS MiB | iconv(1) peak RSS MiB | outputs |"
 echo "| --- | ---: | ---: | ---: | ---: | ---: | --- |"
