@@ -11,14 +11,14 @@ enum class option_id {
   help, version, chunk_size,
 };
 
-struct option_spec {
+struct option_entry {
   option_id id;
   char short_name; // '\0' when it has none
   std::string_view long_name;
   bool takes_value;
 };
 
-constexpr option_spec specs[] = {
+constexpr option_entry option_table[] = {
     {option_id::from, 'f', "from-code", true},
     {option_id::to, 't', "to-code", true},
     {option_id::output, 'o', "output", true},
@@ -36,17 +36,17 @@ constexpr option_spec specs[] = {
     {option_id::chunk_size, '\0', "chunk-size", true},
 };
 
-const option_spec *find_short(char c) {
-  for (const option_spec &spec : specs)
-    if (spec.short_name == c)
-      return &spec;
+const option_entry *find_short(char c) {
+  for (const option_entry &opt : option_table)
+    if (opt.short_name == c)
+      return &opt;
   return nullptr;
 }
 
-const option_spec *find_long(std::string_view name) {
-  for (const option_spec &spec : specs)
-    if (!spec.long_name.empty() && spec.long_name == name)
-      return &spec;
+const option_entry *find_long(std::string_view name) {
+  for (const option_entry &opt : option_table)
+    if (!opt.long_name.empty() && opt.long_name == name)
+      return &opt;
   return nullptr;
 }
 
@@ -128,11 +128,11 @@ options parse_options(std::span<const std::string_view> args) {
     } else if (arg.starts_with("--")) {
       const std::string_view body = arg.substr(2);
       const std::size_t eq = body.find('=');
-      const option_spec *spec = find_long(body.substr(0, eq));
-      if (spec == nullptr)
+      const option_entry *opt = find_long(body.substr(0, eq));
+      if (opt == nullptr)
         throw usage_error("unrecognized option '" + std::string(arg) + "'");
       std::string_view value;
-      if (spec->takes_value) {
+      if (opt->takes_value) {
         if (eq != std::string_view::npos)
           value = body.substr(eq + 1);
         else if (i + 1 < args.size())
@@ -140,19 +140,19 @@ options parse_options(std::span<const std::string_view> args) {
         else
           throw usage_error("option '" + std::string(arg) + "' requires an argument");
       } else if (eq != std::string_view::npos) {
-        throw usage_error("option '--" + std::string(spec->long_name) +
+        throw usage_error("option '--" + std::string(opt->long_name) +
                           "' doesn't allow an argument");
       }
-      apply(o, spec->id, value);
+      apply(o, opt->id, value);
     } else {
       // A cluster of short options; one that takes a value takes the rest of the cluster or
       // the next argument.
       for (std::size_t k = 1; k < arg.size(); ++k) {
-        const option_spec *spec = find_short(arg[k]);
-        if (spec == nullptr)
+        const option_entry *opt = find_short(arg[k]);
+        if (opt == nullptr)
           throw usage_error("invalid option -- '" + std::string(1, arg[k]) + "'");
         std::string_view value;
-        if (spec->takes_value) {
+        if (opt->takes_value) {
           if (k + 1 < arg.size())
             value = arg.substr(k + 1);
           else if (i + 1 < args.size())
@@ -162,7 +162,7 @@ options parse_options(std::span<const std::string_view> args) {
                               "'");
           k = arg.size();
         }
-        apply(o, spec->id, value);
+        apply(o, opt->id, value);
       }
     }
   }
