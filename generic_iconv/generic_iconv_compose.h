@@ -1,7 +1,7 @@
-// The composing read of Part 2.5, over an Ops policy. (compose_match itself needs no descriptor
+// The composing read, over an Ops policy. (compose_match itself needs no descriptor
 // and is a plain function, generic_iconv_internal.h; decomposition is in generic_iconv_output.h.)
 //
-// Codes carried in compose_buf from an earlier call (Part 2.5, "Left to the implementer"). Their
+// Codes carried in compose_buf from an earlier call. Their
 // bytes were reported consumed by that call, so this read treats them as the characters that come
 // before its input, exactly as one read over the whole input would have met them:
 //   - First it looks at the carried codes alone, in order: when a prefix of them is an entry's
@@ -9,7 +9,7 @@
 //     first carried code is delivered alone. Codes that came from the ordinary path (an open
 //     sequence that the input ran out in) always still begin an entry, so this changes nothing
 //     for them.
-//   - Then it reads on from the input as the specification says. Where it would deliver "the
+//   - Then it reads on from the input, one character at a time. Where it would deliver "the
 //     first character alone" (no entry begins with the gathered codes, or a later character
 //     cannot be read or stores no character), the first character is the first carried code: it
 //     is delivered alone, the other carried codes stay in compose_buf (in order, to be looked at
@@ -44,7 +44,7 @@ inline void compose_buf_drop_front(generic_state *st, unsigned n) {
   st->compose_buf_len -= n;
 }
 
-// generic_read_compose_char (Part 2.5).
+// generic_read_compose_char: gathers characters while they begin an entry of compose_tab.
 template <class Ops>
 inline int read_compose_char(generic_state *st, const unsigned char *in, size_t left,
                              uint32_t *inc) {

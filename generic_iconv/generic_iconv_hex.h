@@ -1,6 +1,6 @@
-// Hex-escape restoration (Part 2.3): the escape step of the loop, over an Ops policy.
+// Hex-escape restoration: the escape step of the loop, over an Ops policy.
 //
-// Two faults of the specification's text are mended here (issue 2):
+// Two rules make the result independent of where the caller splits the input:
 //   - A mismatch that meets characters carried from an earlier call does what one call over the
 //     whole input would do: the carried characters are taken in order; the first one, and each
 //     later one that begins no escape, is written as text; the first later one that (with the
@@ -25,7 +25,7 @@
 
 namespace generic_engine {
 
-// How the escape step ends (Part 2.2, step 6).
+// How the escape step ends (step 6 of the conversion loop).
 enum class hex_outcome {
   restored,     // a byte written, its escape consumed: loop test (step 12)
   text_written, // carried characters written as text, nothing consumed: loop test (step 12)

@@ -8,14 +8,14 @@
 
 #include "generic_iconv/generic_iconv.h"
 
-// Room of the conversion call's buffers (Part 2.2). All live on the call's stack.
+// Room of the conversion call's buffers. All live on the call's stack.
 inline constexpr size_t GENERIC_STAGE_CODES = 128; // staging buffer, target internal codes
 inline constexpr size_t GENERIC_UCS4_CODES = 8;    // UCS-4 buffer of one character
 // The reset's staging buffer for the pending characters (at most 6 source characters).
 inline constexpr size_t GENERIC_RESET_STAGE_CODES = GENERIC_STAGE_CODES;
 // A hexadecimal replacement takes 6 codes per byte: the largest unit the staging buffer takes.
 inline constexpr size_t GENERIC_HEX_MAX_UNIT_BYTES = GENERIC_STAGE_CODES / 6; // 21
-// Transliteration (Part 2.4): results of up to 11 UCS-4 characters are served. The buffer the
+// Transliteration: results of up to 11 UCS-4 characters are served. The buffer the
 // function writes into has more room than that, as a guard zone; a reported length above 11
 // characters (or not a multiple of 4) counts as a failed transliteration and is never read.
 inline constexpr size_t GENERIC_TRANSLIT_MAX_CHARS = 11;
@@ -31,7 +31,7 @@ void generic_output_str(generic_state *st, const uint32_t *incs, size_t len, cha
 void incs_to_incs(generic_state *st, uint32_t *out, size_t *out_len, const uint32_t *src,
                   size_t src_len);
 
-// The non-identical policy (Part 2.4): stages the replacement of one character at stage and its
+// The non-identical policy: stages the replacement of one character at stage and its
 // length in bytes at *stage_len; counts the character. 1 when a flag settled it, 0 when it fell
 // back to the target's non_id_chars.
 int process_non_identical(generic_state *st, uint32_t *stage, size_t *stage_len,
@@ -43,7 +43,7 @@ int process_non_identical(generic_state *st, uint32_t *stage, size_t *stage_len,
 void replace_with_hex_string(generic_state *st, uint32_t *stage, size_t *stage_len,
                              const unsigned char *in, size_t in_len, int prefix);
 
-// The composing read (Part 2.5), with the contract of a descriptor's read_char. See
+// The composing read, with the contract of a descriptor's read_char. See
 // generic_iconv_compose.h for what becomes of codes carried from an earlier call.
 int generic_read_compose_char(generic_state *st, const unsigned char *in, size_t left,
                               uint32_t *inc);
@@ -54,7 +54,7 @@ int generic_read_compose_char(generic_state *st, const unsigned char *in, size_t
 int compose_match(const uint32_t *buf, unsigned buf_len, const compose_entry *tab,
                   unsigned comp_len, uint32_t *inc);
 
-// The whole engine open of Part 1.1, loading the transliteration library from translit_path
+// The whole engine open, loading the transliteration library from translit_path
 // (dlopen with RTLD_LAZY, then dlsym "transliterate"). _generic_iconv_open calls it with the
 // fixed path (generic_iconv_open_default.cpp). 1 on success, 0 on failure.
 int generic_iconv_open_with_translit(generic_state *st, const char *translit_path);

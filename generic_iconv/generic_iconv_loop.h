@@ -1,4 +1,4 @@
-// The conversion loop of Part 2.2, written once as a template over an Ops policy (see
+// The conversion loop, written once as a template over an Ops policy (see
 // generic_iconv_ops.h for the concept). _generic_iconv runs generic_iconv_call<generic_ops>; a
 // specialised descriptor pair runs the same body with its own Ops.
 #pragma once
@@ -178,7 +178,7 @@ inline size_t convert_call(generic_state *st, const char **inbuf, size_t *inbyte
 
   uint32_t stage[GENERIC_STAGE_CODES];
 
-  // Mended (issue 2): characters pending in esc_buf while neither restoration flag is set are
+  // Characters pending in esc_buf while neither restoration flag is set are
   // written first, as one run, as a reset with an output buffer would write them.
   if (st->esc_buf_len > 0 && !(st->flags & (CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID))) {
     write_source_codes<Ops>(st, stage, st->esc_buf, static_cast<size_t>(st->esc_buf_len), outbuf,

@@ -1,4 +1,4 @@
-// The engine's open and close (Part 1.1). The exported _generic_iconv_open, which names the fixed
+// The engine's open and close. The exported _generic_iconv_open, which names the fixed
 // path of the transliteration library, is in generic_iconv_open_default.cpp.
 #include <dlfcn.h>
 

@@ -1,5 +1,5 @@
-// Writing runs of target codes (generic_output_str, with decomposition, Parts 2.2 and 2.5) and
-// mapping pending source codes to target codes (incs_to_incs, Part 2.2), over an Ops policy.
+// Writing runs of target codes (generic_output_str, with decomposition) and mapping pending
+// source codes to target codes (incs_to_incs), over an Ops policy.
 #pragma once
 
 #include <cerrno>
@@ -26,7 +26,7 @@ inline int write_one(generic_state *st, uint32_t code, char **outbuf, size_t *ou
   return written;
 }
 
-// generic_output_str (Part 2.2): the run of len bytes, all or nothing.
+// generic_output_str: the run of len bytes, all or nothing.
 template <class Ops>
 inline void output_str(generic_state *st, const uint32_t *incs, size_t len, char **outbuf,
                        size_t *outbytesleft) {
@@ -38,7 +38,7 @@ inline void output_str(generic_state *st, const uint32_t *incs, size_t len, char
   for (size_t i = 0; i < codes; ++i) {
     const uint32_t code = incs[i];
     if (code >= INC_COMPOSED_FIRST && st->compose_tab != nullptr && st->compose_dir == 1) {
-      // Decomposition (Part 2.5): the first entry whose composed code is this one. Its seq goes
+      // Decomposition: the first entry whose composed code is this one. Its seq goes
       // to a four-code local area (seq_len is taken at most 4, the size of seq).
       uint32_t seq[4];
       unsigned seq_len = 0;
@@ -69,7 +69,7 @@ inline void output_str(generic_state *st, const uint32_t *incs, size_t len, char
   }
 }
 
-// incs_to_incs (Part 2.2): source codes to target codes, each mapping must succeed.
+// incs_to_incs: source codes to target codes, each mapping must succeed.
 template <class Ops>
 inline void incs_to_incs(generic_state *st, uint32_t *out, size_t *out_len, const uint32_t *src,
                          size_t src_len) {

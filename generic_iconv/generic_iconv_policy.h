@@ -1,5 +1,5 @@
-// The illegal-input and non-identical policies (Part 2.4) and the hexadecimal replacement, over
-// an Ops policy.
+// The illegal-input and non-identical policies and the hexadecimal replacement, over an Ops
+// policy.
 #pragma once
 
 #include <cerrno>
@@ -22,7 +22,7 @@ template <class Ops> inline uint32_t hex_char_to_inc(const generic_state *st, ui
   return inc;
 }
 
-// replace_with_hex_string (Part 2.4).
+// replace_with_hex_string: "IL--" (prefix 0) or "NI--" and two uppercase digits per byte.
 template <class Ops>
 inline void replace_with_hex_string(generic_state *st, uint32_t *stage, size_t *stage_len,
                                     const unsigned char *in, size_t in_len, int prefix) {
@@ -44,9 +44,10 @@ inline void replace_with_hex_string(generic_state *st, uint32_t *stage, size_t *
   *stage_len = n * 4;
 }
 
-// The illegal-input policy (Part 2.4, steps 1 to 5). after_read: the point after the read, where
-// a stop leaves the read's own state code; at the other two points a stop sets EILSEQ. Returns
-// true when a flag settled the character (state code 0, replacement staged), false for a stop.
+// The illegal-input policy: drop, else substitute, else hex, else stop. after_read: the point after
+// the read, where a stop leaves the read's own state code; at the other two points a stop sets
+// EILSEQ. Returns true when a flag settled the character (state code 0, replacement staged), false
+// for a stop.
 template <class Ops>
 inline bool illegal_policy(generic_state *st, uint32_t *stage, size_t *stage_len,
                            const unsigned char *in, size_t in_len, bool after_read) {
@@ -72,7 +73,7 @@ inline bool illegal_policy(generic_state *st, uint32_t *stage, size_t *stage_len
   return true;
 }
 
-// Transliteration (Part 2.4, step 4). True when it settled the character; false for step 5.
+// Transliteration. True when it settled the character; false to fall back to non_id_chars.
 template <class Ops>
 inline bool transliterate_into(generic_state *st, uint32_t *stage, size_t *stage_len,
                                const uint32_t *ucs4, size_t ucs4_len) {
@@ -99,7 +100,7 @@ inline bool transliterate_into(generic_state *st, uint32_t *stage, size_t *stage
   return true;
 }
 
-// process_non_identical (Part 2.4).
+// process_non_identical: counts the character, then drop, hex, transliterate or non_id_chars.
 template <class Ops>
 inline int process_non_identical(generic_state *st, uint32_t *stage, size_t *stage_len,
                                  const unsigned char *in, size_t in_len, const uint32_t *ucs4,

@@ -1,5 +1,4 @@
-// The reset (generic_iconv_reset, Part 2.2, with the composition step of Part 2.5), over an Ops
-// policy.
+// The reset (generic_iconv_reset, with the composition step), over an Ops policy.
 #pragma once
 
 #include <cerrno>

@@ -1,9 +1,9 @@
 // The stand-in transliteration library (cjkv_translit.so.1): ASCII approximations of fullwidth
 // forms and common CJK punctuation. It exports one C function, "transliterate", with the call
-// contract of Part 2.4: it writes at most 11 UCS-4 characters to out, stores their length in bytes
-// in *out_len and returns non-zero; it returns 0 (failure) for any text with a character that it
-// has no approximation for. A text of several characters is transliterated character by character
-// and fails as a whole when any character fails or the result would exceed 11 characters.
+// contract of transliterate_fn_t: it writes at most 11 UCS-4 characters to out, stores their length
+// in bytes in *out_len and returns non-zero; it returns 0 (failure) for any text with a character
+// that it has no approximation for. A text of several characters is transliterated character by
+// character and fails as a whole when any character fails or the result would exceed 11 characters.
 #include <cstddef>
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// Composition tables (Part 2.5): the composing read, compose_match, decomposition, the reset step,
+// Composition tables: the composing read, compose_match, decomposition, the reset step,
 // and the behaviour chosen for codes carried in compose_buf from an earlier call.
 #include <gtest/gtest.h>
 
@@ -135,7 +135,7 @@ TEST(compose, composed_code_that_does_not_fit) {
   EXPECT_EQ(r.out, "X");
 }
 
-// Codes carried from an earlier call (the choice of issue 2): delivered in order, never lost.
+// Codes carried from an earlier call: delivered in order, never lost.
 TEST(compose_carried, no_match_delivers_the_carried_code_first) {
   composing_state st(ab_x, 1);
   convert(st.get(), "a");

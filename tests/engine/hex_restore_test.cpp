@@ -1,4 +1,4 @@
-// Hex-escape restoration (Part 2.3), with the two mended faults of issue 2: the result does not
+// Hex-escape restoration, with its two rules for split input: the result does not
 // depend on where the caller splits the input, and pending characters are flushed first when no
 // restoration flag is set.
 #include <gtest/gtest.h>
@@ -220,7 +220,7 @@ TEST(hex_restore, with_a_flag_set_again_the_first_read_decides) {
   EXPECT_EQ(convert(st.get(), "-C3").out, "IL--C3");
 }
 
-// The property of issue 2: converting any input split at any points across calls, then resetting
+// Split independence: converting any input split at any points across calls, then resetting
 // with an output buffer, writes exactly what one call over the whole input followed by the same
 // reset writes.
 namespace {

@@ -1,4 +1,4 @@
-// The conversion loop of Part 2.2: commit rules, step 13, NUL, the reserved codes, same-descriptor
+// The conversion loop: commit rules, step 13, NUL, the reserved codes, same-descriptor
 // pass-through, inc_conv, wide sides and the private-data hooks.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The engine's open and close (Part 1.1): private data, failure of an initialiser, and loading the
+// The engine's open and close: private data, failure of an initialiser, and loading the
 // transliteration library (the real stand-in, a library without the function, an absent path).
 #include <dlfcn.h>
 #include <gtest/gtest.h>

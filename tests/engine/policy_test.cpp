@@ -1,4 +1,4 @@
-// The illegal-input and non-identical policies of Part 2.4: precedence, extents, string mode,
+// The illegal-input and non-identical policies: precedence, extents, string mode,
 // counting, the hexadecimal replacement and transliteration through a test function (the real
 // library is exercised in open_close_test.cpp), with the guard on the transliteration buffer.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The reset of Part 2.2: with and without an output buffer, pending characters that do not fit,
+// The reset: with and without an output buffer, pending characters that do not fit,
 // the closing sequence, the private-data hooks.
 #include <gtest/gtest.h>
 
