@@ -23,6 +23,9 @@
 
 namespace {
 
+// Loaded before libFuzzer starts, so that the module's coverage counts from the first input.
+const module_entry_points &module_loaded_at_start = module_under_test();
+
 constexpr int CONV_SUBST_INVALID = 0x0002;
 constexpr int CONV_DROP_ILLEGAL = 0x0100;
 constexpr int CONV_HEX_ILLEGAL = 0x0200;

@@ -23,6 +23,9 @@
 
 namespace {
 
+// Loaded before libFuzzer starts, so that the module's coverage counts from the first input.
+const module_entry_points &module_loaded_at_start = module_under_test();
+
 constexpr int CONV_SKIP_NUL = 0x0001;
 constexpr int CONV_SUBST_INVALID = 0x0002;
 // Flags that an ordinary handle obeys and a string conversion clears.

@@ -28,6 +28,7 @@ for t in $targets; do fuzzers="$fuzzers ${t}_fuzzer"; done
 # shellcheck disable=SC2086
 cmake --build "$build" --target $fuzzers
 
+rm -rf "$build/artifacts"
 mkdir -p "$build/artifacts"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
