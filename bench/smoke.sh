@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A smoke run of the benchmarks on tiny corpora: it checks that the module, glibc and ICU (and
 # icv and iconv(1)) write the same text; the figures it prints are not looked at. Exits 77 (ctest
-# reports a skip) when the packages whose text the corpora are made of are not installed.
+# reports a skip) when the packages whose text the corpora are made of, or the tools that check
+# them, are not installed (bench/make_corpora.sh installs the first; /usr/bin/time is in "time").
 #
 # Usage: bench/smoke.sh BUILD_DIR WORK_DIR
 set -euo pipefail
@@ -10,8 +11,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$1"
 work="$2"
 if [[ ! -f /usr/share/games/fortunes/chinese || ! -f /usr/share/debian-reference/index.zh-cn.html ]] ||
-   ! command -v uconv >/dev/null; then
-  echo "smoke: fortunes-zh, debian-reference-zh-cn or uconv missing (bench/make_corpora.sh installs them)"
+   ! command -v uconv >/dev/null || [[ ! -x /usr/bin/time ]]; then
+  echo "smoke: fortunes-zh, debian-reference-zh-cn, uconv or /usr/bin/time missing"
   exit 77
 fi
 python3 "$here/make_corpora.py" "$work" $((256 * 1024))
