@@ -53,10 +53,10 @@ const char *const illegal_corpus = "illegal-heavy";
 // where one is given (it runs outside the timing).
 struct bench_case {
   bench_case(std::string label_, std::unique_ptr<bench::converter> conv_, size_t window_,
-             std::string text_,
-             std::function<std::string(std::string_view)> normalize_ = {}, bool baseline_ = false)
-      : label(std::move(label_)), conv(std::move(conv_)), window(window_),
-        text(std::move(text_)), normalize(std::move(normalize_)), baseline(baseline_) {}
+             std::string text_, std::function<std::string(std::string_view)> normalize_ = {},
+             bool baseline_ = false)
+      : label(std::move(label_)), conv(std::move(conv_)), window(window_), text(std::move(text_)),
+        normalize(std::move(normalize_)), baseline(baseline_) {}
 
   std::string label;
   std::unique_ptr<bench::converter> conv;
@@ -115,14 +115,14 @@ std::vector<bench_case> illegal_cases(const icv_host::module &m, size_t window) 
   std::vector<bench_case> cases;
   cases.emplace_back("module, DROP", bench::module_converter(m, CONV_DROP_ILLEGAL), 0, "dropped");
   cases.emplace_back("module, HEX", bench::module_converter(m, CONV_HEX_ILLEGAL), 0, "dropped",
-                   strip_hex_escapes);
+                     strip_hex_escapes);
   cases.emplace_back("module, DROP, " + w, bench::module_converter(m, CONV_DROP_ILLEGAL), window,
-                   "dropped");
+                     "dropped");
   cases.emplace_back("module, DROP|UNHEX",
-                   bench::module_converter(m, CONV_DROP_ILLEGAL | CONV_UNHEX_ILLEGAL), 0,
-                   "dropped");
-  cases.emplace_back("glibc //IGNORE", bench::glibc_converter("UTF-8//IGNORE"), 0, "dropped", nullptr,
-                   true);
+                     bench::module_converter(m, CONV_DROP_ILLEGAL | CONV_UNHEX_ILLEGAL), 0,
+                     "dropped");
+  cases.emplace_back("glibc //IGNORE", bench::glibc_converter("UTF-8//IGNORE"), 0, "dropped",
+                     nullptr, true);
   return cases;
 }
 
@@ -184,7 +184,8 @@ std::string first_line_of(const fs::path &path, const std::string &key) {
   for (std::string line; std::getline(f, line);)
     if (line.rfind(key, 0) == 0) {
       const size_t colon = line.find(':');
-      return colon == std::string::npos ? line : line.substr(line.find_first_not_of(" \t", colon + 1));
+      return colon == std::string::npos ? line
+                                        : line.substr(line.find_first_not_of(" \t", colon + 1));
     }
   return "unknown";
 }
@@ -200,8 +201,7 @@ std::string machine_line(int cpu) {
   std::ostringstream s;
   s << first_line_of("/proc/cpuinfo", "model name") << ", " << std::thread::hardware_concurrency()
     << " logical CPUs (pinned to CPU " << cpu << "); g++ " << __VERSION__ << "; glibc "
-    << gnu_get_libc_version() << "; ICU " << U_ICU_VERSION << "; load average "
-    << load_average();
+    << gnu_get_libc_version() << "; ICU " << U_ICU_VERSION << "; load average " << load_average();
   return s.str();
 }
 
@@ -211,7 +211,9 @@ std::string fixed(double v, int digits) {
   return buf;
 }
 
-double megabytes_per_second(size_t bytes, double seconds) { return double(bytes) / seconds / 1e6; }
+double megabytes_per_second(size_t bytes, double seconds) {
+  return double(bytes) / seconds / 1e6;
+}
 
 const bench_case &find_case(const corpus_result &r, const std::string &prefix) {
   for (const bench_case &c : r.cases)
@@ -248,16 +250,18 @@ void print_targets(const std::vector<corpus_result> &results, const std::string 
   std::cout << "\n| target | measured | met |\n| --- | --- | --- |\n";
   auto row = [](const std::string &what, double measured, double goal, bool at_least) {
     const bool met = at_least ? measured >= goal : measured <= goal;
-    std::cout << "| " << what << " | " << fixed(measured, 2) << " | "
-              << (met ? "yes" : "no") << " |\n";
+    std::cout << "| " << what << " | " << fixed(measured, 2) << " | " << (met ? "yes" : "no")
+              << " |\n";
   };
   const std::map<std::string, double> goals = {
       {"mostly-chinese", 3}, {"mostly-ascii", 3}, {"pure-ascii", 15}, {"four-byte-bmp", 2}};
   for (const corpus_result &r : results) {
     if (r.name == illegal_corpus) {
       const bench_case &glibc = find_case(r, "glibc //IGNORE");
-      row(r.name + ": module DROP vs glibc //IGNORE, >= 1x", speedup(find_case(r, "module, DROP"), glibc), 1, true);
-      row(r.name + ": module HEX vs glibc //IGNORE, >= 1x", speedup(find_case(r, "module, HEX"), glibc), 1, true);
+      row(r.name + ": module DROP vs glibc //IGNORE, >= 1x",
+          speedup(find_case(r, "module, DROP"), glibc), 1, true);
+      row(r.name + ": module HEX vs glibc //IGNORE, >= 1x",
+          speedup(find_case(r, "module, HEX"), glibc), 1, true);
       row(r.name + ": module DROP|UNHEX vs glibc //IGNORE, >= 1x",
           speedup(find_case(r, "module, DROP|UNHEX"), glibc), 1, true);
       continue;

@@ -61,8 +61,12 @@ void convert(benchmark::State &state, int flags) {
   state.SetBytesProcessed(bench::total(state, in.size()));
 }
 
-void generic_iconv(benchmark::State &state) { convert(state, 0); }
-void generic_iconv_unhex(benchmark::State &state) { convert(state, CONV_UNHEX_ILLEGAL); }
+void generic_iconv(benchmark::State &state) {
+  convert(state, 0);
+}
+void generic_iconv_unhex(benchmark::State &state) {
+  convert(state, CONV_UNHEX_ILLEGAL);
+}
 
 void descriptor_slots(benchmark::State &state) {
   const std::string in = bench::make_input(width_of(state), input_bytes);

@@ -1,6 +1,6 @@
-// Inputs and counters of the micro-benchmarks. Inputs are made from the mapping tables themselves so that every
-// character is one the module maps: runs of one-, two- or four-byte GB18030 characters, and a mix
-// in the proportions of the mostly-Chinese corpus.
+// Inputs and counters of the micro-benchmarks. Inputs are made from the mapping tables themselves
+// so that every character is one the module maps: runs of one-, two- or four-byte GB18030
+// characters, and a mix in the proportions of the mostly-Chinese corpus.
 #pragma once
 
 #include <cstddef>

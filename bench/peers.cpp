@@ -45,8 +45,8 @@ size_t drive(const std::string &who, Call call, std::string_view in, std::span<c
       continue;
     if (error == EILSEQ && tolerate_eilseq && (consumed > 0 || inleft == 0))
       continue;
-    fail(who, std::string("conversion failed at input byte ") +
-                  std::to_string(in.size() - left) + ": " + std::strerror(error));
+    fail(who, std::string("conversion failed at input byte ") + std::to_string(in.size() - left) +
+                  ": " + std::strerror(error));
   }
   return out.size() - room;
 }
@@ -176,6 +176,8 @@ std::unique_ptr<converter> glibc_converter(const std::string &to) {
   return std::make_unique<glibc_handle>(to);
 }
 
-std::unique_ptr<converter> icu_converter() { return std::make_unique<icu_handle>(); }
+std::unique_ptr<converter> icu_converter() {
+  return std::make_unique<icu_handle>();
+}
 
 } // namespace bench
