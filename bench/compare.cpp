@@ -5,6 +5,8 @@
 //   icv_compare [--corpus DIR] [--module FILE] [--rounds N] [--cpu N] [--window BYTES]
 //               [--only NAME]
 //
+// The figures go to standard output, progress to standard error.
+//
 // Each corpus runs a set of cases (a converter, its flags, whole buffer or input windows). Every
 // case is run once to warm up, then the rounds run every case in turn, so drifts of the machine
 // hit all cases alike. Each run's output is checksummed; all cases of a corpus that must write
@@ -13,7 +15,6 @@
 #include <unicode/uvernum.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -217,9 +218,9 @@ double megabytes_per_second(size_t bytes, double seconds) {
 
 const bench_case &find_case(const corpus_result &r, const std::string &prefix) {
   for (const bench_case &c : r.cases)
-    if (c.label == prefix)
+    if (c.label == label)
       return c;
-  throw std::logic_error("no case " + prefix);
+  throw std::logic_error("no case " + label);
 }
 
 // Ratio of medians: how many times faster a is than b.
