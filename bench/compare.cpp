@@ -216,7 +216,7 @@ double megabytes_per_second(size_t bytes, double seconds) {
   return double(bytes) / seconds / 1e6;
 }
 
-const bench_case &find_case(const corpus_result &r, const std::string &prefix) {
+const bench_case &find_case(const corpus_result &r, const std::string &label) {
   for (const bench_case &c : r.cases)
     if (c.label == label)
       return c;
