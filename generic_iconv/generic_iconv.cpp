@@ -1,6 +1,6 @@
 // The generic instance of the engine: _generic_iconv and the internal operations, all running the
 // templates of generic_iconv_loop.h with generic_ops (the descriptor slots reached through the
-// state's pointers).
+// state's pointers). _generic_iconv hands a state with its own instance (st->conversion) to it.
 #include "generic_iconv/generic_iconv.h"
 
 #include <cstring>
@@ -13,6 +13,9 @@ using generic_engine::generic_ops;
 
 size_t _generic_iconv(generic_state *st, const char **inbuf, size_t *inbytesleft, char **outbuf,
                       size_t *outbytesleft) {
+  // A null state goes to the generic instance, which refuses it with EBADF.
+  if (st != nullptr && st->conversion != nullptr)
+    return st->conversion(st, inbuf, inbytesleft, outbuf, outbytesleft);
   return generic_engine::generic_iconv_call<generic_ops>(st, inbuf, inbytesleft, outbuf,
                                                          outbytesleft);
 }

@@ -23,7 +23,7 @@ inline constexpr int CONV_UNHEX_NON_ID = 0x2000;    // "NI--XX" in the input -> 
 inline constexpr int CONV_TRANSLIT_NON_ID = 0x4000; // non-identical characters transliterated
 
 // Internal codes reserved by the engine. 0 is NUL in every encoding.
-inline constexpr uint32_t INC_NONE = 0xFFFFFFFFu;          // a read produced no character
+inline constexpr uint32_t INC_NONE = 0xFFFFFFFFu;           // a read produced no character
 inline constexpr uint32_t INC_COMPOSED_FIRST = 0xFFFF0000u; // composed codes of a table
 
 // The engine's own "NI--" and "IL--" in UCS-4, used for the hexadecimal replacement of illegal
@@ -95,6 +95,10 @@ typedef int (*transliterate_fn_t)(uint32_t *out, uint32_t *out_len, const uint32
 // 0 non-identical, any other value when it stored the target code in *out.
 typedef int (*inc_conv_fn_t)(uint32_t *out, uint32_t in);
 
+// A conversion function with the contract of _generic_iconv: an instance of the engine's loop.
+typedef size_t (*conversion_fn_t)(generic_state *st, const char **inbuf, size_t *inbytesleft,
+                                  char **outbuf, size_t *outbytesleft);
+
 // An entry of a composition table.
 struct compose_entry {
   uint32_t seq[4];  // the sequence; only the first seq_len codes count
@@ -125,6 +129,9 @@ struct generic_state {
   unsigned compose_buf_len;
   uint32_t esc_buf[6]; // source characters of a hex escape read so far
   int esc_buf_len;
+  // The instance of the loop that _generic_iconv runs for this state: one specialised for its
+  // descriptor pair, with the same results; null runs the generic instance.
+  conversion_fn_t conversion;
 };
 
 // Fills a state whose from_enc and to_enc are set: the descriptors' private data and the
@@ -133,7 +140,7 @@ ICV_EXPORT int _generic_iconv_open(generic_state *st);
 // Frees the private data and unloads the transliteration library; the state itself stays.
 ICV_EXPORT void _generic_iconv_close(generic_state *st);
 // Converts (or, with a null inbuf or *inbuf, resets) as iconv(3) does. Returns the number of
-// non-identical conversions, or (size_t)-1 with errno set.
+// non-identical conversions, or (size_t)-1 with errno set. Runs st->conversion when it is set.
 ICV_EXPORT size_t _generic_iconv(generic_state *st, const char **inbuf, size_t *inbytesleft,
                                  char **outbuf, size_t *outbytesleft);
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "generic_iconv/generic_iconv.h"
+#include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_compose.h"
 #include "generic_iconv/generic_iconv_hex.h"
 #include "generic_iconv/generic_iconv_internal.h"
@@ -167,10 +168,10 @@ inline char_outcome convert_one(generic_state *st, uint32_t *stage, const char *
   return consume();
 }
 
-// A conversion call, steps 3 to 13.
+// A conversion call, steps 3 to 13, on the caller's four values.
 template <class Ops>
-inline size_t convert_call(generic_state *st, const char **inbuf, size_t *inbytesleft,
-                           char **outbuf, size_t *outbytesleft) {
+inline size_t convert_call_on(generic_state *st, const char **inbuf, size_t *inbytesleft,
+                              char **outbuf, size_t *outbytesleft) {
   // Step 3.
   st->num_non_identical = 0;
   st->_errno = 0;
@@ -178,8 +179,8 @@ inline size_t convert_call(generic_state *st, const char **inbuf, size_t *inbyte
 
   uint32_t stage[GENERIC_STAGE_CODES];
 
-  // Characters pending in esc_buf while neither restoration flag is set are
-  // written first, as one run, as a reset with an output buffer would write them.
+  // Characters pending in esc_buf while neither restoration flag is set are written first, as one
+  // run, as a reset with an output buffer would write them.
   if (st->esc_buf_len > 0 && !(st->flags & (CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID))) {
     write_source_codes<Ops>(st, stage, st->esc_buf, static_cast<size_t>(st->esc_buf_len), outbuf,
                             outbytesleft);
@@ -191,9 +192,19 @@ inline size_t convert_call(generic_state *st, const char **inbuf, size_t *inbyte
     st->esc_buf_len = 0;
   }
 
-  // Step 4, and the loop of steps 5 to 12.
+  // Step 4, and the loop of steps 5 to 12; runs of ASCII bytes in bulk where the Ops allows it.
+  bool ascii_runs = false;
+  if constexpr (Ops::ascii_runs)
+    ascii_runs = ascii_runs_apply(st);
   if (*inbytesleft != 0 && *outbytesleft != 0) {
     for (;;) {
+      if constexpr (Ops::ascii_runs) {
+        if (ascii_runs) {
+          take_ascii_run<Ops>(st, inbuf, inbytesleft, outbuf, outbytesleft);
+          if (*inbytesleft == 0 || *outbytesleft == 0)
+            break;
+        }
+      }
       const char_outcome outcome =
           convert_one<Ops>(st, stage, inbuf, inbytesleft, outbuf, outbytesleft);
       if (outcome == char_outcome::fail_now)
@@ -218,6 +229,24 @@ inline size_t convert_call(generic_state *st, const char **inbuf, size_t *inbyte
     return static_cast<size_t>(-1);
   }
   return st->num_non_identical;
+}
+
+// A conversion call. The loop works on copies of the caller's four values, which only it can
+// reach, so that the compiler may keep them in registers (a byte written through the output
+// pointer could otherwise be the caller's pointer itself); the caller sees them on return.
+template <class Ops>
+inline size_t convert_call(generic_state *st, const char **inbuf, size_t *inbytesleft,
+                           char **outbuf, size_t *outbytesleft) {
+  const char *in = *inbuf;
+  size_t in_left = *inbytesleft;
+  char *out = *outbuf;
+  size_t out_left = *outbytesleft;
+  const size_t result = convert_call_on<Ops>(st, &in, &in_left, &out, &out_left);
+  *inbuf = in;
+  *inbytesleft = in_left;
+  *outbuf = out;
+  *outbytesleft = out_left;
+  return result;
 }
 
 // _generic_iconv: steps 1 and 2, then a reset or a conversion call.

@@ -13,6 +13,11 @@
 //
 //   bool same_desc(const generic_state *st)
 //       true when the source and target are the same descriptor (st->from_enc == st->to_enc).
+//   static constexpr bool ascii_runs
+//       true promises that every byte 0x00-0x7F converts to itself: the source reads it as a
+//       one-byte character whose internal code is the byte, both mappings keep it, and the target
+//       writes that code as the one byte; and that neither side has save_udata or restore_udata.
+//       The loop may then copy runs of such bytes in bulk (generic_iconv_ascii.h).
 //
 //   Source side (st->from_enc):
 //   int from_read_char(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc)
@@ -61,6 +66,7 @@ namespace generic_engine {
 // Reaches every slot through the state's descriptor pointers; optional slots are tested for null.
 struct generic_ops {
   static bool same_desc(const generic_state *st) { return st->from_enc == st->to_enc; }
+  static constexpr bool ascii_runs = false; // nothing is known of the descriptors
 
   // Source side.
   static int from_read_char(generic_state *st, const unsigned char *in, size_t left,

@@ -7,7 +7,8 @@
 #include "generic_iconv/icv_export.h"
 #include "module/icv_module.h"
 
-generic_state *icv_open_with(const encoding_desc *from_enc, const encoding_desc *to_enc) {
+generic_state *icv_open_with(const encoding_desc *from_enc, const encoding_desc *to_enc,
+                             conversion_fn_t conversion) {
   auto *st = static_cast<generic_state *>(std::calloc(1, sizeof(generic_state)));
   if (st == nullptr) {
     errno = ENOMEM;
@@ -15,6 +16,7 @@ generic_state *icv_open_with(const encoding_desc *from_enc, const encoding_desc 
   }
   st->from_enc = from_enc;
   st->to_enc = to_enc;
+  st->conversion = conversion;
   if (_generic_iconv_open(st) == 0) {
     // The engine's open loads the transliteration library whatever the outcome, so the close
     // path unloads it as well as freeing the private data that was made. The initialiser's

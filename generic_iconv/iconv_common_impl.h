@@ -5,8 +5,9 @@
 
 #include "generic_iconv/generic_iconv.h"
 
-// Makes a handle converting from from_enc to to_enc: a zero-filled state opened in the engine.
-// On failure nothing stays allocated or loaded, and the result is ICV_INVALID_HANDLE with errno
-// as the failing step set it (ENOMEM).
+// Makes a handle converting from from_enc to to_enc: a zero-filled state opened in the engine,
+// running the instance of the loop given as conversion (null: the generic instance). On failure
+// nothing stays allocated or loaded, and the result is ICV_INVALID_HANDLE with errno as the
+// failing step set it (ENOMEM).
 [[nodiscard]] generic_state *icv_open_with(const encoding_desc *from_enc,
-                                           const encoding_desc *to_enc);
+                                           const encoding_desc *to_enc, conversion_fn_t conversion);

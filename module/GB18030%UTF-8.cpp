@@ -1,11 +1,13 @@
-// The glue of the GB18030 to UTF-8 module: the one place that names its two encodings. Every
-// other entry point works with whatever descriptors the handle holds.
+// The glue of the GB18030 to UTF-8 module: the one place that names its two encodings. Its
+// handles run the engine's loop specialised for the pair; every other entry point works with
+// whatever descriptors the handle holds.
 #include "encodings/gb18030/gb18030.h"
 #include "encodings/utf8/utf8.h"
 #include "generic_iconv/iconv_common_impl.h"
 #include "generic_iconv/icv_export.h"
+#include "module/gb18030_utf8_iconv.h"
 #include "module/icv_module.h"
 
 extern "C" ICV_EXPORT generic_state *_icv_open(void) {
-  return icv_open_with(&gb18030_desc, &utf8_desc);
+  return icv_open_with(&gb18030_desc, &utf8_desc, gb18030_utf8_iconv);
 }

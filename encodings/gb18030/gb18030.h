@@ -10,10 +10,12 @@
 // descriptor no private data.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
 #include "generic_iconv/generic_iconv.h"
+#include "generic_iconv/icv_assert.h"
 #include "generic_iconv/icv_export.h"
 
 // The replacement written for an illegal or non-identical character when GB18030 is the target.
@@ -25,6 +27,70 @@ ICV_EXPORT extern const encoding_desc gb18030_desc;
 }
 
 namespace detail {
+
+constexpr bool is_gb18030_lead(unsigned char b) {
+  return b >= 0x81 && b <= 0xFE;
+}
+constexpr bool is_gb18030_two_byte_trail(unsigned char b) {
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+}
+constexpr bool is_gb18030_four_byte_digit(unsigned char b) {
+  return b >= 0x30 && b <= 0x39;
+}
+
+// The reader's whole work (the contract of read_gb18030_char below), kept inline so that a
+// conversion loop can inline it per character.
+//
+// Each step looks at one more byte. An illegal byte is reported with its position, so the illegal
+// unit is everything from the first byte up to and including it: a lead byte followed by a space
+// reports two bytes, the space among them. Running out of input with no illegal byte seen consumes
+// nothing; an illegal byte before the end wins over the shortage. The internal code is the bytes
+// packed big-endian, first byte most significant.
+[[nodiscard]] inline int read_gb18030(generic_state *st, const unsigned char *inbuf,
+                                      size_t inbytesleft, uint32_t *inc) {
+  ICV_ASSERT(st != NULL && inbuf != NULL && inbytesleft != 0 && st->_errno == 0);
+  const unsigned char b1 = inbuf[0];
+  if (b1 < 0x80) {
+    *inc = b1;
+    return 1;
+  }
+  if (!is_gb18030_lead(b1)) {
+    st->_errno = EILSEQ;
+    return 1;
+  }
+  if (inbytesleft < 2) {
+    st->_errno = EINVAL;
+    return 0;
+  }
+  const unsigned char b2 = inbuf[1];
+  if (is_gb18030_two_byte_trail(b2)) {
+    *inc = static_cast<uint32_t>(b1) << 8 | b2;
+    return 2;
+  }
+  if (!is_gb18030_four_byte_digit(b2)) {
+    st->_errno = EILSEQ;
+    return 2;
+  }
+  if (inbytesleft < 3) {
+    st->_errno = EINVAL;
+    return 0;
+  }
+  if (!is_gb18030_lead(inbuf[2])) {
+    st->_errno = EILSEQ;
+    return 3;
+  }
+  if (inbytesleft < 4) {
+    st->_errno = EINVAL;
+    return 0;
+  }
+  if (!is_gb18030_four_byte_digit(inbuf[3])) {
+    st->_errno = EILSEQ;
+    return 4;
+  }
+  *inc = static_cast<uint32_t>(b1) << 24 | static_cast<uint32_t>(b2) << 16 |
+         static_cast<uint32_t>(inbuf[2]) << 8 | inbuf[3];
+  return 4;
+}
 
 // read_char of the GB18030 descriptor. Returns the bytes of the character read (1, 2 or 4) with
 // its internal code stored. EILSEQ: returns the position (1-4) of the first byte that cannot

@@ -1,6 +1,5 @@
 #include "encodings/encoding_common.h"
 #include "encodings/gb18030/gb18030_tables.h"
-#include "generic_iconv/icv_assert.h"
 
 namespace detail {
 
@@ -43,22 +42,6 @@ int ucs4_to_gb18030(unsigned char mb[4], size_t *len, uint32_t ucs4) {
   // gives exactly the character's bytes.
   inc_to_mb(mb, len, record->value);
   return 1;
-}
-
-int gb18030_inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t inc) {
-  unsigned char mb[4];
-  size_t len = 0;
-  inc_to_mb(mb, &len, inc);
-  // The grouping is the documented precondition's own: a one-byte code must be ASCII, and any
-  // two- or four-byte code is accepted for lookup.
-  ICV_ASSERT_TEXT((mb[0] < MSB && len == 1) || len == 2 || len == 4,
-                  "mb && (len == 1 && *mb < MSB) || len == 2 || len == 4");
-  uint32_t value = 0;
-  if (gb18030_to_ucs4(&value, mb, len) == 0)
-    return 0;
-  ucs4[0] = value;
-  *ucs4_len = 4;
-  return 4;
 }
 
 // Only the first value counts: one character at a time, whatever length the caller passes.

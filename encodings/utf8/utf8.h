@@ -44,24 +44,22 @@ constexpr size_t utf8_form_length(uint32_t value) {
 }
 
 // The writer's whole work, kept inline so that a conversion loop can inline it per character.
-// The bytes after the first carry six bits each, least significant last, so the form is filled
+// The bytes after the first carry six bits each, least significant last, so the form is written
 // from its end; what is left of the value then fits beside the first byte's marker.
 inline int write_utf8(generic_state *st, uint32_t inc, unsigned char *outbuf, size_t outbytesleft) {
   const size_t len = utf8_form_length(inc);
   if (len == 0)
     return 0; // no form: nothing written, and no state code, whatever the room
-  unsigned char form[6];
-  uint32_t rest = inc;
-  for (size_t i = len - 1; i > 0; --i) {
-    form[i] = static_cast<unsigned char>(0x80u | (rest & 0x3Fu));
-    rest >>= 6;
-  }
-  form[0] = static_cast<unsigned char>(utf8_lead_marker[len] | rest);
   if (len > outbytesleft) {
     st->_errno = E2BIG;
     return 0;
   }
-  std::memcpy(outbuf, form, len);
+  uint32_t rest = inc;
+  for (size_t i = len - 1; i > 0; --i) {
+    outbuf[i] = static_cast<unsigned char>(0x80u | (rest & 0x3Fu));
+    rest >>= 6;
+  }
+  outbuf[0] = static_cast<unsigned char>(utf8_lead_marker[len] | rest);
   return static_cast<int>(len);
 }
 

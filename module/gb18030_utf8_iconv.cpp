@@ -1,0 +1,13 @@
+// The loop body of generic_iconv_loop.h instantiated with the GB18030 to UTF-8 Ops, so that the
+// descriptor operations are inlined into it.
+#include "module/gb18030_utf8_iconv.h"
+
+#include "generic_iconv/generic_iconv_loop.h"
+#include "module/gb18030_utf8_ops.h"
+
+[[gnu::flatten]] size_t gb18030_utf8_iconv(generic_state *st, const char **inbuf,
+                                           size_t *inbytesleft, char **outbuf,
+                                           size_t *outbytesleft) {
+  return generic_engine::generic_iconv_call<gb18030_utf8_ops>(st, inbuf, inbytesleft, outbuf,
+                                                              outbytesleft);
+}

@@ -1,0 +1,294 @@
+// The specialised instance of the loop against the generic one: the same inputs, flags, output
+// rooms and splits on two states with the same descriptors, compared after every call (result,
+// errno, positions, every byte of the output area, the state's fields). Tables of tricky inputs
+// run whole at every room and then to their end; the bulk ASCII copy is swept over run lengths and
+// stop bytes; seeded random inputs run with random splits, rooms, resets and flag changes.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "generic_iconv/generic_iconv.h"
+#include "tests/fast_path/twin_states.h"
+
+using namespace fast_path_test;
+
+namespace {
+
+constexpr int unhex_both = CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID;
+
+// Flag words of an ordinary handle: every policy, each restoration flag, their mixtures, a flag
+// that only counts in string mode and a bit that means nothing.
+const int ordinary_flags[] = {
+    0,
+    CONV_SUBST_INVALID,
+    CONV_DROP_ILLEGAL,
+    CONV_HEX_ILLEGAL,
+    CONV_UNHEX_ILLEGAL,
+    CONV_UNHEX_NON_ID,
+    unhex_both,
+    CONV_HEX_ILLEGAL | CONV_UNHEX_ILLEGAL,
+    CONV_HEX_ILLEGAL | unhex_both,
+    CONV_DROP_ILLEGAL | CONV_UNHEX_ILLEGAL,
+    CONV_SUBST_INVALID | CONV_UNHEX_NON_ID,
+    CONV_SUBST_INVALID | CONV_HEX_ILLEGAL,
+    CONV_DROP_ILLEGAL | CONV_SUBST_INVALID | CONV_HEX_ILLEGAL,
+    CONV_SKIP_NUL,
+    CONV_DROP_NON_ID | CONV_HEX_NON_ID | CONV_TRANSLIT_NON_ID,
+    static_cast<int>(0x80000000u) | CONV_HEX_ILLEGAL,
+};
+
+// Flag words of a handle in string mode.
+const int string_flags[] = {
+    0,
+    CONV_SKIP_NUL,
+    CONV_SUBST_INVALID,
+    CONV_SKIP_NUL | CONV_SUBST_INVALID,
+    CONV_SKIP_NUL | CONV_HEX_ILLEGAL | CONV_UNHEX_ILLEGAL,
+};
+
+struct mode {
+  int flags;
+  bool string_mode;
+};
+
+std::vector<mode> all_modes() {
+  std::vector<mode> modes;
+  for (const int f : ordinary_flags)
+    modes.push_back({f, false});
+  for (const int f : string_flags)
+    modes.push_back({f, true});
+  return modes;
+}
+
+std::string b(std::initializer_list<unsigned> values) {
+  std::string s;
+  for (const unsigned v : values)
+    s += static_cast<char>(v);
+  return s;
+}
+
+struct tricky_input {
+  const char *name;
+  std::string bytes;
+};
+
+const tricky_input tricky[] = {
+    {"empty", ""},
+    {"letter_and_two_byte", "A" + b({0xB0, 0xA1})},
+    {"ascii_longer_than_a_block", "The quick brown fox jumps over the lazy dog 0123456789"},
+    {"nul_inside_ascii", "abcdefghijklmnopq" + b({0x00}) + "rstuvwxyz0123456789"},
+    {"nuls_only", b({0x00, 0x00, 0x00})},
+    {"high_byte_after_fifteen_ascii", "0123456789ABCDE" + b({0xB0, 0xA1}) + "xyz"},
+    {"high_byte_after_sixteen_ascii", "0123456789ABCDEF" + b({0xC4, 0xE3}) + "xyz"},
+    {"four_byte_first_and_last_bmp", b({0x81, 0x30, 0x81, 0x30, 0x84, 0x31, 0xA4, 0x39})},
+    {"four_byte_unmapped", "a" + b({0x84, 0x31, 0xA5, 0x30}) + "b"},
+    {"supplementary_plane_sequence", b({0x90, 0x30, 0x81, 0x30}) + "z"},
+    {"illegal_bytes", b({0x80, 'a', 0xFF, 'b'})},
+    {"lead_before_space", b({0x81, 0x20}) + "ok"},
+    {"lead_before_7f", b({0x81, 0x7F, 0x41})},
+    {"four_byte_bad_third", b({0x81, 0x30, 0x20, 0x30})},
+    {"four_byte_bad_fourth", b({0x81, 0x30, 0x81, 0x7A})},
+    {"lone_lead_at_end", "abc" + b({0x81})},
+    {"cut_four_byte_at_end", "abc" + b({0x81, 0x30, 0x81})},
+    {"cut_four_byte_two_bytes", b({0x81, 0x39})},
+    {"escape", "IL--41"},
+    {"escape_to_a_high_byte", "xIL--ffy"},
+    {"escape_non_identical", "NI--C3NI--a9"},
+    {"escape_lower_case_prefix", "il--41"},
+    {"escape_bad_digit", "IL--4G"},
+    {"escape_after_an_extra_letter", "IIL--41"},
+    {"partial_escapes", "IL-IL--IL--4NI-N"},
+    {"escape_cut_at_the_end", "abcIL--4"},
+    {"escape_with_a_two_byte_character", "IL" + b({0xB0, 0xA1}) + "--41"},
+    {"escape_with_an_illegal_byte", "IL-" + b({0xFF}) + "-41"},
+    {"escape_with_a_nul", "IL--" + b({0x00}) + "41"},
+    {"hex_text_of_an_illegal_byte", "IL--FF" + b({0xFF}) + "IL--FF"},
+    {"mixed", "Debian " + b({0xB0, 0xA1, 0x00, 0x81, 0x30, 0x81, 0x30, 0x80}) + "NI--41" +
+                  b({0xFE, 0xFE, 0xA1, 0xA1}) + "end" + b({0x81})},
+};
+
+void PrintTo(const tricky_input &t, std::ostream *os) {
+  *os << t.name;
+}
+
+class tricky_inputs : public ::testing::TestWithParam<tricky_input> {};
+
+// The remaining input after each call; a caller goes past an illegal byte it is stopped at, and
+// gives up when a call neither consumes nor writes anything.
+void run_to_the_end(twin_states &twins, const std::string &input, size_t room,
+                    const std::string &where) {
+  size_t pos = 0;
+  for (int calls = 0; calls < 64; ++calls) {
+    observation seen;
+    const std::string diff = twins.convert(std::string_view(input).substr(pos), room, &seen);
+    ASSERT_EQ(diff, "") << where << ", call " << calls << " at " << pos;
+    pos += seen.consumed;
+    if (seen.result != static_cast<size_t>(-1) && pos == input.size())
+      break;
+    if (seen.consumed == 0 && seen.written == 0) {
+      if (seen.error != EILSEQ && seen.error != EINVAL)
+        break;
+      if (pos < input.size())
+        ++pos;
+    }
+    if (pos >= input.size())
+      break;
+  }
+  ASSERT_EQ(twins.reset(room), "") << where << ", reset";
+  ASSERT_EQ(twins.reset(64), "") << where << ", second reset";
+}
+
+TEST_P(tricky_inputs, both_instances_agree_under_every_mode_and_room) {
+  const tricky_input &t = GetParam();
+  for (const mode m : all_modes())
+    for (size_t room = 0; room <= 48; ++room) {
+      twin_states twins(m.flags, m.string_mode);
+      const std::string where = std::string(t.name) + ", flags 0x" + std::to_string(m.flags) +
+                                (m.string_mode ? " string mode" : "") + ", room " +
+                                std::to_string(room);
+      run_to_the_end(twins, t.bytes, room, where);
+      if (HasFatalFailure())
+        return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(fast_path, tricky_inputs, ::testing::ValuesIn(tricky),
+                         [](const auto &param_info) { return std::string(param_info.param.name); });
+
+// Runs of ASCII of every length up to three blocks, ended by each kind of byte the bulk copy stops
+// at, with the room ending anywhere in the run or after it.
+TEST(ascii_runs, every_run_length_stop_byte_and_room) {
+  const std::string stops[] = {b({0x80}), b({0xB0, 0xA1}), b({0x00}), b({0x81, 0x30, 0x81, 0x30}),
+                               b({0x81})};
+  const mode modes[] = {{0, false}, {CONV_SKIP_NUL, true}, {0, true}, {CONV_DROP_ILLEGAL, false}};
+  for (size_t run = 0; run <= 48; ++run)
+    for (const std::string &stop : stops)
+      for (const mode m : modes)
+        for (size_t room = run > 2 ? run - 2 : 0; room <= run + 4; ++room) {
+          std::string input;
+          for (size_t i = 0; i < run; ++i)
+            input += static_cast<char>('a' + i % 26);
+          input += stop + "tail";
+          twin_states twins(m.flags, m.string_mode);
+          run_to_the_end(twins, input, room,
+                         "run " + std::to_string(run) + " stop " + ::testing::PrintToString(stop) +
+                             " room " + std::to_string(room));
+          if (HasFatalFailure())
+            return;
+        }
+}
+
+// Random inputs made of the pieces that matter to the loop.
+std::string random_input(std::mt19937 &rng) {
+  std::uniform_int_distribution<int> piece(0, 15);
+  std::uniform_int_distribution<int> count(0, 24);
+  std::uniform_int_distribution<int> byte(0, 255);
+  const char hex_digits[] = "0123456789abcdefABCDEFgG";
+  std::string s;
+  const int pieces = count(rng) + 1;
+  for (int p = 0; p < pieces; ++p) {
+    switch (piece(rng)) {
+    case 0:
+    case 1: { // an ASCII run, with escape letters among the others
+      const int n = count(rng) * 2;
+      const char letters[] = "abcxyz ILN-0123F\n";
+      for (int i = 0; i < n; ++i)
+        s += letters[static_cast<size_t>(byte(rng)) % (sizeof letters - 1)];
+      break;
+    }
+    case 2:
+      s += '\0';
+      break;
+    case 3:
+    case 4: // a two-byte character
+      s += static_cast<char>(0x81 + byte(rng) % 126);
+      s += static_cast<char>(byte(rng) % 2 ? 0x40 + byte(rng) % 63 : 0x80 + byte(rng) % 127);
+      break;
+    case 5: { // a mapped four-byte character
+      const int index = byte(rng) * 150 + byte(rng) % 150;
+      s += static_cast<char>(0x81 + index / 12600);
+      s += static_cast<char>(0x30 + index / 1260 % 10);
+      s += static_cast<char>(0x81 + index / 10 % 126);
+      s += static_cast<char>(0x30 + index % 10);
+      break;
+    }
+    case 6: // an unmapped four-byte character
+      s += byte(rng) % 2 ? b({0x84, 0x31, 0xA5, 0x30}) : b({0xE3, 0x32, 0x9A, 0x35});
+      break;
+    case 7: // an illegal byte or sequence
+      s += byte(rng) % 3 == 0   ? b({0x80})
+           : byte(rng) % 2 == 0 ? b({0xFF})
+                                : b({0x81, static_cast<unsigned>(byte(rng) % 0x40)});
+      break;
+    case 8:
+    case 9: // an escape, sometimes with a digit that is none
+      s += byte(rng) % 2 ? "IL--" : "NI--";
+      s += hex_digits[static_cast<size_t>(byte(rng)) % (sizeof hex_digits - 1)];
+      s += hex_digits[static_cast<size_t>(byte(rng)) % (sizeof hex_digits - 1)];
+      break;
+    case 10: // a partial escape
+      s += std::string(byte(rng) % 2 ? "IL--" : "NI--")
+               .substr(0, static_cast<size_t>(1 + byte(rng) % 4));
+      break;
+    case 11: // a truncated character
+      s += byte(rng) % 2 ? b({0x81, 0x30}) : b({0xB0});
+      break;
+    case 12: // any byte
+      s += static_cast<char>(byte(rng));
+      break;
+    default: // a long ASCII run
+      s += std::string(static_cast<size_t>(16 + count(rng) * 3), 'q');
+      break;
+    }
+  }
+  return s;
+}
+
+TEST(random_inputs, random_splits_rooms_resets_and_flag_changes) {
+  const std::vector<mode> modes = all_modes();
+  for (unsigned seed = 0; seed < 3000; ++seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<size_t> pick(0, modes.size() - 1);
+    std::uniform_int_distribution<int> die(0, 99);
+    std::uniform_int_distribution<size_t> room_of(0, 40);
+    const mode m = modes[pick(rng)];
+    const std::string input = random_input(rng);
+    twin_states twins(m.flags, m.string_mode);
+    size_t pos = 0;
+    for (int calls = 0; calls < 200 && pos < input.size(); ++calls) {
+      const int roll = die(rng);
+      const std::string where = "seed " + std::to_string(seed) + ", call " + std::to_string(calls) +
+                                ", at " + std::to_string(pos);
+      if (roll < 5) {
+        ASSERT_EQ(twins.reset(room_of(rng)), "") << where << ", reset";
+        continue;
+      }
+      if (roll < 8) {
+        ASSERT_EQ(twins.reset_without_output(), "") << where << ", reset without output";
+        continue;
+      }
+      if (roll < 11) {
+        // A flag change between calls, within the handle's kind.
+        const mode other = modes[pick(rng)];
+        if (other.string_mode == m.string_mode)
+          twins.set_flags(other.flags);
+        continue;
+      }
+      const size_t split = std::uniform_int_distribution<size_t>(1, input.size() - pos)(rng);
+      observation seen;
+      ASSERT_EQ(twins.convert(std::string_view(input).substr(pos, split), room_of(rng), &seen), "")
+          << where << ", input '" << ::testing::PrintToString(input) << "'";
+      pos += seen.consumed;
+      if (seen.consumed == 0 && seen.written == 0 && (seen.error == EILSEQ || seen.error == EINVAL))
+        ++pos;
+    }
+    ASSERT_EQ(twins.reset(64), "") << "seed " << seed << ", final reset";
+  }
+}
+
+} // namespace
