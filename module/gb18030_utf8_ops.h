@@ -1,6 +1,7 @@
 // The engine's Ops for this module's descriptor pair, GB18030 to UTF-8 (the concept is in
 // generic_iconv/generic_iconv_ops.h). Every operation slot that the pair fills is called directly,
-// most of them inline, instead of through the descriptor; data slots (the prefixes, the
+// most of them inline, instead of through the descriptor (without the checks of the slots'
+// preconditions, which the loop meets by construction); data slots (the prefixes, the
 // replacement characters) are read from the descriptors themselves. Slots that the pair leaves
 // null are absent at compile time: GB18030 has no private data, UTF-8 has init_udata only, and
 // neither has a closing sequence.
@@ -40,7 +41,7 @@ struct gb18030_utf8_ops {
   }
   static int from_inc_to_ucs4(const generic_state *, uint32_t *ucs4, size_t *ucs4_len,
                               uint32_t inc) {
-    return detail::gb18030_inc_to_ucs4(ucs4, ucs4_len, inc);
+    return detail::gb18030_ucs4_form(ucs4, ucs4_len, inc);
   }
   static constexpr bool from_has_init_udata(const generic_state *) { return false; }
   static int from_init_udata(generic_state *) { return 1; }

@@ -15,7 +15,6 @@
 #include <cstdint>
 
 #include "generic_iconv/generic_iconv.h"
-#include "generic_iconv/icv_assert.h"
 #include "generic_iconv/icv_export.h"
 
 // The replacement written for an illegal or non-identical character when GB18030 is the target.
@@ -38,8 +37,8 @@ constexpr bool is_gb18030_four_byte_digit(unsigned char b) {
   return b >= 0x30 && b <= 0x39;
 }
 
-// The reader's whole work (the contract of read_gb18030_char below), kept inline so that a
-// conversion loop can inline it per character.
+// The reader's whole work (the contract of read_gb18030_char below, whose precondition the caller
+// meets), kept inline so that a conversion loop can inline it per character.
 //
 // Each step looks at one more byte. An illegal byte is reported with its position, so the illegal
 // unit is everything from the first byte up to and including it: a lead byte followed by a space
@@ -48,7 +47,6 @@ constexpr bool is_gb18030_four_byte_digit(unsigned char b) {
 // packed big-endian, first byte most significant.
 [[nodiscard]] inline int read_gb18030(generic_state *st, const unsigned char *inbuf,
                                       size_t inbytesleft, uint32_t *inc) {
-  ICV_ASSERT(st != NULL && inbuf != NULL && inbytesleft != 0 && st->_errno == 0);
   const unsigned char b1 = inbuf[0];
   if (b1 < 0x80) {
     *inc = b1;
@@ -92,7 +90,8 @@ constexpr bool is_gb18030_four_byte_digit(unsigned char b) {
   return 4;
 }
 
-// read_char of the GB18030 descriptor. Returns the bytes of the character read (1, 2 or 4) with
+// read_char of the GB18030 descriptor, which checks its precondition (a state without a code,
+// input left) and reads with read_gb18030. Returns the bytes of the character read (1, 2 or 4) with
 // its internal code stored. EILSEQ: returns the position (1-4) of the first byte that cannot
 // continue the character, the bytes before it counted in; nothing after it is examined.
 // EINVAL: the input ends inside a character; returns 0. Nothing is stored on either failure.

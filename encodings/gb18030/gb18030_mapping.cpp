@@ -1,5 +1,6 @@
 #include "encodings/encoding_common.h"
 #include "encodings/gb18030/gb18030_tables.h"
+#include "generic_iconv/icv_assert.h"
 
 namespace detail {
 
@@ -42,6 +43,14 @@ int ucs4_to_gb18030(unsigned char mb[4], size_t *len, uint32_t ucs4) {
   // gives exactly the character's bytes.
   inc_to_mb(mb, len, record->value);
   return 1;
+}
+
+int gb18030_inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t inc) {
+  // The grouping is the documented precondition's own, on the code's significant bytes: a
+  // one-byte code must be ASCII, and any two- or four-byte code is accepted for lookup.
+  ICV_ASSERT_TEXT(inc < 0x80 || (inc >= 0x100 && inc <= 0xFFFF) || inc >= 0x1000000,
+                  "mb && (len == 1 && *mb < MSB) || len == 2 || len == 4");
+  return gb18030_ucs4_form(ucs4, ucs4_len, inc);
 }
 
 // Only the first value counts: one character at a time, whatever length the caller passes.

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "generic_iconv/icv_assert.h"
 #include "generic_iconv/icv_export.h"
 
 struct map_entry {
@@ -108,15 +107,10 @@ namespace detail {
 // The GB18030 bytes of a code point: 1 with mb[0..*len) stored (1, 2 or 4 bytes), or 0.
 [[nodiscard]] int ucs4_to_gb18030(unsigned char mb[4], size_t *len, uint32_t ucs4);
 
-// inc_to_ucs4 of the GB18030 descriptor. Stores the UCS-4 value and 4 as its length and returns
-// 4; returns 0 with nothing stored when the code has no mapping. The code must have 1 byte below
-// 0x80, or 2 or 4 significant bytes (the reader never produces anything else). Inline so that a
+// The UCS-4 form of an internal code, as inc_to_ucs4 gives it: the value and 4 as its length
+// stored, result 4; 0 with nothing stored when the code has no mapping. Inline so that a
 // conversion loop can inline it per character.
-[[nodiscard]] inline int gb18030_inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t inc) {
-  // The grouping is the documented precondition's own, on the code's significant bytes: a
-  // one-byte code must be ASCII, and any two- or four-byte code is accepted for lookup.
-  ICV_ASSERT_TEXT(inc < 0x80 || (inc >= 0x100 && inc <= 0xFFFF) || inc >= 0x1000000,
-                  "mb && (len == 1 && *mb < MSB) || len == 2 || len == 4");
+[[nodiscard]] inline int gb18030_ucs4_form(uint32_t *ucs4, size_t *ucs4_len, uint32_t inc) {
   uint32_t value = 0;
   if (!gb18030_to_ucs4_fast(inc, &value))
     return 0;
@@ -124,6 +118,10 @@ namespace detail {
   *ucs4_len = 4;
   return 4;
 }
+
+// inc_to_ucs4 of the GB18030 descriptor: gb18030_ucs4_form of a code that has 1 byte below 0x80,
+// or 2 or 4 significant bytes (the reader never produces anything else), which it checks.
+[[nodiscard]] int gb18030_inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t inc);
 
 // ucs4_to_inc of the GB18030 descriptor. Stores the internal code of the first UCS-4 value
 // (ucs4_len is not consulted) and returns 4; returns 0 with nothing stored for a surrogate or a
