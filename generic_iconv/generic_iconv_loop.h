@@ -8,12 +8,12 @@
 #include <cstdint>
 
 #include "generic_iconv/generic_iconv.h"
-#include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_compose.h"
 #include "generic_iconv/generic_iconv_hex.h"
 #include "generic_iconv/generic_iconv_internal.h"
 #include "generic_iconv/generic_iconv_ops.h"
 #include "generic_iconv/generic_iconv_output.h"
+#include "generic_iconv/generic_iconv_plain_run.h"
 #include "generic_iconv/generic_iconv_policy.h"
 #include "generic_iconv/generic_iconv_reset.h"
 
@@ -192,15 +192,16 @@ inline size_t convert_call_on(generic_state *st, const char **inbuf, size_t *inb
     st->esc_buf_len = 0;
   }
 
-  // Step 4, and the loop of steps 5 to 12; runs of ASCII bytes in bulk where the Ops allows it.
-  bool ascii_runs = false;
-  if constexpr (Ops::ascii_runs)
-    ascii_runs = ascii_runs_apply(st);
+  // Step 4, and the loop of steps 5 to 12; plain runs in bulk where the Ops allows it.
+  bool plain_runs = false;
+  ascii_stops stops;
+  if constexpr (Ops::plain_runs)
+    plain_runs = plain_runs_apply<Ops>(st, &stops);
   if (*inbytesleft != 0 && *outbytesleft != 0) {
     for (;;) {
-      if constexpr (Ops::ascii_runs) {
-        if (ascii_runs) {
-          take_ascii_run<Ops>(st, inbuf, inbytesleft, outbuf, outbytesleft);
+      if constexpr (Ops::plain_runs) {
+        if (plain_runs) {
+          take_plain_run<Ops>(st, stops, inbuf, inbytesleft, outbuf, outbytesleft);
           if (*inbytesleft == 0 || *outbytesleft == 0)
             break;
         }

@@ -13,11 +13,16 @@
 //
 //   bool same_desc(const generic_state *st)
 //       true when the source and target are the same descriptor (st->from_enc == st->to_enc).
-//   static constexpr bool ascii_runs
-//       true promises that every byte 0x00-0x7F converts to itself: the source reads it as a
-//       one-byte character whose internal code is the byte, both mappings keep it, and the target
-//       writes that code as the one byte; and that neither side has save_udata or restore_udata.
-//       The loop may then copy runs of such bytes in bulk (generic_iconv_ascii.h).
+//   static constexpr bool plain_runs
+//       true promises that the source and target are different descriptors, that neither has
+//       save_udata or restore_udata, and that the descriptors' operations touch no field of the
+//       state but _errno; the Ops then provides
+//   plain_run_taken plain_run(const unsigned char *in, size_t left, unsigned char *out,
+//                             size_t room, const ascii_stops &stops)
+//       which takes characters from in[0..left) while each is plain (generic_iconv_plain_run.h)
+//       with no more than room bytes of output in all, writes their target form to out, and
+//       stops at the first other character or byte of stops; the loop then takes runs of them
+//       in bulk.
 //
 //   Source side (st->from_enc):
 //   int from_read_char(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc)
@@ -66,7 +71,7 @@ namespace generic_engine {
 // Reaches every slot through the state's descriptor pointers; optional slots are tested for null.
 struct generic_ops {
   static bool same_desc(const generic_state *st) { return st->from_enc == st->to_enc; }
-  static constexpr bool ascii_runs = false; // nothing is known of the descriptors
+  static constexpr bool plain_runs = false; // nothing is known of the descriptors
 
   // Source side.
   static int from_read_char(generic_state *st, const unsigned char *in, size_t left,

@@ -16,12 +16,19 @@
 #include "encodings/gb18030/gb18030_wide.h"
 #include "encodings/utf8/utf8.h"
 #include "generic_iconv/generic_iconv.h"
+#include "generic_iconv/generic_iconv_plain_run.h"
+#include "module/gb18030_utf8_run.h"
 
 struct gb18030_utf8_ops {
   static constexpr bool same_desc(const generic_state *) { return false; }
-  // GB18030 reads 0x00-0x7F as one-byte characters coded as the byte, both mappings keep ASCII,
-  // UTF-8 writes it as the byte, and neither side checkpoints private data.
-  static constexpr bool ascii_runs = true;
+  // Two descriptors, neither with private-data checkpoints, whose operations set nothing of the
+  // state but its code: runs of plain characters go through gb18030_utf8_plain_run.
+  static constexpr bool plain_runs = true;
+  static generic_engine::plain_run_taken plain_run(const unsigned char *in, size_t left,
+                                                   unsigned char *out, size_t room,
+                                                   const generic_engine::ascii_stops &stops) {
+    return detail::gb18030_utf8_plain_run(in, left, out, room, stops);
+  }
 
   // Source side: gb18030_desc.
   static int from_read_char(generic_state *st, const unsigned char *in, size_t left,

@@ -40,20 +40,30 @@ namespace detail {
 [[nodiscard]] int32_t binsearch(uint32_t key, const map_entry *tab, int32_t count);
 
 // Position of a two-byte code in gbk_unicode_tab, which holds every two-byte code in order:
-// 190 trail bytes per lead byte, trail 0x7F skipped so that 0x80 follows 0x7E. -1 for a value
-// that is no two-byte code.
+// 190 trail bytes per lead byte, trail 0x7F skipped so that 0x80 follows 0x7E. The bytes are a
+// lead byte and a two-byte trail byte.
+[[nodiscard]] constexpr uint32_t gb18030_two_byte_position(uint32_t b1, uint32_t b2) {
+  return (b1 - 0x81) * 190 + (b2 < 0x80 ? b2 - 0x40 : b2 - 0x41);
+}
+
+// gb18030_two_byte_position of a code, or -1 for a value that is no two-byte code.
 [[nodiscard]] constexpr int32_t gb18030_two_byte_index(uint32_t code) {
   const uint32_t b1 = code >> 8;
   const uint32_t b2 = code & 0xFFu;
   if (b1 < 0x81 || b1 > 0xFE || b2 < 0x40 || b2 == 0x7F || b2 == 0xFF)
     return -1;
-  const uint32_t trail = b2 < 0x80 ? b2 - 0x40 : b2 - 0x41;
-  return static_cast<int32_t>((b1 - 0x81) * 190 + trail);
+  return static_cast<int32_t>(gb18030_two_byte_position(b1, b2));
 }
 
-// Linear index of a four-byte code: b1 0x81-0xFE, b2 0x30-0x39, b3 0x81-0xFE, b4 0x30-0x39
-// counted as digits of radix 126, 10, 126, 10. 0x81308130 has index 0, 0xFE39FE39 index 1587599.
-// -1 for a value that is no four-byte code.
+// Linear position of a four-byte code's bytes: b1 0x81-0xFE, b2 0x30-0x39, b3 0x81-0xFE, b4
+// 0x30-0x39 counted as digits of radix 126, 10, 126, 10. 0x81308130 has position 0, 0xFE39FE39
+// position 1587599.
+[[nodiscard]] constexpr uint32_t gb18030_four_byte_position(uint32_t b1, uint32_t b2, uint32_t b3,
+                                                            uint32_t b4) {
+  return (((b1 - 0x81) * 10 + (b2 - 0x30)) * 126 + (b3 - 0x81)) * 10 + (b4 - 0x30);
+}
+
+// gb18030_four_byte_position of a code, or -1 for a value that is no four-byte code.
 [[nodiscard]] constexpr int32_t gb18030_four_byte_index(uint32_t code) {
   const uint32_t b1 = code >> 24;
   const uint32_t b2 = (code >> 16) & 0xFFu;
@@ -62,8 +72,7 @@ namespace detail {
   if (b1 < 0x81 || b1 > 0xFE || b2 < 0x30 || b2 > 0x39 || b3 < 0x81 || b3 > 0xFE || b4 < 0x30 ||
       b4 > 0x39)
     return -1;
-  return static_cast<int32_t>((((b1 - 0x81) * 10 + (b2 - 0x30)) * 126 + (b3 - 0x81)) * 10 +
-                              (b4 - 0x30));
+  return static_cast<int32_t>(gb18030_four_byte_position(b1, b2, b3, b4));
 }
 
 // Position of a code point in unicode_gbk_tab, whose keys are U+0080-U+FFFF less the 2048

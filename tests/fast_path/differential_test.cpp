@@ -2,7 +2,8 @@
 // rooms and splits on two states with the same descriptors, compared after every call (result,
 // errno, positions, every byte of the output area, the state's fields). Tables of tricky inputs
 // run whole at every room and then to their end; the bulk ASCII copy is swept over run lengths and
-// stop bytes; seeded random inputs run with random splits, rooms, resets and flag changes.
+// stop bytes, and plain runs of every kind of character over what ends them; seeded random inputs
+// run with random splits, rooms, resets and flag changes.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -181,6 +182,59 @@ TEST(ascii_runs, every_run_length_stop_byte_and_room) {
           if (HasFatalFailure())
             return;
         }
+}
+
+// Plain runs of ASCII, two-byte and four-byte characters whose UTF-8 forms are one, two and three
+// bytes long, ended by each thing that ends a run (an illegal byte, a lead byte before a byte that
+// cannot follow it, a truncated tail, an unmapped four-byte code, NUL in string mode, the first
+// letter of an escape under restoration), with the room ending at every byte of the run's output,
+// so also on each boundary of a two- and three-byte form. (A mapped GB18030 code is in the BMP, so
+// no run writes a four-byte form.)
+TEST(plain_runs, every_character_kind_ending_and_room) {
+  const std::string characters[] = {"a",                         // 1 byte of UTF-8
+                                    b({0xA1, 0xA4}),             // U+00B7, 2 bytes
+                                    b({0xB0, 0xA1}),             // U+554A, 3 bytes
+                                    b({0x81, 0x30, 0x81, 0x30}), // U+0080, 2 bytes
+                                    b({0x84, 0x31, 0xA4, 0x39}), // U+FFFF, 3 bytes
+                                    b({0xFE, 0xFE}),             // the last two-byte code
+                                    "0123456789abcdefg"};        // a block of ASCII and more
+  const std::string endings[] = {"",
+                                 b({0x80}),
+                                 b({0x81, 0x20}),
+                                 b({0x81}),
+                                 b({0x81, 0x30, 0x81}),
+                                 b({0x84, 0x31, 0xA5, 0x30}),
+                                 b({0x00}),
+                                 "IL--41",
+                                 "NI--41",
+                                 "I"};
+  const mode modes[] = {{0, false},
+                        {0, true},
+                        {CONV_SKIP_NUL, true},
+                        {CONV_UNHEX_ILLEGAL, false},
+                        {CONV_UNHEX_NON_ID, false},
+                        {unhex_both, false},
+                        {CONV_DROP_ILLEGAL, false},
+                        {CONV_HEX_ILLEGAL | CONV_UNHEX_ILLEGAL, false},
+                        {CONV_SKIP_NUL | CONV_HEX_ILLEGAL | CONV_UNHEX_ILLEGAL, true}};
+  for (size_t first = 0; first < std::size(characters); ++first)
+    for (size_t length = 1; length <= 6; ++length) {
+      std::string run;
+      for (size_t i = 0; i < length; ++i)
+        run += characters[(first + i * 3) % std::size(characters)];
+      for (const std::string &ending : endings)
+        for (const mode m : modes)
+          for (size_t room = 0; room <= run.size() * 3 / 2 + 8; ++room) {
+            const std::string input = run + ending + "z";
+            twin_states twins(m.flags, m.string_mode);
+            run_to_the_end(twins, input, room,
+                           "run " + ::testing::PrintToString(input) + " flags " +
+                               std::to_string(m.flags) + (m.string_mode ? " string mode" : "") +
+                               " room " + std::to_string(room));
+            if (HasFatalFailure())
+              return;
+          }
+    }
 }
 
 // Random inputs made of the pieces that matter to the loop.
