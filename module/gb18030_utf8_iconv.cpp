@@ -5,7 +5,10 @@
 #include "generic_iconv/generic_iconv_loop.h"
 #include "module/gb18030_utf8_ops.h"
 
-[[gnu::flatten]] size_t gb18030_utf8_iconv(generic_state *st, const char **inbuf,
+// The state is reached only through st during the call (the caller's buffers and pointers are never
+// inside a handle, nor the descriptors' tables), so a byte written to the output does not make the
+// compiler read the state's fields again.
+[[gnu::flatten]] size_t gb18030_utf8_iconv(generic_state *__restrict st, const char **inbuf,
                                            size_t *inbytesleft, char **outbuf,
                                            size_t *outbytesleft) {
   return generic_engine::generic_iconv_call<gb18030_utf8_ops>(st, inbuf, inbytesleft, outbuf,
