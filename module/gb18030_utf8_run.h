@@ -5,8 +5,8 @@
 // or four-byte table, its UTF-8 form fits in the room left and, for a byte below 0x80, it is no
 // stop byte; that is exactly when the loop's body would read, map and write it without a state
 // code. The tables hold every code of their range in order, so a code's record is at its computed
-// position; the key is still compared (it sits beside the value in the same eight bytes), so that
-// a record is taken only for its own code.
+// position, and the key beside the value in the same eight bytes settles whether the bytes are
+// that code.
 #pragma once
 
 #include <cstddef>
@@ -72,32 +72,35 @@ gb18030_utf8_plain_run(const unsigned char *const in, const size_t left, unsigne
     }
     if (end - p < 2)
       break;
-    // A record whose key is the pair is the pair's: the two-byte table holds only well-formed
-    // two-byte codes, so the key test also tells whether b1 and b2 are a lead and a trail byte
-    // (the position of any other pair is out of the table or at a record of another key).
+    // A record found at a pair's computed position is taken only when its key is the pair's code:
+    // the tables hold only well-formed codes, so the key test also tells whether the bytes are
+    // a lead and a trail byte, or a lead, digit, lead and digit (the position of anything else is
+    // outside its table or at a record of another key). A second byte below 0x40 is no trail.
     const unsigned char b2 = p[1];
-    uint32_t value;
+    const map_entry *record;
+    uint32_t code;
     size_t read;
-    const uint32_t position = gb18030_two_byte_position(b1, b2);
-    if (position < static_cast<uint32_t>(GBK_UNICODE_TAB_LEN) &&
-        gbk_unicode_tab[position].key == (static_cast<uint32_t>(b1) << 8 | b2)) [[likely]] {
-      value = gbk_unicode_tab[position].value;
+    if (b2 >= 0x40) [[likely]] {
+      const uint32_t position = gb18030_two_byte_position(b1, b2);
+      if (position >= static_cast<uint32_t>(GBK_UNICODE_TAB_LEN))
+        break;
+      record = &gbk_unicode_tab[position];
+      code = static_cast<uint32_t>(b1) << 8 | b2;
       read = 2;
     } else {
-      if (end - p < 4 || !is_gb18030_lead(b1) || !is_gb18030_four_byte_digit(b2) ||
-          !is_gb18030_lead(p[2]) || !is_gb18030_four_byte_digit(p[3]))
+      if (end - p < 4)
         break;
-      const uint32_t index = gb18030_four_byte_position(b1, b2, p[2], p[3]);
-      if (index >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
+      const uint32_t position = gb18030_four_byte_position(b1, b2, p[2], p[3]);
+      if (position >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
         break;
-      const uint32_t code = static_cast<uint32_t>(b1) << 24 | static_cast<uint32_t>(b2) << 16 |
-                            static_cast<uint32_t>(p[2]) << 8 | p[3];
-      const map_entry &record = gbk4_unicode_tab[index];
-      if (record.key != code)
-        break;
-      value = record.value;
+      record = &gbk4_unicode_tab[position];
+      code = static_cast<uint32_t>(b1) << 24 | static_cast<uint32_t>(b2) << 16 |
+             static_cast<uint32_t>(p[2]) << 8 | p[3];
       read = 4;
     }
+    if (record->key != code)
+      break;
+    const uint32_t value = record->value;
     const size_t len = size_t{1} + (value >= 0x80u) + (value >= 0x800u);
     if (value > 0xFFFFu || static_cast<size_t>(out_end - o) < len)
       break;
