@@ -27,15 +27,18 @@ struct ascii_stops {
 };
 
 // Copies whole blocks of sixteen ASCII bytes from in[0..n) to out while no byte of the block is
-// 0x80 or more or a stop byte, and returns the bytes copied (a multiple of 16). A block is tested
-// as two 64-bit words: a high bit set in any byte, or a byte equal to a stop byte, found as a zero
-// byte of the word XORed with the stop byte in every place (the borrow of subtracting 1 from each
-// byte sets the high bit of a zero byte).
-inline size_t copy_ascii_blocks(const unsigned char *in, unsigned char *out, size_t n,
-                                const ascii_stops &stop_bytes) {
-  const ascii_stops stops = stop_bytes; // a local copy: the stores to out could alias it
-  constexpr uint64_t high_bits = ascii_high_bits;
-  constexpr uint64_t low_bits = ascii_low_bits;
+// 0x80 or more or one of the count stop words' byte, and returns the bytes copied (a multiple of
+// 16). A block is tested as two 64-bit words: a high bit set in any byte, or a byte equal to a
+// stop byte, found as a zero byte of the word XORed with the stop word (the borrow of subtracting
+// 1 from each byte sets the high bit of a zero byte). Without stops nothing of them is read.
+template <bool with_stops>
+inline size_t copy_ascii_blocks_with(const unsigned char *in, unsigned char *out, size_t n,
+                                     const uint64_t *stop_words, size_t count) {
+  uint64_t words[3] = {}; // copies: the stores to out could alias the stop words
+  if constexpr (with_stops) {
+    for (size_t k = 0; k < count; ++k)
+      words[k] = stop_words[k];
+  }
   size_t i = 0;
   for (; i + 16 <= n; i += 16) {
     uint64_t a;
@@ -43,17 +46,26 @@ inline size_t copy_ascii_blocks(const unsigned char *in, unsigned char *out, siz
     std::memcpy(&a, in + i, 8);
     std::memcpy(&b, in + i + 8, 8);
     uint64_t stop = a | b;
-    for (size_t k = 0; k < stops.count; ++k) {
-      const uint64_t x = a ^ stops.words[k];
-      const uint64_t y = b ^ stops.words[k];
-      stop |= ((x - low_bits) & ~x) | ((y - low_bits) & ~y);
+    if constexpr (with_stops) {
+      for (size_t k = 0; k < count; ++k) {
+        const uint64_t x = a ^ words[k];
+        const uint64_t y = b ^ words[k];
+        stop |= ((x - ascii_low_bits) & ~x) | ((y - ascii_low_bits) & ~y);
+      }
     }
-    if ((stop & high_bits) != 0)
+    if ((stop & ascii_high_bits) != 0)
       break;
     std::memcpy(out + i, &a, 8);
     std::memcpy(out + i + 8, &b, 8);
   }
   return i;
+}
+
+// copy_ascii_blocks_with for the stops of a run.
+inline size_t copy_ascii_blocks(const unsigned char *in, unsigned char *out, size_t n,
+                                const ascii_stops &stops) {
+  return stops.count == 0 ? copy_ascii_blocks_with<false>(in, out, n, nullptr, 0)
+                          : copy_ascii_blocks_with<true>(in, out, n, stops.words, stops.count);
 }
 
 } // namespace generic_engine
