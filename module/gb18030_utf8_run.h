@@ -20,18 +20,30 @@
 
 namespace detail {
 
-// Writes the UTF-8 form of a BMP value, 1 to 3 bytes, to out, which has room for it.
-inline unsigned char *put_utf8_bmp(unsigned char *out, uint32_t value, size_t len) {
-  if (len == 1) {
-    out[0] = static_cast<unsigned char>(value);
-  } else if (len == 2) {
-    out[0] = static_cast<unsigned char>(0xC0u | (value >> 6));
-    out[1] = static_cast<unsigned char>(0x80u | (value & 0x3Fu));
-  } else {
-    out[0] = static_cast<unsigned char>(0xE0u | (value >> 12));
-    out[1] = static_cast<unsigned char>(0x80u | ((value >> 6) & 0x3Fu));
-    out[2] = static_cast<unsigned char>(0x80u | (value & 0x3Fu));
-  }
+// Length of the UTF-8 form of a BMP value.
+constexpr size_t utf8_bmp_length(uint32_t value) {
+  return size_t{1} + (value >= 0x80u) + (value >= 0x800u);
+}
+
+// The record at the computed position of the pair b1 b2 in the two-byte table, or its first record
+// when the position is outside the table; it is the pair's exactly when its key is the pair's code.
+inline const map_entry &two_byte_record(unsigned char b1, unsigned char b2) {
+  const uint32_t position = gb18030_two_byte_position(b1, b2);
+  return gbk_unicode_tab[position < static_cast<uint32_t>(GBK_UNICODE_TAB_LEN) ? position : 0];
+}
+
+// Writes the len-byte UTF-8 form of a BMP value to out, which has room for it, and returns the
+// end of the form. The form is selected without a branch on its length: the second and third byte
+// of a shorter form are stored to sink[0] and sink[1] instead, so nothing after the form changes.
+inline unsigned char *put_utf8_bmp(unsigned char *out, uint32_t value, size_t len,
+                                   unsigned char sink[2]) {
+  const uint32_t lead = len == 1 ? value : len == 2 ? 0xC0u | (value >> 6) : 0xE0u | (value >> 12);
+  const uint32_t second = len == 2 ? 0x80u | (value & 0x3Fu) : 0x80u | ((value >> 6) & 0x3Fu);
+  unsigned char *const second_at = len >= 2 ? out + 1 : &sink[0];
+  unsigned char *const third_at = len == 3 ? out + 2 : &sink[1];
+  out[0] = static_cast<unsigned char>(lead);
+  *second_at = static_cast<unsigned char>(second);
+  *third_at = static_cast<unsigned char>(0x80u | (value & 0x3Fu));
   return out + len;
 }
 
@@ -44,7 +56,33 @@ gb18030_utf8_plain_run(const unsigned char *const in, const size_t left, unsigne
   unsigned char *o = out;
   unsigned char *const out_end = out + room;
   const unsigned char *last = in;
-  while (p != end) {
+  unsigned char sink[2];
+  for (;;) {
+    // With eight bytes of input and three of room, ASCII and two-byte characters take one path
+    // without a branch between them (in a text of another script most ASCII runs are one to three
+    // bytes long, so that branch would often be mispredicted): the value and its form are
+    // selected, and so is the form (put_utf8_bmp).
+    while (end - p >= 8 && out_end - o >= 3) {
+      const unsigned char b1 = p[0];
+      const unsigned char b2 = p[1];
+      const bool ascii = b1 < 0x80;
+      if (!ascii && b2 < 0x40)
+        break; // no two-byte character: maybe a four-byte one, which the path below takes
+      const map_entry &pair = two_byte_record(b1, b2);
+      const bool two_byte = pair.key == (static_cast<uint32_t>(b1) << 8 | b2);
+      if (ascii ? stops.has(b1) : !two_byte)
+        break;
+      const uint32_t value = ascii ? b1 : pair.value;
+      if (value > 0xFFFFu)
+        break;
+      o = put_utf8_bmp(o, value, utf8_bmp_length(value), sink);
+      last = p;
+      p += ascii ? 1 : 2;
+      if (ascii && p[0] < 0x80 && p[1] < 0x80)
+        break; // maybe a longer ASCII run: the path below tries blocks
+    }
+    if (p == end)
+      break;
     const unsigned char b1 = p[0];
     if (b1 < 0x80) [[likely]] {
       if (o == out_end || stops.has(b1))
@@ -81,10 +119,7 @@ gb18030_utf8_plain_run(const unsigned char *const in, const size_t left, unsigne
     uint32_t code;
     size_t read;
     if (b2 >= 0x40) [[likely]] {
-      const uint32_t position = gb18030_two_byte_position(b1, b2);
-      if (position >= static_cast<uint32_t>(GBK_UNICODE_TAB_LEN))
-        break;
-      record = &gbk_unicode_tab[position];
+      record = &two_byte_record(b1, b2);
       code = static_cast<uint32_t>(b1) << 8 | b2;
       read = 2;
     } else {
@@ -101,10 +136,10 @@ gb18030_utf8_plain_run(const unsigned char *const in, const size_t left, unsigne
     if (record->key != code)
       break;
     const uint32_t value = record->value;
-    const size_t len = size_t{1} + (value >= 0x80u) + (value >= 0x800u);
+    const size_t len = utf8_bmp_length(value);
     if (value > 0xFFFFu || static_cast<size_t>(out_end - o) < len)
       break;
-    o = put_utf8_bmp(o, value, len);
+    o = put_utf8_bmp(o, value, len, sink);
     last = p;
     p += read;
   }
