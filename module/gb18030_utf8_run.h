@@ -4,9 +4,8 @@
 // A character is taken when it is whole and well formed, its code has a record in the two-byte
 // or four-byte table, its UTF-8 form fits in the room left and, for a byte below 0x80, it is no
 // stop byte; that is exactly when the loop's body would read, map and write it without a state
-// code. The tables hold every code of their range in order, so a code's record is at its computed
-// position, and the key beside the value in the same eight bytes settles whether the bytes are
-// that code.
+// code. The tables hold every code of their range in order, so once the byte classes say that the
+// bytes are a code, its value is at the code's computed position in the 16-bit value arrays.
 #pragma once
 
 #include <cstddef>
@@ -25,11 +24,27 @@ constexpr size_t utf8_bmp_length(uint32_t value) {
   return size_t{1} + (value >= 0x80u) + (value >= 0x800u);
 }
 
-// The record at the computed position of the pair b1 b2 in the two-byte table, or its first record
-// when the position is outside the table; it is the pair's exactly when its key is the pair's code.
-inline const map_entry &two_byte_record(unsigned char b1, unsigned char b2) {
+// Whether b is a lead byte (0x81-0xFE).
+constexpr bool is_lead_byte(unsigned char b) {
+  return static_cast<unsigned char>(b - 0x81) < 0x7E;
+}
+
+// Whether b1 b2 are a lead byte and a two-byte trail byte (0x40-0xFE but 0x7F).
+constexpr bool is_two_byte_pair(unsigned char b1, unsigned char b2) {
+  return is_lead_byte(b1) && static_cast<unsigned char>(b2 - 0x40) < 0xBF && b2 != 0x7F;
+}
+
+// Whether b is a four-byte code's digit byte (0x30-0x39).
+constexpr bool is_four_byte_digit(unsigned char b) {
+  return static_cast<unsigned char>(b - 0x30) < 10;
+}
+
+// The value at the computed position of the pair b1 b2 in the two-byte values, or the first value
+// when the position is outside them; it is the pair's exactly when is_two_byte_pair holds.
+inline uint32_t two_byte_value(unsigned char b1, unsigned char b2) {
   const uint32_t position = gb18030_two_byte_position(b1, b2);
-  return gbk_unicode_tab[position < static_cast<uint32_t>(GBK_UNICODE_TAB_LEN) ? position : 0];
+  return gb18030_two_byte_values[position < static_cast<uint32_t>(GBK_UNICODE_TAB_LEN) ? position
+                                                                                       : 0];
 }
 
 // Writes the len-byte UTF-8 form of a BMP value to out, which has room for it, and returns the
@@ -68,13 +83,10 @@ gb18030_utf8_plain_run(const unsigned char *const in, const size_t left, unsigne
       const bool ascii = b1 < 0x80;
       if (!ascii && b2 < 0x40)
         break; // no two-byte character: maybe a four-byte one, which the path below takes
-      const map_entry &pair = two_byte_record(b1, b2);
-      const bool two_byte = pair.key == (static_cast<uint32_t>(b1) << 8 | b2);
-      if (ascii ? stops.has(b1) : !two_byte)
+      const uint32_t pair = two_byte_value(b1, b2);
+      if (ascii ? stops.has(b1) : !is_two_byte_pair(b1, b2))
         break;
-      const uint32_t value = ascii ? b1 : pair.value;
-      if (value > 0xFFFFu)
-        break;
+      const uint32_t value = ascii ? b1 : pair;
       o = put_utf8_bmp(o, value, utf8_bmp_length(value), sink);
       last = p;
       p += ascii ? 1 : 2;
@@ -110,34 +122,33 @@ gb18030_utf8_plain_run(const unsigned char *const in, const size_t left, unsigne
     }
     if (end - p < 2)
       break;
-    // A record found at a pair's computed position is taken only when its key is the pair's code:
-    // the tables hold only well-formed codes, so the key test also tells whether the bytes are
-    // a lead and a trail byte, or a lead, digit, lead and digit (the position of anything else is
-    // outside its table or at a record of another key). A second byte below 0x40 is no trail.
+    // Bytes are taken as a code only when their byte classes say so: a lead and a trail byte, or a
+    // lead, digit, lead and digit whose position is within the four-byte values (a second byte
+    // below 0x40 is no trail).
     const unsigned char b2 = p[1];
-    const map_entry *record;
-    uint32_t code;
+    uint32_t value;
     size_t read;
     if (b2 >= 0x40) [[likely]] {
-      record = &two_byte_record(b1, b2);
-      code = static_cast<uint32_t>(b1) << 8 | b2;
+      if (!is_two_byte_pair(b1, b2))
+        break;
+      value = two_byte_value(b1, b2);
       read = 2;
     } else {
       if (end - p < 4)
         break;
-      const uint32_t position = gb18030_four_byte_position(b1, b2, p[2], p[3]);
+      const unsigned char b3 = p[2];
+      const unsigned char b4 = p[3];
+      if (!is_lead_byte(b1) || !is_four_byte_digit(b2) || !is_lead_byte(b3) ||
+          !is_four_byte_digit(b4))
+        break;
+      const uint32_t position = gb18030_four_byte_position(b1, b2, b3, b4);
       if (position >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
         break;
-      record = &gbk4_unicode_tab[position];
-      code = static_cast<uint32_t>(b1) << 24 | static_cast<uint32_t>(b2) << 16 |
-             static_cast<uint32_t>(p[2]) << 8 | p[3];
+      value = gb18030_four_byte_values[position];
       read = 4;
     }
-    if (record->key != code)
-      break;
-    const uint32_t value = record->value;
     const size_t len = utf8_bmp_length(value);
-    if (value > 0xFFFFu || static_cast<size_t>(out_end - o) < len)
+    if (static_cast<size_t>(out_end - o) < len)
       break;
     o = put_utf8_bmp(o, value, len, sink);
     last = p;

@@ -6,6 +6,10 @@
 //   unicode_gbk_tab   UCS-4 (U+0080-U+FFFF less the surrogates) -> two- or four-byte code
 // With the identity on 0x00-0x7F the forward tables map one-to-one onto U+0000-U+FFFF less the
 // surrogates; the reverse table is their inverse.
+// The hot path reads the forward tables' values from two internal 16-bit arrays instead, which
+// hold the same values in the same order and take a quarter of the cache lines:
+//   gb18030_two_byte_values   value of gbk_unicode_tab[i] at i
+//   gb18030_four_byte_values  value of gbk4_unicode_tab[i] at i
 #pragma once
 
 #include <cstddef>
@@ -35,6 +39,10 @@ ICV_EXPORT extern const map_entry unicode_gbk_tab[UNICODE_GBK_TAB_LEN];
 }
 
 namespace detail {
+
+// Generated with the tables; not exported.
+[[gnu::visibility("hidden")]] extern const uint16_t gb18030_two_byte_values[GBK_UNICODE_TAB_LEN];
+[[gnu::visibility("hidden")]] extern const uint16_t gb18030_four_byte_values[GBK4_UNICODE_TAB_LEN];
 
 // Index of the record of tab[0..count) whose key is `key`, or -1 (also for a count of 0 or less).
 [[nodiscard]] int32_t binsearch(uint32_t key, const map_entry *tab, int32_t count);
@@ -94,19 +102,25 @@ namespace detail {
 
 // UCS-4 value of an internal code: 0x00-0x7F by identity, two- and four-byte codes from their
 // tables. False, with nothing stored, for every other value. Gives exactly what binsearch over
-// the tables gives; the hot path of the conversion loop may call it inline.
+// the tables gives: the forward tables hold every code of their range at its computed position,
+// so a well-formed code's position alone finds its value. The hot path of the conversion loop may
+// call it inline.
 [[nodiscard]] inline bool gb18030_to_ucs4_fast(uint32_t inc, uint32_t *ucs4) {
   if (inc < 0x80) {
     *ucs4 = inc;
     return true;
   }
-  const map_entry *record = inc <= 0xFFFF ? indexed_record(gbk_unicode_tab, GBK_UNICODE_TAB_LEN,
-                                                           gb18030_two_byte_index(inc), inc)
-                                          : indexed_record(gbk4_unicode_tab, GBK4_UNICODE_TAB_LEN,
-                                                           gb18030_four_byte_index(inc), inc);
-  if (record == nullptr)
+  if (inc <= 0xFFFF) {
+    const int32_t index = gb18030_two_byte_index(inc);
+    if (index < 0)
+      return false;
+    *ucs4 = gb18030_two_byte_values[index];
+    return true;
+  }
+  const int32_t index = gb18030_four_byte_index(inc);
+  if (index < 0 || index >= GBK4_UNICODE_TAB_LEN)
     return false;
-  *ucs4 = record->value;
+  *ucs4 = gb18030_four_byte_values[index];
   return true;
 }
 

@@ -61,6 +61,18 @@ TEST(gb18030_tables, two_byte_keys_are_every_two_byte_code) {
     ASSERT_EQ(gbk_unicode_tab[i].key, codes[i]) << "record " << i;
 }
 
+TEST(gb18030_tables, two_byte_values_are_the_two_byte_records_values) {
+  ASSERT_EQ(std::size(detail::gb18030_two_byte_values), std::size(gbk_unicode_tab));
+  for (size_t i = 0; i < std::size(gbk_unicode_tab); ++i)
+    ASSERT_EQ(detail::gb18030_two_byte_values[i], gbk_unicode_tab[i].value) << "record " << i;
+}
+
+TEST(gb18030_tables, four_byte_values_are_the_four_byte_records_values) {
+  ASSERT_EQ(std::size(detail::gb18030_four_byte_values), std::size(gbk4_unicode_tab));
+  for (size_t i = 0; i < std::size(gbk4_unicode_tab); ++i)
+    ASSERT_EQ(detail::gb18030_four_byte_values[i], gbk4_unicode_tab[i].value) << "record " << i;
+}
+
 TEST(gb18030_tables, identity_and_both_forward_tables_cover_the_bmp_less_surrogates_once) {
   std::vector<int> reached(0x10000, 0);
   for (uint32_t u = 0; u < 0x80; ++u)
