@@ -31,7 +31,8 @@ constexpr bool is_lead_byte(unsigned char b) {
 
 // Whether b1 b2 are a lead byte and a two-byte trail byte (0x40-0xFE but 0x7F).
 constexpr bool is_two_byte_pair(unsigned char b1, unsigned char b2) {
-  return is_lead_byte(b1) && static_cast<unsigned char>(b2 - 0x40) < 0xBF && b2 != 0x7F;
+  // Bitwise, so that the test is no chain of branches.
+  return is_lead_byte(b1) & (static_cast<unsigned char>(b2 - 0x40) < 0xBF) & (b2 != 0x7F);
 }
 
 // Whether b is a four-byte code's digit byte (0x30-0x39).
