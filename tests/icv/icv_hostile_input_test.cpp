@@ -21,18 +21,12 @@
 namespace {
 
 using icv_test::output_target;
+using icv_test::files_in;
 using icv_test::read_file;
 using icv_test::run_icv;
 
 const std::string sample_gb = read_file(icv_test::source_path("examples/sample.gb18030.txt"));
 const std::string sample_utf8 = read_file(icv_test::source_path("examples/sample.utf8.txt"));
-
-std::size_t files_in(const std::string &dir) {
-  std::size_t n = 0;
-  for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(dir))
-    ++n;
-  return n;
-}
 
 // An illegal unit as the converter reports it, found by a reader of the GB18030 byte ranges
 // written here apart from the converter's own: every two-byte code maps, and of the four-byte

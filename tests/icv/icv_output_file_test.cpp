@@ -9,18 +9,12 @@
 
 namespace {
 
+using icv_test::files_in;
 using icv_test::read_file;
 using icv_test::run_icv;
 
 const std::string sample_gb = read_file(icv_test::source_path("examples/sample.gb18030.txt"));
 const std::string sample_utf8 = read_file(icv_test::source_path("examples/sample.utf8.txt"));
-
-std::size_t files_in(const std::string &dir) {
-  std::size_t n = 0;
-  for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(dir))
-    ++n;
-  return n;
-}
 
 TEST(icv_output_file, writes_the_converted_text_to_a_new_file) {
   const icv_test::scratch_dir dir;

@@ -110,6 +110,13 @@ std::string scratch_dir::file(const std::string &name, const std::string &bytes)
   return p;
 }
 
+std::size_t files_in(const std::string &dir) {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(dir))
+    ++n;
+  return n;
+}
+
 std::string read_file(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -45,6 +45,8 @@ private:
 };
 
 std::string read_file(const std::string &path);
+// The number of entries in a directory: shows that no temporary file was left behind.
+std::size_t files_in(const std::string &dir);
 
 // The files that the build made and the tests read.
 std::string source_path(const std::string &relative); // in the source tree
