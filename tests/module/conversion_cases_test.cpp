@@ -10,24 +10,7 @@ using namespace icv_host;
 
 namespace {
 
-constexpr size_t failed = static_cast<size_t>(-1);
-
-struct conversion_case {
-  const char *name;
-  std::string input;
-  int flags;
-  size_t room;
-  std::string output;
-  size_t result;
-  int error; // errno after a failed call; 0 for a call that succeeds
-  size_t in_left;
-};
-
-void PrintTo(const conversion_case &c, std::ostream *os) {
-  *os << c.name;
-}
-
-const conversion_case cases[] = {
+const call_case cases[] = {
     // ASCII and a two-byte character.
     {"letter_and_two_byte_character_fit", bytes({'A', 0xB0, 0xA1}), 0, 10,
      bytes({'A', 0xE5, 0x95, 0x8A}), 0, 0, 0},
@@ -75,10 +58,10 @@ const conversion_case cases[] = {
      0},
 };
 
-class conversion_cases : public ::testing::TestWithParam<conversion_case> {};
+class call_cases : public ::testing::TestWithParam<call_case> {};
 
-TEST_P(conversion_cases, call_writes_and_reports_as_expected) {
-  const conversion_case &c = GetParam();
+TEST_P(call_cases, call_writes_and_reports_as_expected) {
+  const call_case &c = GetParam();
   handle h(gb18030_utf8(), c.flags);
   const call_outcome o = convert_once(h, c.input, c.room);
   EXPECT_EQ(o.output, c.output);
@@ -88,8 +71,8 @@ TEST_P(conversion_cases, call_writes_and_reports_as_expected) {
   EXPECT_EQ(o.out_left, c.room - c.output.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(gb18030_to_utf8, conversion_cases, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<conversion_case> &row) {
+INSTANTIATE_TEST_SUITE_P(gb18030_to_utf8, call_cases, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<call_case> &row) {
                            return std::string(row.param.name);
                          });
 

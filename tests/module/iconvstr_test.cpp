@@ -12,27 +12,10 @@ using namespace icv_host;
 
 namespace {
 
-constexpr size_t failed = static_cast<size_t>(-1);
-
-struct string_case {
-  const char *name;
-  std::string input;
-  int flags;
-  size_t room;
-  std::string output;
-  size_t result;
-  int error;
-  size_t in_left;
-};
-
-void PrintTo(const string_case &c, std::ostream *os) {
-  *os << c.name;
-}
-
 const std::string a_nul_b = bytes({0x41, 0x00, 0x42});
 const std::string replacement = bytes({0xEF, 0xBF, 0xBD});
 
-const string_case cases[] = {
+const call_case cases[] = {
     {"text_converts_whole", bytes({'A', 0xB0, 0xA1}), 0, 8, bytes({'A', 0xE5, 0x95, 0x8A}), 0, 0,
      0},
     {"conversion_ends_in_front_of_a_nul_without_error", a_nul_b, 0, 8, "A", 0, 0, 2},
@@ -59,10 +42,10 @@ const string_case cases[] = {
     {"empty_input_writes_nothing_and_succeeds", "", 0, 8, "", 0, 0, 0},
 };
 
-class iconvstr_cases : public ::testing::TestWithParam<string_case> {};
+class iconvstr_cases : public ::testing::TestWithParam<call_case> {};
 
 TEST_P(iconvstr_cases, string_converts_as_expected) {
-  const string_case &c = GetParam();
+  const call_case &c = GetParam();
   std::vector<char> out(c.room + 8, '\x5A');
   size_t in_left = c.input.size();
   size_t out_left = c.room;
@@ -80,7 +63,7 @@ TEST_P(iconvstr_cases, string_converts_as_expected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(gb18030_to_utf8, iconvstr_cases, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<string_case> &row) {
+                         [](const ::testing::TestParamInfo<call_case> &row) {
                            return std::string(row.param.name);
                          });
 

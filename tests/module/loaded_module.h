@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 
 #include "host/icv_host.h"
@@ -31,3 +32,21 @@ std::string read_fixture(const std::string &name);
 
 // A byte string from a list of byte values, for inputs and outputs that are not text.
 std::string bytes(std::initializer_list<unsigned> values);
+
+// The result of a call that fails.
+inline constexpr size_t failed = static_cast<size_t>(-1);
+
+// A row of a table of call cases: input bytes, flags and output room against the bytes written,
+// the result, errno and the input bytes left.
+struct call_case {
+  const char *name;
+  std::string input;
+  int flags;
+  size_t room;
+  std::string output;
+  size_t result;
+  int error; // errno after a failed call; 0 for a call that succeeds
+  size_t in_left;
+};
+
+inline void PrintTo(const call_case &c, std::ostream *os) { *os << c.name; }
