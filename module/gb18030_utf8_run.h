@@ -8,6 +8,7 @@
 // bytes are a code, its value is at the code's computed position in the 16-bit value arrays.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "encodings/gb18030/gb18030_tables.h"
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_plain_run.h"
+#include "module/gb18030_utf8_windows.h"
 
 namespace detail {
 
@@ -73,12 +75,49 @@ gb18030_utf8_plain_run(const unsigned char *const in, const size_t left, unsigne
   unsigned char *const out_end = out + room;
   const unsigned char *last = in;
   unsigned char sink[2];
+  // Windows run from `resume` on; after one that takes nothing, the character there is left to
+  // the per-character loop below first.
+  bool windows = windows_usable();
+  const unsigned char *resume = windows ? in : end;
   for (;;) {
+    if (windows && p >= resume) {
+      while (end - p >= static_cast<ptrdiff_t>(window_input) &&
+             out_end - o >= static_cast<ptrdiff_t>(window_most_output)) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        if ((word & generic_engine::ascii_high_bits) == 0) {
+          // Eight ASCII bytes: blocks, as far as they go.
+          const size_t blocks = generic_engine::copy_ascii_blocks(
+              p, o, std::min(static_cast<size_t>(end - p), static_cast<size_t>(out_end - o)),
+              stops);
+          if (blocks != 0) {
+            p += blocks;
+            o += blocks;
+            last = p - 1;
+            continue;
+          }
+        }
+        const generic_engine::plain_run_taken taken =
+            p[0] >= 0x80 && p[1] < 0x40 ? four_byte_window(p, o) : mixed_window(p, o, stops);
+        if (taken.consumed == 0)
+          break;
+        last = p + taken.last;
+        p += taken.consumed;
+        o += taken.written;
+      }
+      if (end - p >= static_cast<ptrdiff_t>(window_input) &&
+          out_end - o >= static_cast<ptrdiff_t>(window_most_output)) {
+        resume = p + 1;
+      } else {
+        windows = false; // input and room only shrink from here
+        resume = end;
+      }
+    }
     // With eight bytes of input and three of room, ASCII and two-byte characters take one path
     // without a branch between them (in a text of another script most ASCII runs are one to three
     // bytes long, so that branch would often be mispredicted): the value and its form are
     // selected, and so is the form (put_utf8_bmp).
-    while (end - p >= 8 && out_end - o >= 3) {
+    while (end - p >= 8 && out_end - o >= 3 && p < resume) {
       const unsigned char b1 = p[0];
       const unsigned char b2 = p[1];
       const bool ascii = b1 < 0x80;

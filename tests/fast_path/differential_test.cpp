@@ -119,31 +119,6 @@ void PrintTo(const tricky_input &t, std::ostream *os) {
 
 class tricky_inputs : public ::testing::TestWithParam<tricky_input> {};
 
-// The remaining input after each call; a caller goes past an illegal byte it is stopped at, and
-// gives up when a call neither consumes nor writes anything.
-void run_to_the_end(twin_states &twins, const std::string &input, size_t room,
-                    const std::string &where) {
-  size_t pos = 0;
-  for (int calls = 0; calls < 64; ++calls) {
-    observation seen;
-    const std::string diff = twins.convert(std::string_view(input).substr(pos), room, &seen);
-    ASSERT_EQ(diff, "") << where << ", call " << calls << " at " << pos;
-    pos += seen.consumed;
-    if (seen.result != static_cast<size_t>(-1) && pos == input.size())
-      break;
-    if (seen.consumed == 0 && seen.written == 0) {
-      if (seen.error != EILSEQ && seen.error != EINVAL)
-        break;
-      if (pos < input.size())
-        ++pos;
-    }
-    if (pos >= input.size())
-      break;
-  }
-  ASSERT_EQ(twins.reset(room), "") << where << ", reset";
-  ASSERT_EQ(twins.reset(64), "") << where << ", second reset";
-}
-
 TEST_P(tricky_inputs, both_instances_agree_under_every_mode_and_room) {
   const tricky_input &t = GetParam();
   for (const mode m : all_modes())

@@ -54,4 +54,11 @@ private:
   generic_state generic_{};
 };
 
+// Converts input to its end in calls with room bytes each, comparing the two states after every
+// call (a gtest assertion fails at the first difference), then resets both. A call that stops at
+// an illegal or truncated character without consuming or writing anything is followed by one at
+// the next byte, as a caller that skips such bytes does.
+void run_to_the_end(twin_states &twins, const std::string &input, size_t room,
+                    const std::string &where);
+
 } // namespace fast_path_test

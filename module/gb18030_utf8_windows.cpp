@@ -1,0 +1,202 @@
+// The windows of gb18030_utf8_windows.h. The functions are compiled for the vector instructions
+// they use and called only when windows_usable() says that the machine runs them.
+//
+// A window finds the character boundaries of its 64 bytes as bit masks (one bit per byte) and
+// converts up to sixteen characters at once in 32-bit lanes: their bytes are permuted into the
+// lanes, the values gathered from the value field of the forward tables' records, the UTF-8 forms
+// built in each lane and compressed into consecutive bytes, which one masked store writes.
+#include "module/gb18030_utf8_windows.h"
+
+#include <immintrin.h>
+
+// GCC 12 reports the undefined pass-through operand inside the vector shift intrinsics as maybe
+// uninitialised.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#include <atomic>
+#include <cstdint>
+
+#include "encodings/gb18030/gb18030_tables.h"
+
+namespace detail {
+
+namespace {
+
+#define WINDOW_TARGET                                                                              \
+  [[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,lzcnt,popcnt")]]
+
+std::atomic<bool> allowed{true};
+
+// What the processor was found to support (no lazily initialised static: its guard would need
+// the C++ run-time library).
+constexpr int processor_unknown = 0;
+constexpr int processor_runs = 1;
+constexpr int processor_lacks = 2;
+std::atomic<int> processor{processor_unknown};
+
+bool processor_runs_windows() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+         __builtin_cpu_supports("popcnt");
+}
+
+// The value field of a table's first record: record i's value is 8 * i bytes further on.
+const void *values_of(const map_entry *tab) {
+  return &tab[0].value;
+}
+
+// Writes the UTF-8 forms of the BMP values in the lanes of `lanes` (the lowest lanes, in order) to
+// out and returns their length. Each lane builds its whole form, one to three bytes from the lane's
+// lowest byte up; the bytes of the forms are then selected and compressed together.
+WINDOW_TARGET size_t write_utf8_lanes(__m512i value, __mmask16 lanes, unsigned char *out) {
+  const __mmask16 two_or_more = _mm512_mask_cmpge_epu32_mask(lanes, value, _mm512_set1_epi32(0x80));
+  const __mmask16 three = _mm512_mask_cmpge_epu32_mask(lanes, value, _mm512_set1_epi32(0x800));
+  const __m512i six_bits = _mm512_set1_epi32(0x3F);
+  const __m512i continuation = _mm512_set1_epi32(0x80);
+  const __m512i low = _mm512_or_si512(_mm512_and_si512(value, six_bits), continuation);
+  const __m512i middle =
+      _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(value, 6), six_bits), continuation);
+  const __m512i form2 = _mm512_or_si512(
+      _mm512_or_si512(_mm512_srli_epi32(value, 6), _mm512_set1_epi32(0xC0)), _mm512_slli_epi32(low, 8));
+  const __m512i form3 = _mm512_or_si512(
+      _mm512_or_si512(_mm512_srli_epi32(value, 12), _mm512_set1_epi32(0xE0)),
+      _mm512_or_si512(_mm512_slli_epi32(middle, 8), _mm512_slli_epi32(low, 16)));
+  const __m512i form =
+      _mm512_mask_blend_epi32(three, _mm512_mask_blend_epi32(two_or_more, value, form2), form3);
+  const uint64_t keep = _pdep_u64(lanes, 0x1111111111111111u) |
+                        _pdep_u64(two_or_more, 0x2222222222222222u) |
+                        _pdep_u64(three, 0x4444444444444444u);
+  const __m512i packed = _mm512_maskz_compress_epi8(keep, form);
+  const auto written = static_cast<unsigned>(__builtin_popcountll(keep)); // at most 48
+  _mm512_mask_storeu_epi8(out, (uint64_t{1} << written) - 1, packed);
+  return written;
+}
+
+WINDOW_TARGET generic_engine::plain_run_taken
+mixed_window_avx512(const unsigned char *in, unsigned char *out,
+                    const generic_engine::ascii_stops &stops) {
+  const __m512i bytes = _mm512_loadu_si512(in);
+  const uint64_t high = _mm512_movepi8_mask(bytes);
+  const uint64_t ff = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0xFF)));
+  const uint64_t x80 = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0x80)));
+  // Bytes that may follow a first byte: 0x40-0xFE but 0x7F.
+  const uint64_t trail_bytes =
+      _mm512_cmplt_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8(0x40)),
+                             _mm512_set1_epi8(static_cast<char>(0xBF))) &
+      ~_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(0x7F));
+  uint64_t stop = 0;
+  for (size_t k = 0; k < stops.count; ++k)
+    stop |= _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(stops.words[k] & 0xFFu)));
+
+  // A byte of 0x80 or above is a first byte exactly when the byte before it is none (the window
+  // begins at a character boundary). In a stretch of such bytes the first bytes are therefore
+  // those at an even distance from its start. The stretches that begin at an even offset are found
+  // by the carry of adding their first bits: it runs through each of them and clears it.
+  constexpr uint64_t even = 0x5555555555555555u;
+  const uint64_t stretch_starts = high & ~(high << 1);
+  const uint64_t even_stretches = high & ~(high + (stretch_starts & even));
+  const uint64_t leads = (even_stretches & even) | (high & ~even_stretches & ~even);
+  const uint64_t seconds = leads << 1;
+  const uint64_t ascii = ~high & ~seconds;
+  // Characters that the window leaves to the per-character run, by their first byte: a first
+  // byte 0x80 or 0xFF, or followed by a byte that is no second byte (a four-byte code's digit or
+  // an illegal byte), and a stop byte.
+  const uint64_t problems = (leads & (x80 | ff | ~(trail_bytes >> 1))) | (stop & ascii);
+  const uint64_t starts = ascii | leads;
+  // Nothing at offset 63 is taken: its second byte would be outside the window.
+  const auto limit = static_cast<unsigned>(__builtin_ctzll(problems | (uint64_t{1} << 63)));
+  const uint64_t take = starts & ((uint64_t{1} << limit) - 1);
+  if (take == 0)
+    return {};
+  generic_engine::plain_run_taken taken;
+  taken.consumed = limit < 63 ? limit : ((seconds >> 63) & 1u) != 0 ? 64 : 63;
+  taken.last = 63 - static_cast<size_t>(__builtin_clzll(take));
+
+  // The first and second byte of each character taken, in order, one character per byte.
+  alignas(64) static constexpr unsigned char offsets[64] = {
+      0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+      22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+      44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+  const __m512i at = _mm512_maskz_compress_epi8(take, _mm512_load_si512(offsets));
+  __m512i first = _mm512_permutexvar_epi8(at, bytes);
+  __m512i second = _mm512_permutexvar_epi8(_mm512_add_epi8(at, _mm512_set1_epi8(1)), bytes);
+
+  const auto count = static_cast<unsigned>(__builtin_popcountll(take));
+  const __m512i zero = _mm512_setzero_si512();
+  for (unsigned done = 0; done < count; done += 16) {
+    const unsigned here = count - done < 16 ? count - done : 16;
+    const auto lanes = static_cast<__mmask16>((1u << here) - 1);
+    const __m512i b1 = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(first));
+    const __m512i b2 = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(second));
+    const __mmask16 pairs = _mm512_mask_cmpge_epu32_mask(lanes, b1, _mm512_set1_epi32(0x80));
+    // gb18030_two_byte_position: (b1 - 0x81) * 190 + b2 - 0x40, less one above trail 0x7F.
+    __m512i position = _mm512_add_epi32(_mm512_mullo_epi32(b1, _mm512_set1_epi32(190)),
+                                        _mm512_sub_epi32(b2, _mm512_set1_epi32(0x81 * 190 + 0x40)));
+    position = _mm512_mask_sub_epi32(position, _mm512_cmpge_epu32_mask(b2, _mm512_set1_epi32(0x80)),
+                                     position, _mm512_set1_epi32(1));
+    // ASCII lanes keep their byte, which is their value.
+    const __m512i value =
+        _mm512_mask_i32gather_epi32(b1, pairs, position, values_of(gbk_unicode_tab), 8);
+    taken.written += write_utf8_lanes(value, lanes, out + taken.written);
+    first = _mm512_alignr_epi32(zero, first, 4);
+    second = _mm512_alignr_epi32(zero, second, 4);
+  }
+  return taken;
+}
+
+WINDOW_TARGET generic_engine::plain_run_taken four_byte_window_avx512(const unsigned char *in,
+                                                                     unsigned char *out) {
+  // Each 32-bit lane holds one candidate code, its first byte lowest. Less 0x81, 0x30, 0x81, 0x30
+  // its bytes are the digits of gb18030_four_byte_position, of radix 126, 10, 126 and 10.
+  const __m512i digits = _mm512_sub_epi8(_mm512_loadu_si512(in), _mm512_set1_epi32(0x30813081));
+  const uint64_t in_range = _mm512_cmplt_epu8_mask(digits, _mm512_set1_epi32(0x0A7E0A7E));
+  const uint64_t whole = in_range & (in_range >> 1) & (in_range >> 2) & (in_range >> 3);
+  const auto codes = static_cast<__mmask16>(_pext_u64(whole, 0x1111111111111111u));
+  // (d1 * 10 + d2) * 1260 + (d3 * 10 + d4).
+  const __m512i pairs = _mm512_maddubs_epi16(digits, _mm512_set1_epi32(0x010A010A));
+  const __m512i position = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x000104EC));
+  const __mmask16 mapped = _mm512_mask_cmplt_epu32_mask(
+      codes, position, _mm512_set1_epi32(static_cast<int>(GBK4_UNICODE_TAB_LEN)));
+  const auto count = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(mapped)));
+  if (count == 0)
+    return {};
+  const auto lanes = static_cast<__mmask16>((1u << count) - 1);
+  const __m512i value = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, position,
+                                                    values_of(gbk4_unicode_tab), 8);
+  generic_engine::plain_run_taken taken;
+  taken.consumed = 4 * size_t{count};
+  taken.written = write_utf8_lanes(value, lanes, out);
+  taken.last = taken.consumed - 4;
+  return taken;
+}
+
+} // namespace
+
+bool windows_usable() noexcept {
+  // Found out on first use; threads that race here compute the same answer.
+  int known = processor.load(std::memory_order_relaxed);
+  if (known == processor_unknown) {
+    known = processor_runs_windows() ? processor_runs : processor_lacks;
+    processor.store(known, std::memory_order_relaxed);
+  }
+  return known == processor_runs && allowed.load(std::memory_order_relaxed);
+}
+
+bool windows_allowed(bool allowed_now) noexcept {
+  return allowed.exchange(allowed_now, std::memory_order_relaxed);
+}
+
+generic_engine::plain_run_taken mixed_window(const unsigned char *in, unsigned char *out,
+                                             const generic_engine::ascii_stops &stops) {
+  return mixed_window_avx512(in, out, stops);
+}
+
+generic_engine::plain_run_taken four_byte_window(const unsigned char *in, unsigned char *out) {
+  return four_byte_window_avx512(in, out);
+}
+
+} // namespace detail

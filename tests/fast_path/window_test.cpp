@@ -1,0 +1,216 @@
+// Long inputs, where plain runs go 64 bytes at a time through the vector windows on a machine that
+// has them, against the generic instance; every test runs once with the windows and once without
+// (the per-character run alone). A window must take exactly what the per-character run takes, so
+// the tests put each thing that ends a run at every offset of a window, in text of every kind of
+// plain character, with rooms just below and above what a window needs.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "generic_iconv/generic_iconv.h"
+#include "module/gb18030_utf8_windows.h"
+#include "tests/fast_path/twin_states.h"
+
+using namespace fast_path_test;
+
+namespace {
+
+std::string b(std::initializer_list<unsigned> values) {
+  std::string s;
+  for (const unsigned v : values)
+    s += static_cast<char>(v);
+  return s;
+}
+
+// Plain characters of every shape a window sees: ASCII, two-byte codes with second bytes at both
+// ends of both ranges (0x40, 0x7E, 0x80, 0xFE) and the first and last first byte, UTF-8 forms of
+// two and three bytes, and mapped four-byte codes.
+const std::string plain[] = {
+    "a",
+    " ",
+    b({0xB0, 0xA1}),             // U+554A
+    b({0xD6, 0xD0}),             // U+4E2D
+    b({0x81, 0x40}),             // U+4E02, second byte 0x40
+    b({0xFE, 0x7E}),             // second byte 0x7E
+    b({0x81, 0x80}),             // second byte 0x80
+    b({0xFE, 0xFE}),             // the last two-byte code
+    b({0xA1, 0xA4}),             // U+00B7, two bytes of UTF-8
+    b({0x81, 0x30, 0x81, 0x30}), // U+0080
+    b({0x84, 0x31, 0xA4, 0x39}), // U+FFFF
+};
+
+// What ends a plain run (in some modes): illegal and unmapped input, NUL in string mode and the
+// first letter of an escape under restoration, and a truncated character at the very end.
+const std::string enders[] = {
+    b({0x80}),
+    b({0xFF}),
+    b({0x81, 0xFF}),
+    b({0xFF, 0xA1}),
+    b({0x81, 0x20}),
+    b({0x81, 0x7F}),
+    b({0x81, 0x30, 0x20, 0x30}),
+    b({0x84, 0x31, 0xA5, 0x30}), // unmapped four-byte code
+    b({0x90, 0x30, 0x81, 0x30}), // supplementary plane
+    b({0x00}),
+    "IL--41",
+    "NI--41",
+    "I",
+};
+
+struct mode {
+  int flags;
+  bool string_mode;
+};
+
+const mode modes[] = {{0, false},
+                      {0, true},
+                      {CONV_SKIP_NUL, true},
+                      {CONV_DROP_ILLEGAL, false},
+                      {CONV_HEX_ILLEGAL, false},
+                      {CONV_UNHEX_ILLEGAL, false},
+                      {CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID, false},
+                      {CONV_SKIP_NUL | CONV_HEX_ILLEGAL | CONV_UNHEX_ILLEGAL, true}};
+
+// Rooms below, at and above what a window needs, and one for the whole output.
+const size_t rooms[] = {detail::window_most_output - 1, detail::window_most_output,
+                        detail::window_most_output + 1, detail::window_most_output + 50, 4096};
+
+class windows : public ::testing::TestWithParam<bool> {
+protected:
+  void SetUp() override {
+    if (GetParam() && !detail::windows_usable())
+      GTEST_SKIP() << "this processor does not run the vector windows";
+    previous_ = detail::windows_allowed(GetParam());
+    ASSERT_EQ(detail::windows_usable(), GetParam());
+  }
+  void TearDown() override { detail::windows_allowed(previous_); }
+
+private:
+  bool previous_ = true;
+};
+
+// Text of n characters, the kind of each picked in turn by step from the plain characters.
+std::string text_of(size_t n, size_t first, size_t step) {
+  std::string s;
+  for (size_t i = 0; i < n; ++i)
+    s += plain[(first + i * step) % std::size(plain)];
+  return s;
+}
+
+// Each ender after every number of characters of the text, so at every offset of the first
+// windows, and again a window later.
+TEST_P(windows, every_ender_at_every_offset) {
+  struct background {
+    const char *name;
+    size_t first, step; // as for text_of
+  };
+  const background backgrounds[] = {{"one two-byte character", 2, 0},
+                                    {"every kind in turn", 0, 1},
+                                    {"another order", 3, 5},
+                                    {"four-byte codes", 9, 0}};
+  for (const background &kind : backgrounds)
+    for (const std::string &ender : enders)
+      for (size_t at = 0; at <= 70; ++at) {
+        const std::string input = text_of(at, kind.first, kind.step) + ender +
+                                  text_of(120, kind.first, kind.step);
+        for (const mode m : modes)
+          for (const size_t room : rooms) {
+            twin_states twins(m.flags, m.string_mode);
+            run_to_the_end(twins, input, room,
+                           std::string(kind.name) + ", ender " + ::testing::PrintToString(ender) +
+                               " after " + std::to_string(at) + " characters, flags " +
+                               std::to_string(m.flags) + (m.string_mode ? " string mode" : "") +
+                               " room " + std::to_string(room));
+            if (HasFatalFailure())
+              return;
+          }
+      }
+}
+
+// A truncated character at the very end of a long input, cut after each of its bytes, with the
+// input ending at each offset of the last window.
+TEST_P(windows, truncated_character_at_the_end) {
+  const std::string cuts[] = {b({0x81}), b({0x81, 0x30}), b({0x81, 0x30, 0x81})};
+  for (size_t n = 60; n <= 140; ++n)
+    for (const std::string &cut : cuts) {
+      const std::string input = text_of(n, 0, 1) + cut;
+      for (const size_t room : rooms) {
+        twin_states twins;
+        run_to_the_end(twins, input, room,
+                       std::to_string(n) + " characters, cut " + ::testing::PrintToString(cut) +
+                           " room " + std::to_string(room));
+        if (HasFatalFailure())
+          return;
+      }
+    }
+}
+
+// Every two-byte code and every mapped four-byte code, in order, as one long text (so every value
+// of the tables and both ends of each UTF-8 form's range), with an ASCII letter now and then so
+// that windows begin at every kind of offset.
+TEST_P(windows, every_code_in_one_text) {
+  std::string input;
+  for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail)
+      if (trail != 0x7F) {
+        input += b({lead, trail});
+        if ((lead + trail) % 37 == 0)
+          input += 'x';
+      }
+  for (unsigned index = 0; index < 39420; ++index) {
+    input += b({0x81 + index / 12600, 0x30 + index / 1260 % 10, 0x81 + index / 10 % 126,
+                0x30 + index % 10});
+    if (index % 41 == 0)
+      input += 'y';
+  }
+  for (const size_t room : {size_t{4096}, size_t{100}}) {
+    twin_states twins;
+    run_to_the_end(twins, input, room, "room " + std::to_string(room));
+  }
+}
+
+// Long random texts, mostly plain with now and then an ender, converted in random pieces with
+// random rooms around a window's needs and beyond.
+TEST_P(windows, random_long_texts_in_random_calls) {
+  for (unsigned seed = 0; seed < 400; ++seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<size_t> length(100, 1500);
+    std::uniform_int_distribution<int> die(0, 99);
+    const size_t n = length(rng);
+    std::string input;
+    for (size_t i = 0; i < n; ++i) {
+      const int roll = die(rng);
+      if (roll < 2)
+        input += enders[static_cast<size_t>(die(rng)) % std::size(enders)];
+      else if (roll < 30)
+        input += static_cast<char>('a' + die(rng) % 26);
+      else if (roll < 40)
+        input += text_of(static_cast<size_t>(die(rng)) / 4, static_cast<size_t>(die(rng)), 0);
+      else
+        input += plain[static_cast<size_t>(die(rng)) % std::size(plain)];
+    }
+    const mode m = modes[seed % std::size(modes)];
+    twin_states twins(m.flags, m.string_mode);
+    std::uniform_int_distribution<size_t> room_of(0, 400);
+    size_t pos = 0;
+    for (size_t calls = 0; calls < 4 * input.size() && pos < input.size(); ++calls) {
+      const size_t split = std::uniform_int_distribution<size_t>(1, input.size() - pos)(rng);
+      observation seen;
+      ASSERT_EQ(twins.convert(std::string_view(input).substr(pos, split), room_of(rng), &seen), "")
+          << "seed " << seed << ", call " << calls << ", at " << pos;
+      pos += seen.consumed;
+      if (seen.consumed == 0 && seen.written == 0 && (seen.error == EILSEQ || seen.error == EINVAL))
+        ++pos;
+    }
+    ASSERT_EQ(twins.reset(64), "") << "seed " << seed << ", final reset";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(fast_path, windows, ::testing::Bool(), [](const auto &param_info) {
+  return std::string(param_info.param ? "with_windows" : "per_character");
+});
+
+} // namespace
