@@ -76,6 +76,31 @@ WINDOW_TARGET size_t write_utf8_lanes(__m512i value, __mmask16 lanes, unsigned c
   return written;
 }
 
+// The lowest n lanes of sixteen, all of them for n of 16 or more.
+inline __mmask16 lanes_below(unsigned n) {
+  return n >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << n) - 1);
+}
+
+// Offsets 0-63, one per byte.
+alignas(64) constexpr unsigned char offsets[64] = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+    22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+    44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+
+// The values of up to sixteen two-byte codes, given as their first and second bytes, in the lanes
+// of `lanes` (the others are 0).
+WINDOW_TARGET __m512i two_byte_values(__m128i first, __m128i second, __mmask16 lanes) {
+  const __m512i b1 = _mm512_cvtepu8_epi32(first);
+  const __m512i b2 = _mm512_cvtepu8_epi32(second);
+  // gb18030_two_byte_position: (b1 - 0x81) * 190 + b2 - 0x40, less one above trail 0x7F.
+  __m512i position = _mm512_add_epi32(_mm512_mullo_epi32(b1, _mm512_set1_epi32(190)),
+                                      _mm512_sub_epi32(b2, _mm512_set1_epi32(0x81 * 190 + 0x40)));
+  position = _mm512_mask_sub_epi32(position, _mm512_cmpge_epu32_mask(b2, _mm512_set1_epi32(0x80)),
+                                   position, _mm512_set1_epi32(1));
+  return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, position,
+                                     values_of(gbk_unicode_tab), 8);
+}
+
 WINDOW_TARGET generic_engine::plain_run_taken
 mixed_window_avx512(const unsigned char *in, unsigned char *out,
                     const generic_engine::ascii_stops &stops) {
@@ -116,34 +141,41 @@ mixed_window_avx512(const unsigned char *in, unsigned char *out,
   taken.consumed = limit < 63 ? limit : ((seconds >> 63) & 1u) != 0 ? 64 : 63;
   taken.last = 63 - static_cast<size_t>(__builtin_clzll(take));
 
-  // The first and second byte of each character taken, in order, one character per byte.
-  alignas(64) static constexpr unsigned char offsets[64] = {
-      0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-      22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
-      44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
-  const __m512i at = _mm512_maskz_compress_epi8(take, _mm512_load_si512(offsets));
-  __m512i first = _mm512_permutexvar_epi8(at, bytes);
-  __m512i second = _mm512_permutexvar_epi8(_mm512_add_epi8(at, _mm512_set1_epi8(1)), bytes);
-
-  const auto count = static_cast<unsigned>(__builtin_popcountll(take));
+  // The values of the two-byte characters taken, in order (at most 32), gathered from the table
+  // sixteen at a time; then the characters in order, sixteen lanes at a time, where the two-byte
+  // ones take the next values and ASCII ones their byte.
+  const uint64_t pairs = take & leads;
+  const auto pair_count = static_cast<unsigned>(__builtin_popcountll(pairs));
   const __m512i zero = _mm512_setzero_si512();
+  __m512i values_low = zero;
+  __m512i values_high = zero;
+  if (pair_count != 0) {
+    const __m512i at = _mm512_maskz_compress_epi8(pairs, _mm512_load_si512(offsets));
+    const __m512i first = _mm512_permutexvar_epi8(at, bytes);
+    const __m512i second = _mm512_permutexvar_epi8(_mm512_add_epi8(at, _mm512_set1_epi8(1)), bytes);
+    values_low = two_byte_values(_mm512_castsi512_si128(first), _mm512_castsi512_si128(second),
+                                 lanes_below(pair_count));
+    if (pair_count > 16)
+      values_high = two_byte_values(_mm512_extracti32x4_epi32(first, 1),
+                                    _mm512_extracti32x4_epi32(second, 1),
+                                    lanes_below(pair_count - 16));
+  }
+
+  __m512i first = _mm512_permutexvar_epi8(_mm512_maskz_compress_epi8(take, _mm512_load_si512(offsets)), bytes);
+  const __m512i lane_numbers = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const auto count = static_cast<unsigned>(__builtin_popcountll(take));
+  unsigned next_value = 0;
   for (unsigned done = 0; done < count; done += 16) {
-    const unsigned here = count - done < 16 ? count - done : 16;
-    const auto lanes = static_cast<__mmask16>((1u << here) - 1);
+    const __mmask16 lanes = lanes_below(count - done);
     const __m512i b1 = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(first));
-    const __m512i b2 = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(second));
-    const __mmask16 pairs = _mm512_mask_cmpge_epu32_mask(lanes, b1, _mm512_set1_epi32(0x80));
-    // gb18030_two_byte_position: (b1 - 0x81) * 190 + b2 - 0x40, less one above trail 0x7F.
-    __m512i position = _mm512_add_epi32(_mm512_mullo_epi32(b1, _mm512_set1_epi32(190)),
-                                        _mm512_sub_epi32(b2, _mm512_set1_epi32(0x81 * 190 + 0x40)));
-    position = _mm512_mask_sub_epi32(position, _mm512_cmpge_epu32_mask(b2, _mm512_set1_epi32(0x80)),
-                                     position, _mm512_set1_epi32(1));
-    // ASCII lanes keep their byte, which is their value.
-    const __m512i value =
-        _mm512_mask_i32gather_epi32(b1, pairs, position, values_of(gbk_unicode_tab), 8);
+    const __mmask16 two_byte = _mm512_mask_cmpge_epu32_mask(lanes, b1, _mm512_set1_epi32(0x80));
+    const __m512i next = _mm512_permutex2var_epi32(
+        values_low, _mm512_add_epi32(lane_numbers, _mm512_set1_epi32(static_cast<int>(next_value))),
+        values_high);
+    const __m512i value = _mm512_mask_expand_epi32(b1, two_byte, next);
+    next_value += static_cast<unsigned>(__builtin_popcount(two_byte));
     taken.written += write_utf8_lanes(value, lanes, out + taken.written);
     first = _mm512_alignr_epi32(zero, first, 4);
-    second = _mm512_alignr_epi32(zero, second, 4);
   }
   return taken;
 }
