@@ -6,6 +6,10 @@
 // stop byte; that is exactly when the loop's body would read, map and write it without a state
 // code. The tables hold every code of their range in order, so once the byte classes say that the
 // bytes are a code, its value is at the code's computed position in the 16-bit value arrays.
+//
+// Where the processor runs them, the vector windows of gb18030_utf8_windows.h take the run 64
+// input bytes at a time while there is input and room for one; the per-character loop takes the
+// character a window stops at, and the end of the run.
 #pragma once
 
 #include <algorithm>
@@ -65,6 +69,39 @@ inline unsigned char *put_utf8_bmp(unsigned char *out, uint32_t value, size_t le
   return out + len;
 }
 
+// Takes windows (and ASCII blocks between them) from p on, as long as there is input and room
+// for a window. Returns true when it stopped at a character that a window does not take, which
+// the per-character loop then looks at; false when there is no longer input or room for a window,
+// which stays so for the rest of the run.
+inline bool take_windows(const unsigned char *&p, const unsigned char *end, unsigned char *&o,
+                         unsigned char *out_end, const unsigned char *&last,
+                         const generic_engine::ascii_stops &stops) {
+  while (end - p >= static_cast<ptrdiff_t>(window_input) &&
+         out_end - o >= static_cast<ptrdiff_t>(window_most_output)) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if ((word & generic_engine::ascii_high_bits) == 0) {
+      // Eight ASCII bytes: blocks, as far as they go.
+      const size_t blocks = generic_engine::copy_ascii_blocks(
+          p, o, std::min(static_cast<size_t>(end - p), static_cast<size_t>(out_end - o)), stops);
+      if (blocks != 0) {
+        p += blocks;
+        o += blocks;
+        last = p - 1;
+        continue;
+      }
+    }
+    const generic_engine::plain_run_taken taken =
+        p[0] >= 0x80 && p[1] < 0x40 ? four_byte_window(p, o) : mixed_window(p, o, stops);
+    if (taken.consumed == 0)
+      return true;
+    last = p + taken.last;
+    p += taken.consumed;
+    o += taken.written;
+  }
+  return false;
+}
+
 [[nodiscard]] inline generic_engine::plain_run_taken
 gb18030_utf8_plain_run(const unsigned char *const in, const size_t left, unsigned char *const out,
                        const size_t room, const generic_engine::ascii_stops &stop_bytes) {
@@ -81,32 +118,7 @@ gb18030_utf8_plain_run(const unsigned char *const in, const size_t left, unsigne
   const unsigned char *resume = windows ? in : end;
   for (;;) {
     if (windows && p >= resume) {
-      while (end - p >= static_cast<ptrdiff_t>(window_input) &&
-             out_end - o >= static_cast<ptrdiff_t>(window_most_output)) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        if ((word & generic_engine::ascii_high_bits) == 0) {
-          // Eight ASCII bytes: blocks, as far as they go.
-          const size_t blocks = generic_engine::copy_ascii_blocks(
-              p, o, std::min(static_cast<size_t>(end - p), static_cast<size_t>(out_end - o)),
-              stops);
-          if (blocks != 0) {
-            p += blocks;
-            o += blocks;
-            last = p - 1;
-            continue;
-          }
-        }
-        const generic_engine::plain_run_taken taken =
-            p[0] >= 0x80 && p[1] < 0x40 ? four_byte_window(p, o) : mixed_window(p, o, stops);
-        if (taken.consumed == 0)
-          break;
-        last = p + taken.last;
-        p += taken.consumed;
-        o += taken.written;
-      }
-      if (end - p >= static_cast<ptrdiff_t>(window_input) &&
-          out_end - o >= static_cast<ptrdiff_t>(window_most_output)) {
+      if (take_windows(p, end, o, out_end, last, stops)) {
         resume = p + 1;
       } else {
         windows = false; // input and room only shrink from here
