@@ -23,6 +23,11 @@
 //       with no more than room bytes of output in all, writes their target form to out, and
 //       stops at the first other character or byte of stops; the loop then takes runs of them
 //       in bulk.
+//   static constexpr bool ascii_output
+//       true promises that to_output_char writes a code below 0x80 as the one byte of that value
+//       when there is room for it and otherwise sets E2BIG and writes nothing, as the UTF-8 writer
+//       does; runs of such codes (replacement texts, hexadecimal escapes) are then written
+//       without a call of the writer per code.
 //
 //   Source side (st->from_enc):
 //   int from_read_char(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc)
@@ -72,6 +77,7 @@ namespace generic_engine {
 struct generic_ops {
   static bool same_desc(const generic_state *st) { return st->from_enc == st->to_enc; }
   static constexpr bool plain_runs = false; // nothing is known of the descriptors
+  static constexpr bool ascii_output = false;
 
   // Source side.
   static int from_read_char(generic_state *st, const unsigned char *in, size_t left,

@@ -35,7 +35,25 @@ inline void output_str(generic_state *st, const uint32_t *incs, size_t len, char
   char *const out_start = *outbuf;
   const size_t room_start = *outbytesleft;
   const size_t codes = len / 4;
-  for (size_t i = 0; i < codes; ++i) {
+  size_t i = 0;
+  if constexpr (Ops::ascii_output) {
+    if (!st->to_wchar) {
+      // The leading codes below 0x80 as bytes, with the writer's E2BIG where the room ends.
+      auto *const out = reinterpret_cast<unsigned char *>(out_start);
+      for (; i < codes && incs[i] < 0x80; ++i) {
+        if (i == room_start) {
+          st->_errno = E2BIG;
+          if (Ops::to_has_restore_udata(st))
+            Ops::to_restore_udata(st);
+          return;
+        }
+        out[i] = static_cast<unsigned char>(incs[i]);
+      }
+      *outbuf += i;
+      *outbytesleft -= i;
+    }
+  }
+  for (; i < codes; ++i) {
     const uint32_t code = incs[i];
     if (code >= INC_COMPOSED_FIRST && st->compose_tab != nullptr && st->compose_dir == 1) {
       // Decomposition: the first entry whose composed code is this one. Its seq goes

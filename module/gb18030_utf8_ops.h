@@ -30,6 +30,9 @@ struct gb18030_utf8_ops {
     return detail::gb18030_utf8_plain_run(in, left, out, room, stops);
   }
 
+  // The UTF-8 writer writes codes below 0x80 as themselves.
+  static constexpr bool ascii_output = true;
+
   // Source side: gb18030_desc.
   static int from_read_char(generic_state *st, const unsigned char *in, size_t left,
                             uint32_t *inc) {
