@@ -24,8 +24,7 @@ namespace detail {
 
 namespace {
 
-#define WINDOW_TARGET                                                                              \
-  [[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,lzcnt,popcnt")]]
+#define WINDOW_TARGET [[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")]]
 
 std::atomic<bool> allowed{true};
 
@@ -60,11 +59,12 @@ WINDOW_TARGET size_t write_utf8_lanes(__m512i value, __mmask16 lanes, unsigned c
   const __m512i low = _mm512_or_si512(_mm512_and_si512(value, six_bits), continuation);
   const __m512i middle =
       _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(value, 6), six_bits), continuation);
-  const __m512i form2 = _mm512_or_si512(
-      _mm512_or_si512(_mm512_srli_epi32(value, 6), _mm512_set1_epi32(0xC0)), _mm512_slli_epi32(low, 8));
-  const __m512i form3 = _mm512_or_si512(
-      _mm512_or_si512(_mm512_srli_epi32(value, 12), _mm512_set1_epi32(0xE0)),
-      _mm512_or_si512(_mm512_slli_epi32(middle, 8), _mm512_slli_epi32(low, 16)));
+  const __m512i form2 =
+      _mm512_or_si512(_mm512_or_si512(_mm512_srli_epi32(value, 6), _mm512_set1_epi32(0xC0)),
+                      _mm512_slli_epi32(low, 8));
+  const __m512i form3 =
+      _mm512_or_si512(_mm512_or_si512(_mm512_srli_epi32(value, 12), _mm512_set1_epi32(0xE0)),
+                      _mm512_or_si512(_mm512_slli_epi32(middle, 8), _mm512_slli_epi32(low, 16)));
   const __m512i form =
       _mm512_mask_blend_epi32(three, _mm512_mask_blend_epi32(two_or_more, value, form2), form3);
   const uint64_t keep = _pdep_u64(lanes, 0x1111111111111111u) |
@@ -115,7 +115,8 @@ mixed_window_avx512(const unsigned char *in, unsigned char *out,
       ~_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(0x7F));
   uint64_t stop = 0;
   for (size_t k = 0; k < stops.count; ++k)
-    stop |= _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(stops.words[k] & 0xFFu)));
+    stop |=
+        _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(stops.words[k] & 0xFFu)));
 
   // A byte of 0x80 or above is a first byte exactly when the byte before it is none (the window
   // begins at a character boundary). In a stretch of such bytes the first bytes are therefore
@@ -156,13 +157,15 @@ mixed_window_avx512(const unsigned char *in, unsigned char *out,
     values_low = two_byte_values(_mm512_castsi512_si128(first), _mm512_castsi512_si128(second),
                                  lanes_below(pair_count));
     if (pair_count > 16)
-      values_high = two_byte_values(_mm512_extracti32x4_epi32(first, 1),
-                                    _mm512_extracti32x4_epi32(second, 1),
-                                    lanes_below(pair_count - 16));
+      values_high =
+          two_byte_values(_mm512_extracti32x4_epi32(first, 1), _mm512_extracti32x4_epi32(second, 1),
+                          lanes_below(pair_count - 16));
   }
 
-  __m512i first = _mm512_permutexvar_epi8(_mm512_maskz_compress_epi8(take, _mm512_load_si512(offsets)), bytes);
-  const __m512i lane_numbers = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  __m512i first =
+      _mm512_permutexvar_epi8(_mm512_maskz_compress_epi8(take, _mm512_load_si512(offsets)), bytes);
+  const __m512i lane_numbers =
+      _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   const auto count = static_cast<unsigned>(__builtin_popcountll(take));
   unsigned next_value = 0;
   for (unsigned done = 0; done < count; done += 16) {
@@ -181,7 +184,7 @@ mixed_window_avx512(const unsigned char *in, unsigned char *out,
 }
 
 WINDOW_TARGET generic_engine::plain_run_taken four_byte_window_avx512(const unsigned char *in,
-                                                                     unsigned char *out) {
+                                                                      unsigned char *out) {
   // Each 32-bit lane holds one candidate code, its first byte lowest. Less 0x81, 0x30, 0x81, 0x30
   // its bytes are the digits of gb18030_four_byte_position, of radix 126, 10, 126 and 10.
   const __m512i digits = _mm512_sub_epi8(_mm512_loadu_si512(in), _mm512_set1_epi32(0x30813081));

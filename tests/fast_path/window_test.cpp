@@ -114,8 +114,8 @@ TEST_P(windows, every_ender_at_every_offset) {
   for (const background &kind : backgrounds)
     for (const std::string &ender : enders)
       for (size_t at = 0; at <= 70; ++at) {
-        const std::string input = text_of(at, kind.first, kind.step) + ender +
-                                  text_of(120, kind.first, kind.step);
+        const std::string input =
+            text_of(at, kind.first, kind.step) + ender + text_of(120, kind.first, kind.step);
         for (const mode m : modes)
           for (const size_t room : rooms) {
             twin_states twins(m.flags, m.string_mode);
