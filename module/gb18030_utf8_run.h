@@ -91,8 +91,24 @@ inline bool take_windows(const unsigned char *&p, const unsigned char *end, unsi
         continue;
       }
     }
+    const bool four_byte = p[0] >= 0x80 && p[1] < 0x40;
+    if (four_byte && !(p[4] >= 0x80 && p[5] < 0x40)) {
+      // A four-byte code alone (as in text of another script) costs less here than in a window.
+      if (!is_lead_byte(p[0]) || !is_four_byte_digit(p[1]) || !is_lead_byte(p[2]) ||
+          !is_four_byte_digit(p[3]))
+        return true;
+      const uint32_t position = gb18030_four_byte_position(p[0], p[1], p[2], p[3]);
+      if (position >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
+        return true;
+      const uint32_t value = gb18030_four_byte_values[position];
+      unsigned char sink[2];
+      o = put_utf8_bmp(o, value, utf8_bmp_length(value), sink);
+      last = p;
+      p += 4;
+      continue;
+    }
     const generic_engine::plain_run_taken taken =
-        p[0] >= 0x80 && p[1] < 0x40 ? four_byte_window(p, o) : mixed_window(p, o, stops);
+        four_byte ? four_byte_window(p, o) : mixed_window(p, o, stops);
     if (taken.consumed == 0)
       return true;
     last = p + taken.last;
