@@ -27,7 +27,7 @@ struct options {
   bool help = false;
   bool version = false;
   // Not in --help: lets the tests put chunk boundaries where they want them.
-  std::size_t chunk_size = 64 * 1024;
+  std::size_t chunk_size = 256 * 1024;
   std::vector<std::string> inputs; // in order; none means standard input
 };
 

@@ -57,12 +57,12 @@ public:
 
 struct stream_settings {
   illegal_policy policy = illegal_policy::stop;
-  std::size_t chunk_size = 64 * 1024;
+  std::size_t chunk_size = 256 * 1024;
 };
 
 class stream_converter {
 public:
-  static constexpr std::size_t output_buffer_size = 64 * 1024;
+  static constexpr std::size_t output_buffer_size = 1024 * 1024;
 
   stream_converter(icv_host::handle &handle, stream_settings settings, byte_sink &sink);
 

@@ -27,7 +27,7 @@ TEST(icv_options, defaults_convert_gb18030_to_utf8_from_standard_input) {
   EXPECT_EQ(o.policy, illegal_policy::stop);
   EXPECT_TRUE(o.inputs.empty());
   EXPECT_FALSE(o.output);
-  EXPECT_EQ(o.chunk_size, 64U * 1024U);
+  EXPECT_EQ(o.chunk_size, 256U * 1024U);
 }
 
 TEST(icv_options, values_come_attached_separate_or_after_an_equals_sign) {
