@@ -50,26 +50,32 @@ const void *values_of(const map_entry *tab) {
 
 // Writes the UTF-8 forms of the BMP values in the lanes of `lanes` (the lowest lanes, in order) to
 // out and returns their length. Each lane builds its whole form, one to three bytes from the lane's
-// lowest byte up; the bytes of the forms are then selected and compressed together.
+// lowest byte up: the bits of each byte are picked from the value with one multishift (which
+// takes eight bits from any bit offset of the 64-bit element, so two lanes per element), then
+// masked and marked in one ternary operation. The bytes of the forms are then selected (a byte
+// is kept while its place in its lane is below the form's length) and compressed together.
 WINDOW_TARGET size_t write_utf8_lanes(__m512i value, __mmask16 lanes, unsigned char *out) {
   const __mmask16 two_or_more = _mm512_mask_cmpge_epu32_mask(lanes, value, _mm512_set1_epi32(0x80));
   const __mmask16 three = _mm512_mask_cmpge_epu32_mask(lanes, value, _mm512_set1_epi32(0x800));
-  const __m512i six_bits = _mm512_set1_epi32(0x3F);
-  const __m512i continuation = _mm512_set1_epi32(0x80);
-  const __m512i low = _mm512_or_si512(_mm512_and_si512(value, six_bits), continuation);
-  const __m512i middle =
-      _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(value, 6), six_bits), continuation);
-  const __m512i form2 =
-      _mm512_or_si512(_mm512_or_si512(_mm512_srli_epi32(value, 6), _mm512_set1_epi32(0xC0)),
-                      _mm512_slli_epi32(low, 8));
-  const __m512i form3 =
-      _mm512_or_si512(_mm512_or_si512(_mm512_srli_epi32(value, 12), _mm512_set1_epi32(0xE0)),
-                      _mm512_or_si512(_mm512_slli_epi32(middle, 8), _mm512_slli_epi32(low, 16)));
+  // Bit offsets, per 64-bit element: bits 12, 6 and 0 of the lane for the three-byte form, 6 and
+  // 0 for the two-byte one (the second lane of an element starts at bit 32).
+  const __m512i three_bits = _mm512_set1_epi64(0x0020262C0000060CLL);
+  const __m512i two_bits = _mm512_set1_epi64(0x0000202600000006LL);
+  constexpr int and_then_or = 0xEA; // (a & b) | c
+  const __m512i form3 = _mm512_ternarylogic_epi32(_mm512_multishift_epi64_epi8(three_bits, value),
+                                                  _mm512_set1_epi32(0x003F3F0F),
+                                                  _mm512_set1_epi32(0x008080E0), and_then_or);
+  const __m512i form2 = _mm512_ternarylogic_epi32(_mm512_multishift_epi64_epi8(two_bits, value),
+                                                  _mm512_set1_epi32(0x00003F1F),
+                                                  _mm512_set1_epi32(0x000080C0), and_then_or);
   const __m512i form =
       _mm512_mask_blend_epi32(three, _mm512_mask_blend_epi32(two_or_more, value, form2), form3);
-  const uint64_t keep = _pdep_u64(lanes, 0x1111111111111111u) |
-                        _pdep_u64(two_or_more, 0x2222222222222222u) |
-                        _pdep_u64(three, 0x4444444444444444u);
+  // Each lane's length in each of its bytes, 0 outside `lanes`.
+  const __m512i ones = _mm512_set1_epi32(0x01010101);
+  __m512i length = _mm512_maskz_mov_epi32(lanes, ones);
+  length = _mm512_mask_add_epi32(length, two_or_more, length, ones);
+  length = _mm512_mask_add_epi32(length, three, length, ones);
+  const uint64_t keep = _mm512_cmplt_epu8_mask(_mm512_set1_epi32(0x03020100), length);
   const __m512i packed = _mm512_maskz_compress_epi8(keep, form);
   const auto written = static_cast<unsigned>(__builtin_popcountll(keep)); // at most 48
   _mm512_mask_storeu_epi8(out, (uint64_t{1} << written) - 1, packed);
