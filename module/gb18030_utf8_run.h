@@ -21,102 +21,10 @@
 #include "encodings/gb18030/gb18030_tables.h"
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_plain_run.h"
+#include "module/gb18030_utf8_characters.h"
 #include "module/gb18030_utf8_windows.h"
 
 namespace detail {
-
-// Length of the UTF-8 form of a BMP value.
-constexpr size_t utf8_bmp_length(uint32_t value) {
-  return size_t{1} + (value >= 0x80u) + (value >= 0x800u);
-}
-
-// Whether b is a lead byte (0x81-0xFE).
-constexpr bool is_lead_byte(unsigned char b) {
-  return static_cast<unsigned char>(b - 0x81) < 0x7E;
-}
-
-// Whether b1 b2 are a lead byte and a two-byte trail byte (0x40-0xFE but 0x7F).
-constexpr bool is_two_byte_pair(unsigned char b1, unsigned char b2) {
-  // Bitwise, so that the test is no chain of branches.
-  return is_lead_byte(b1) & (static_cast<unsigned char>(b2 - 0x40) < 0xBF) & (b2 != 0x7F);
-}
-
-// Whether b is a four-byte code's digit byte (0x30-0x39).
-constexpr bool is_four_byte_digit(unsigned char b) {
-  return static_cast<unsigned char>(b - 0x30) < 10;
-}
-
-// The value at the computed position of the pair b1 b2 in the two-byte values, or the first value
-// when the position is outside them; it is the pair's exactly when is_two_byte_pair holds.
-inline uint32_t two_byte_value(unsigned char b1, unsigned char b2) {
-  const uint32_t position = gb18030_two_byte_position(b1, b2);
-  return gb18030_two_byte_values[position < static_cast<uint32_t>(GBK_UNICODE_TAB_LEN) ? position
-                                                                                       : 0];
-}
-
-// Writes the len-byte UTF-8 form of a BMP value to out, which has room for it, and returns the
-// end of the form. The form is selected without a branch on its length: the second and third byte
-// of a shorter form are stored to sink[0] and sink[1] instead, so nothing after the form changes.
-inline unsigned char *put_utf8_bmp(unsigned char *out, uint32_t value, size_t len,
-                                   unsigned char sink[2]) {
-  const uint32_t lead = len == 1 ? value : len == 2 ? 0xC0u | (value >> 6) : 0xE0u | (value >> 12);
-  const uint32_t second = len == 2 ? 0x80u | (value & 0x3Fu) : 0x80u | ((value >> 6) & 0x3Fu);
-  unsigned char *const second_at = len >= 2 ? out + 1 : &sink[0];
-  unsigned char *const third_at = len == 3 ? out + 2 : &sink[1];
-  out[0] = static_cast<unsigned char>(lead);
-  *second_at = static_cast<unsigned char>(second);
-  *third_at = static_cast<unsigned char>(0x80u | (value & 0x3Fu));
-  return out + len;
-}
-
-// Takes windows (and ASCII blocks between them) from p on, as long as there is input and room
-// for a window. Returns true when it stopped at a character that a window does not take, which
-// the per-character loop then looks at; false when there is no longer input or room for a window,
-// which stays so for the rest of the run.
-inline bool take_windows(const unsigned char *&p, const unsigned char *end, unsigned char *&o,
-                         unsigned char *out_end, const unsigned char *&last,
-                         const generic_engine::ascii_stops &stops) {
-  while (end - p >= static_cast<ptrdiff_t>(window_input) &&
-         out_end - o >= static_cast<ptrdiff_t>(window_most_output)) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    if ((word & generic_engine::ascii_high_bits) == 0) {
-      // Eight ASCII bytes: blocks, as far as they go.
-      const size_t blocks = generic_engine::copy_ascii_blocks(
-          p, o, std::min(static_cast<size_t>(end - p), static_cast<size_t>(out_end - o)), stops);
-      if (blocks != 0) {
-        p += blocks;
-        o += blocks;
-        last = p - 1;
-        continue;
-      }
-    }
-    const bool four_byte = p[0] >= 0x80 && p[1] < 0x40;
-    if (four_byte && !(p[4] >= 0x80 && p[5] < 0x40)) {
-      // A four-byte code alone (as in text of another script) costs less here than in a window.
-      if (!is_lead_byte(p[0]) || !is_four_byte_digit(p[1]) || !is_lead_byte(p[2]) ||
-          !is_four_byte_digit(p[3]))
-        return true;
-      const uint32_t position = gb18030_four_byte_position(p[0], p[1], p[2], p[3]);
-      if (position >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
-        return true;
-      const uint32_t value = gb18030_four_byte_values[position];
-      unsigned char sink[2];
-      o = put_utf8_bmp(o, value, utf8_bmp_length(value), sink);
-      last = p;
-      p += 4;
-      continue;
-    }
-    const generic_engine::plain_run_taken taken =
-        four_byte ? four_byte_window(p, o) : mixed_window(p, o, stops);
-    if (taken.consumed == 0)
-      return true;
-    last = p + taken.last;
-    p += taken.consumed;
-    o += taken.written;
-  }
-  return false;
-}
 
 [[nodiscard]] inline generic_engine::plain_run_taken
 gb18030_utf8_plain_run(const unsigned char *const in, const size_t left, unsigned char *const out,

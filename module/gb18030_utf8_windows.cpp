@@ -15,10 +15,13 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
 #include "encodings/gb18030/gb18030_tables.h"
+#include "generic_iconv/generic_iconv_ascii.h"
+#include "module/gb18030_utf8_characters.h"
 
 namespace detail {
 
@@ -215,6 +218,52 @@ WINDOW_TARGET generic_engine::plain_run_taken four_byte_window_avx512(const unsi
   return taken;
 }
 
+// take_windows, compiled with the windows so that they are inlined into its loop.
+WINDOW_TARGET bool take_windows_avx512(const unsigned char *&p, const unsigned char *end, unsigned char *&o,
+                         unsigned char *out_end, const unsigned char *&last,
+                         const generic_engine::ascii_stops &stops) {
+  while (end - p >= static_cast<ptrdiff_t>(window_input) &&
+         out_end - o >= static_cast<ptrdiff_t>(window_most_output)) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if ((word & generic_engine::ascii_high_bits) == 0) {
+      // Eight ASCII bytes: blocks, as far as they go.
+      const size_t blocks = generic_engine::copy_ascii_blocks(
+          p, o, std::min(static_cast<size_t>(end - p), static_cast<size_t>(out_end - o)), stops);
+      if (blocks != 0) {
+        p += blocks;
+        o += blocks;
+        last = p - 1;
+        continue;
+      }
+    }
+    const bool four_byte = p[0] >= 0x80 && p[1] < 0x40;
+    if (four_byte && !(p[4] >= 0x80 && p[5] < 0x40)) {
+      // A four-byte code alone (as in text of another script) costs less here than in a window.
+      if (!is_lead_byte(p[0]) || !is_four_byte_digit(p[1]) || !is_lead_byte(p[2]) ||
+          !is_four_byte_digit(p[3]))
+        return true;
+      const uint32_t position = gb18030_four_byte_position(p[0], p[1], p[2], p[3]);
+      if (position >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
+        return true;
+      const uint32_t value = gb18030_four_byte_values[position];
+      unsigned char sink[2];
+      o = put_utf8_bmp(o, value, utf8_bmp_length(value), sink);
+      last = p;
+      p += 4;
+      continue;
+    }
+    const generic_engine::plain_run_taken taken =
+        four_byte ? four_byte_window_avx512(p, o) : mixed_window_avx512(p, o, stops);
+    if (taken.consumed == 0)
+      return true;
+    last = p + taken.last;
+    p += taken.consumed;
+    o += taken.written;
+  }
+  return false;
+}
+
 } // namespace
 
 bool windows_usable() noexcept {
@@ -231,13 +280,10 @@ bool windows_allowed(bool allowed_now) noexcept {
   return allowed.exchange(allowed_now, std::memory_order_relaxed);
 }
 
-generic_engine::plain_run_taken mixed_window(const unsigned char *in, unsigned char *out,
-                                             const generic_engine::ascii_stops &stops) {
-  return mixed_window_avx512(in, out, stops);
-}
-
-generic_engine::plain_run_taken four_byte_window(const unsigned char *in, unsigned char *out) {
-  return four_byte_window_avx512(in, out);
+bool take_windows(const unsigned char *&p, const unsigned char *end, unsigned char *&o,
+                  unsigned char *out_end, const unsigned char *&last,
+                  const generic_engine::ascii_stops &stops) {
+  return take_windows_avx512(p, end, o, out_end, last, stops);
 }
 
 } // namespace detail

@@ -28,13 +28,14 @@ inline constexpr size_t window_most_output = 96;
 // on the same machine; the return value is the previous setting.
 bool windows_allowed(bool allowed) noexcept;
 
-// ASCII and two-byte characters whose second byte is 0x80 or above, from the 64 bytes at in to
-// out. A byte of stops ends the window as a character.
-[[nodiscard]] generic_engine::plain_run_taken
-mixed_window(const unsigned char *in, unsigned char *out, const generic_engine::ascii_stops &stops);
-
-// Mapped four-byte characters from the 64 bytes at in to out.
-[[nodiscard]] generic_engine::plain_run_taken four_byte_window(const unsigned char *in,
-                                                               unsigned char *out);
+// Takes windows, and ASCII blocks and lone four-byte codes between them, from p on while there is
+// input and room for a window (window_input and window_most_output), advancing p, o and last
+// (the last character taken) as a plain run does. Returns true when it stopped at a character
+// that it does not take, which the per-character run then looks at; false when there is no
+// longer input or room for a window, which stays so for the rest of the run. A byte of stops
+// ends the windows as a character. Call it only when windows_usable().
+bool take_windows(const unsigned char *&p, const unsigned char *end, unsigned char *&o,
+                  unsigned char *out_end, const unsigned char *&last,
+                  const generic_engine::ascii_stops &stops);
 
 } // namespace detail
