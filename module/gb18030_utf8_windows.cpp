@@ -219,9 +219,20 @@ WINDOW_TARGET generic_engine::plain_run_taken four_byte_window_avx512(const unsi
 }
 
 // take_windows, compiled with the windows so that they are inlined into its loop.
-WINDOW_TARGET bool take_windows_avx512(const unsigned char *&p, const unsigned char *end, unsigned char *&o,
-                         unsigned char *out_end, const unsigned char *&last,
-                         const generic_engine::ascii_stops &stops) {
+WINDOW_TARGET bool take_windows_avx512(const unsigned char *&p_io, const unsigned char *end,
+                                       unsigned char *&o_io, unsigned char *out_end,
+                                       const unsigned char *&last_io,
+                                       const generic_engine::ascii_stops &stops) {
+  // Local copies, which the stores to the output cannot alias, are given back on return.
+  const unsigned char *p = p_io;
+  unsigned char *o = o_io;
+  const unsigned char *last = last_io;
+  const auto finish = [&](bool stopped) {
+    p_io = p;
+    o_io = o;
+    last_io = last;
+    return stopped;
+  };
   while (end - p >= static_cast<ptrdiff_t>(window_input) &&
          out_end - o >= static_cast<ptrdiff_t>(window_most_output)) {
     uint64_t word;
@@ -242,10 +253,10 @@ WINDOW_TARGET bool take_windows_avx512(const unsigned char *&p, const unsigned c
       // A four-byte code alone (as in text of another script) costs less here than in a window.
       if (!is_lead_byte(p[0]) || !is_four_byte_digit(p[1]) || !is_lead_byte(p[2]) ||
           !is_four_byte_digit(p[3]))
-        return true;
+        return finish(true);
       const uint32_t position = gb18030_four_byte_position(p[0], p[1], p[2], p[3]);
       if (position >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
-        return true;
+        return finish(true);
       const uint32_t value = gb18030_four_byte_values[position];
       unsigned char sink[2];
       o = put_utf8_bmp(o, value, utf8_bmp_length(value), sink);
@@ -256,12 +267,12 @@ WINDOW_TARGET bool take_windows_avx512(const unsigned char *&p, const unsigned c
     const generic_engine::plain_run_taken taken =
         four_byte ? four_byte_window_avx512(p, o) : mixed_window_avx512(p, o, stops);
     if (taken.consumed == 0)
-      return true;
+      return finish(true);
     last = p + taken.last;
     p += taken.consumed;
     o += taken.written;
   }
-  return false;
+  return finish(false);
 }
 
 } // namespace
