@@ -21,6 +21,7 @@
 
 #include "encodings/gb18030/gb18030_tables.h"
 #include "generic_iconv/generic_iconv_ascii.h"
+#include "generic_iconv/generic_iconv_plain_run.h"
 #include "module/gb18030_utf8_characters.h"
 
 namespace detail {

@@ -1,22 +1,20 @@
 // Plain runs of GB18030 to UTF-8 taken 64 input bytes at a time with the vector unit (AVX-512 with
-// byte permutes and compression), on machines that have it; gb18030_utf8_run.h calls them where a
-// run has at least 64 bytes of input and room for what they can write.
+// byte permutes and compression), on machines that have it; gb18030_utf8_run.h uses them where a
+// run has at least 64 bytes of input and room for what a window can write.
 //
 // A window is the 64 bytes at a character boundary. It takes the characters that the per-character
 // run would take there, in the same order and with the same output, and stops before the first
 // one it cannot prove plain; it never takes a character that begins at offset 63 or ends past the
-// window. What it reports is what the run reports: input consumed, output written and the offset
-// of the last character taken. It writes only the output it reports.
+// window. It writes only the output it reports.
 #pragma once
 
 #include <cstddef>
 
 #include "generic_iconv/generic_iconv_ascii.h"
-#include "generic_iconv/generic_iconv_plain_run.h"
 
 namespace detail {
 
-// Most output a window writes: 32 two-byte characters of three bytes each.
+// A window's input, and the most output it writes (32 two-byte characters of three bytes each).
 inline constexpr size_t window_input = 64;
 inline constexpr size_t window_most_output = 96;
 
