@@ -1,7 +1,8 @@
 // Micro-benchmarks of the whole path: a 64 KiB buffer through the engine's _generic_iconv on a
 // GB18030 -> UTF-8 state, and, for comparison, the same characters through the four descriptor
 // slots called in a plain loop (read, to UCS-4, to the target code, write). The difference between
-// the two is what the engine's loop adds per character.
+// the two is what the engine's loop adds per character. The module's specialised instance runs
+// the same buffers with its vector windows (where the processor has them) and without.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include "encodings/gb18030/gb18030.h"
 #include "encodings/utf8/utf8.h"
 #include "generic_iconv/generic_iconv.h"
+#include "module/gb18030_utf8_iconv.h"
+#include "module/gb18030_utf8_windows.h"
 
 namespace {
 
@@ -20,10 +23,11 @@ bench::char_width width_of(const benchmark::State &state) {
   return static_cast<bench::char_width>(state.range(0));
 }
 
-// A GB18030 -> UTF-8 state opened in the engine, with the given flags; closed on destruction.
+// A GB18030 -> UTF-8 state opened in the engine, with the given flags and conversion function
+// (null: the generic instance); closed on destruction.
 class engine_state {
 public:
-  explicit engine_state(int flags) {
+  explicit engine_state(int flags, conversion_fn_t conversion = nullptr) {
     st_ = static_cast<generic_state *>(std::calloc(1, sizeof(generic_state)));
     if (st_ == nullptr)
       std::abort();
@@ -32,6 +36,7 @@ public:
     if (_generic_iconv_open(st_) == 0)
       std::abort();
     st_->flags = flags;
+    st_->conversion = conversion;
   }
   engine_state(const engine_state &) = delete;
   engine_state &operator=(const engine_state &) = delete;
@@ -45,10 +50,10 @@ private:
   generic_state *st_;
 };
 
-void convert(benchmark::State &state, int flags) {
+void convert(benchmark::State &state, int flags, conversion_fn_t conversion = nullptr) {
   const std::string in = bench::make_input(width_of(state), input_bytes);
   std::vector<char> out(in.size() * 3);
-  engine_state st(flags);
+  engine_state st(flags, conversion);
   for (auto _ : state) {
     const char *next = in.data();
     size_t left = in.size();
@@ -66,6 +71,17 @@ void generic_iconv(benchmark::State &state) {
 }
 void generic_iconv_unhex(benchmark::State &state) {
   convert(state, CONV_UNHEX_ILLEGAL);
+}
+
+void specialised_iconv(benchmark::State &state) {
+  const bool windows = state.range(1) != 0;
+  if (windows && !detail::windows_usable()) {
+    state.SkipWithError("this processor does not run the vector windows");
+    return;
+  }
+  const bool previous = detail::windows_allowed(windows);
+  convert(state, 0, gb18030_utf8_iconv);
+  detail::windows_allowed(previous);
 }
 
 void descriptor_slots(benchmark::State &state) {
@@ -99,6 +115,7 @@ void widths(benchmark::internal::Benchmark *b) {
 
 BENCHMARK(generic_iconv)->Apply(widths);
 BENCHMARK(generic_iconv_unhex)->Apply(widths);
+BENCHMARK(specialised_iconv)->ArgNames({"width", "windows"})->ArgsProduct({{1, 2, 4, 0}, {0, 1}});
 BENCHMARK(descriptor_slots)->Apply(widths);
 
 } // namespace
