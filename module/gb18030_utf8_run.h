@@ -12,7 +12,6 @@
 // character a window stops at, and the end of the run.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
