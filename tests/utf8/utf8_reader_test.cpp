@@ -7,27 +7,12 @@
 #include <vector>
 
 #include "encodings/utf8/utf8.h"
+#include "tests/utf8/utf8_read_call.h"
 
 namespace {
 
-using bytes = std::vector<unsigned char>;
-
-constexpr uint32_t UNSET = 0xDEADBEEF; // the internal code before a read
-
-struct read_result {
-  int consumed;
-  int state_code;
-  uint32_t inc;
-};
-
-// Reads from a buffer of exactly the given bytes, so that a read past the input is caught by the
-// sanitizers.
 read_result read_char(const bytes &input) {
-  generic_state st{};
-  std::vector<unsigned char> exact(input);
-  uint32_t inc = UNSET;
-  const int consumed = read_utf8_char(&st, exact.data(), exact.size(), &inc);
-  return {consumed, st._errno, inc};
+  return read_with(read_utf8_char, input);
 }
 
 struct accepted_case {

@@ -1,0 +1,111 @@
+// Strict UTF-8 (RFC 3629) as a source: a descriptor of its own, utf8_strict_desc, that differs
+// from utf8_desc only in its byte reader. utf8_desc and read_utf8_char keep accepting every RFC
+// 2279 form, since callers of the exported descriptor may rely on that; a conversion that must
+// not let a disguised character past a filter that checked the UTF-8 text reads with this one.
+//
+// Well-formed sequences are exactly these (first byte, then the ranges of the bytes after it):
+//   00-7F
+//   C2-DF  80-BF
+//   E0     A0-BF  80-BF        (E0 80-9F would be an over-long form)
+//   E1-EC  80-BF  80-BF
+//   ED     80-9F  80-BF        (ED A0-BF would be a surrogate, U+D800-U+DFFF)
+//   EE-EF  80-BF  80-BF
+//   F0     90-BF  80-BF  80-BF (F0 80-8F would be an over-long form)
+//   F1-F3  80-BF  80-BF  80-BF
+//   F4     80-8F  80-BF  80-BF (F4 90 and above would be above U+10FFFF)
+// C0, C1 and F5-FF begin nothing, and neither does a continuation byte: over-long forms,
+// surrogates, values above U+10FFFF and the old five- and six-byte forms are all illegal.
+//
+// The illegal unit is the maximal subpart: the longest start of a well-formed sequence, or the
+// one byte when no well-formed sequence starts with it. The byte that cannot continue the
+// sequence is not part of the unit, so a broken lead byte never takes a following ASCII byte
+// with it (E4 41 is the illegal unit E4, then the letter A), and E0 80 AF, which a lenient reader
+// takes as "/", is three illegal units of one byte.
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+
+#include "generic_iconv/generic_iconv.h"
+
+namespace detail {
+
+// The length of a well-formed sequence that starts with this byte (1 to 4), with the range of
+// its second byte; length 0 for a byte that begins none.
+struct utf8_strict_lead {
+  uint8_t length;
+  uint8_t second_low;
+  uint8_t second_high;
+};
+
+constexpr utf8_strict_lead utf8_strict_lead_of(unsigned char b) {
+  if (b < 0x80)
+    return {1, 0, 0};
+  if (b < 0xC2)
+    return {0, 0, 0};
+  if (b < 0xE0)
+    return {2, 0x80, 0xBF};
+  if (b < 0xF0)
+    return {3, static_cast<uint8_t>(b == 0xE0 ? 0xA0 : 0x80),
+            static_cast<uint8_t>(b == 0xED ? 0x9F : 0xBF)};
+  if (b < 0xF5)
+    return {4, static_cast<uint8_t>(b == 0xF0 ? 0x90 : 0x80),
+            static_cast<uint8_t>(b == 0xF4 ? 0x8F : 0xBF)};
+  return {0, 0, 0};
+}
+
+// The bits of the first byte that belong to the value, by the sequence's length.
+inline constexpr uint32_t utf8_strict_lead_mask[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+
+// The reader's whole work (the contract of read_strict_utf8_char below, whose precondition the
+// caller meets), kept inline so that a conversion loop can inline it per character.
+[[nodiscard]] inline int read_strict_utf8(generic_state *st, const unsigned char *inbuf,
+                                          size_t inbytesleft, uint32_t *inc) {
+  const unsigned char b1 = inbuf[0];
+  if (b1 < 0x80) {
+    *inc = b1;
+    return 1;
+  }
+  const utf8_strict_lead lead = utf8_strict_lead_of(b1);
+  if (lead.length == 0) {
+    st->_errno = EILSEQ;
+    return 1;
+  }
+  uint32_t value = b1 & utf8_strict_lead_mask[lead.length];
+  unsigned low = lead.second_low;
+  unsigned high = lead.second_high;
+  for (size_t i = 1; i < lead.length; ++i) {
+    // Running out of input inside a well-formed start consumes nothing: the caller presents
+    // these bytes again with more behind them.
+    if (i == inbytesleft) {
+      st->_errno = EINVAL;
+      return 0;
+    }
+    const unsigned char b = inbuf[i];
+    // The bytes before this one are the maximal subpart; this one starts the next unit.
+    if (b < low || b > high) {
+      st->_errno = EILSEQ;
+      return static_cast<int>(i);
+    }
+    value = (value << 6) | (b & 0x3Fu);
+    low = 0x80;
+    high = 0xBF;
+  }
+  *inc = value;
+  return lead.length;
+}
+
+// read_char of utf8_strict_desc, which checks its precondition (a state without a code, input
+// left) and reads with read_strict_utf8. Returns the length of the character read (1 to 4) with
+// its value stored. EILSEQ: returns the length of the maximal subpart (1 to 3), the byte that
+// cannot continue it not counted. EINVAL: the input ends inside a well-formed start; returns 0.
+// Nothing is stored on either failure.
+[[nodiscard]] int read_strict_utf8_char(generic_state *st, const unsigned char *inbuf,
+                                        size_t inbytesleft, uint32_t *inc);
+
+} // namespace detail
+
+// UTF-8 read strictly: utf8_desc with read_strict_utf8_char as its byte reader. Not exported: a
+// module that reads strict UTF-8 names it in its _icv_open.
+extern const encoding_desc utf8_strict_desc;
