@@ -3,43 +3,21 @@
 // and ENOMEM, leave nothing of the module's allocated and the transliteration library not loaded,
 // and the next open must work. Conversions must allocate nothing at all.
 #include <dlfcn.h>
-#include <link.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "fuzz/module_under_test.h"
-#include "tests/hardening/counting_allocator.h"
+#include "tests/support/allocation_fake.h"
 
 namespace {
 
 constexpr int every_flag = 0x7F03;
 constexpr int CONV_SUBST_INVALID = 0x0002;
-
-// The module's executable segments, found by its file name among the loaded objects.
-int find_module_code(dl_phdr_info *info, size_t, void *) {
-  if (info->dlpi_name == nullptr || std::strcmp(info->dlpi_name, ICV_MODULE_FILE) != 0)
-    return 0;
-  uintptr_t begin = UINTPTR_MAX;
-  uintptr_t end = 0;
-  for (int i = 0; i < info->dlpi_phnum; ++i) {
-    const ElfW(Phdr) &ph = info->dlpi_phdr[i];
-    if (ph.p_type != PT_LOAD || (ph.p_flags & PF_X) == 0)
-      continue;
-    begin = std::min<uintptr_t>(begin, info->dlpi_addr + ph.p_vaddr);
-    end = std::max<uintptr_t>(end, info->dlpi_addr + ph.p_vaddr + ph.p_memsz);
-  }
-  counting_allocator::watch_code_range(reinterpret_cast<const void *>(begin),
-                                       reinterpret_cast<const void *>(end));
-  return 1;
-}
 
 bool translit_library_loaded() {
   void *dl = dlopen(ICV_TRANSLIT_FILE, RTLD_LAZY | RTLD_NOLOAD);
@@ -52,10 +30,11 @@ bool translit_library_loaded() {
 class allocation_failure : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    module_under_test();
-    ASSERT_EQ(dl_iterate_phdr(find_module_code, nullptr), 1) << "module not among the loaded";
+    ASSERT_TRUE(allocation_fake::watch_object_containing(
+        reinterpret_cast<const void *>(module_under_test().open_attr)))
+        << "module not among the loaded";
   }
-  void TearDown() override { counting_allocator::fail_none(); }
+  void TearDown() override { allocation_fake::fail_none(); }
 };
 
 // Text that reaches every path a handle of the module has: Chinese, four-byte codes, an unmapped
@@ -65,67 +44,67 @@ constexpr char sample_units[] = "\xD6\xD0\xCE\xC4 A\x81\x30\x81\x30\x84\x31\xA5\
 const std::string sample_text(sample_units, sizeof sample_units - 1);
 
 TEST_F(allocation_failure, the_open_allocates_the_state_and_the_private_record) {
-  counting_allocator::fail_none();
+  allocation_fake::fail_none();
   generic_state *cd = module_under_test().open_attr(0, nullptr);
   ASSERT_NE(cd, ICV_INVALID_HANDLE);
-  EXPECT_GE(counting_allocator::module_allocations(), 2u);
+  EXPECT_GE(allocation_fake::allocations(), 2u);
   EXPECT_TRUE(translit_library_loaded());
   module_under_test().close(cd);
-  EXPECT_EQ(counting_allocator::module_live_allocations(), 0u);
+  EXPECT_EQ(allocation_fake::live(), 0u);
   EXPECT_FALSE(translit_library_loaded());
 }
 
 TEST_F(allocation_failure, each_failing_allocation_of_an_open_gives_enomem_and_leaves_nothing) {
-  counting_allocator::fail_none();
+  allocation_fake::fail_none();
   generic_state *probe = module_under_test().open_attr(0, nullptr);
   ASSERT_NE(probe, ICV_INVALID_HANDLE);
-  const size_t allocations_of_an_open = counting_allocator::module_allocations();
+  const size_t allocations_of_an_open = allocation_fake::allocations();
   module_under_test().close(probe);
   ASSERT_GE(allocations_of_an_open, 2u);
 
-  for (size_t k = 0; k < allocations_of_an_open; ++k) {
+  for (size_t k = 1; k <= allocations_of_an_open; ++k) {
     SCOPED_TRACE("failing allocation " + std::to_string(k));
-    counting_allocator::fail_allocation(k);
+    allocation_fake::fail_nth(k);
     errno = 0;
     generic_state *cd = module_under_test().open_attr(CONV_SUBST_INVALID, nullptr);
     const int error = errno;
-    counting_allocator::fail_none();
+    allocation_fake::fail_none();
     EXPECT_EQ(cd, ICV_INVALID_HANDLE);
     EXPECT_EQ(error, ENOMEM);
-    EXPECT_EQ(counting_allocator::module_live_allocations(), 0u);
+    EXPECT_EQ(allocation_fake::live(), 0u);
     EXPECT_FALSE(translit_library_loaded());
 
     generic_state *next = module_under_test().open_attr(0, nullptr);
     ASSERT_NE(next, ICV_INVALID_HANDLE) << "the open after a failed one works";
     module_under_test().close(next);
-    EXPECT_EQ(counting_allocator::module_live_allocations(), 0u);
+    EXPECT_EQ(allocation_fake::live(), 0u);
   }
 }
 
 TEST_F(allocation_failure, each_failing_allocation_of_a_string_conversion_gives_enomem) {
-  counting_allocator::fail_none();
+  allocation_fake::fail_none();
   std::vector<char> out(256);
   size_t in_left = 1;
   size_t room = out.size();
   ASSERT_EQ(module_under_test().iconvstr("A", &in_left, out.data(), &room, 0), 0u);
-  const size_t allocations_of_a_string_conversion = counting_allocator::module_allocations();
+  const size_t allocations_of_a_string_conversion = allocation_fake::allocations();
   ASSERT_GE(allocations_of_a_string_conversion, 2u);
 
-  for (size_t k = 0; k < allocations_of_a_string_conversion; ++k) {
+  for (size_t k = 1; k <= allocations_of_a_string_conversion; ++k) {
     SCOPED_TRACE("failing allocation " + std::to_string(k));
-    counting_allocator::fail_allocation(k);
+    allocation_fake::fail_nth(k);
     in_left = sample_text.size();
     room = out.size();
     errno = 0;
     const size_t result =
         module_under_test().iconvstr(sample_text.data(), &in_left, out.data(), &room, 0);
     const int error = errno;
-    counting_allocator::fail_none();
+    allocation_fake::fail_none();
     EXPECT_EQ(result, static_cast<size_t>(-1));
     EXPECT_EQ(error, ENOMEM);
     EXPECT_EQ(in_left, sample_text.size()) << "nothing consumed";
     EXPECT_EQ(room, out.size()) << "nothing written";
-    EXPECT_EQ(counting_allocator::module_live_allocations(), 0u);
+    EXPECT_EQ(allocation_fake::live(), 0u);
     EXPECT_FALSE(translit_library_loaded());
   }
 }
@@ -138,7 +117,7 @@ TEST_F(allocation_failure, conversions_and_resets_allocate_nothing_with_any_flag
     generic_state *cd = module_under_test().open_attr(handle_flags, nullptr);
     ASSERT_NE(cd, ICV_INVALID_HANDLE);
     // Any allocation from here on fails, and is counted.
-    counting_allocator::fail_allocation(0);
+    allocation_fake::fail_all();
     std::vector<char> out(1024);
     const char *in = sample_text.data();
     size_t in_left = sample_text.size();
@@ -156,10 +135,10 @@ TEST_F(allocation_failure, conversions_and_resets_allocate_nothing_with_any_flag
     size_t room = out.size();
     module_under_test().iconv(cd, nullptr, nullptr, &out_ptr, &room);
     module_under_test().iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(counting_allocator::module_allocations(), 0u);
-    counting_allocator::fail_none();
+    EXPECT_EQ(allocation_fake::allocations(), 0u);
+    allocation_fake::fail_none();
     module_under_test().close(cd);
-    EXPECT_EQ(counting_allocator::module_live_allocations(), 0u);
+    EXPECT_EQ(allocation_fake::live(), 0u);
     handle_flags = ((handle_flags | ~every_flag) + 1) & every_flag;
   } while (handle_flags != 0);
 }

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "tests/module/failing_allocator.h"
 #include "tests/module/loaded_module.h"
+#include "tests/support/allocation_fake.h"
 
 using namespace icv_host;
 
@@ -26,9 +26,9 @@ bool translit_loaded() {
 class open_failure : public ::testing::Test {
 protected:
   open_failure() {
-    failing_allocator::watch_object_containing(reinterpret_cast<void *>(m.entry().open));
+    EXPECT_TRUE(allocation_fake::watch_object_containing(reinterpret_cast<void *>(m.entry().open)));
   }
-  ~open_failure() override { failing_allocator::stop(); }
+  ~open_failure() override { allocation_fake::stop(); }
 
   const module m = module::load_file(ICV_TEST_MODULE_TRANSLIT_PRESENT);
 };
@@ -38,39 +38,39 @@ protected:
 TEST_F(open_failure, open_and_close_leave_nothing_allocated_or_loaded) {
   void *cd = m.entry().open();
   ASSERT_NE(cd, invalid_handle);
-  EXPECT_GT(failing_allocator::live(), 0);
+  EXPECT_GT(allocation_fake::live(), 0u);
   EXPECT_TRUE(translit_loaded());
   m.entry().close(cd);
-  EXPECT_EQ(failing_allocator::live(), 0);
+  EXPECT_EQ(allocation_fake::live(), 0u);
   EXPECT_FALSE(translit_loaded());
 }
 
 // The first allocation of the open is the state, the second the UTF-8 private record.
 TEST_F(open_failure, failed_allocation_makes_open_fail_with_enomem_and_leave_nothing) {
-  for (int n : {1, 2}) {
-    failing_allocator::fail_nth(n);
+  for (size_t n : {1u, 2u}) {
+    allocation_fake::fail_nth(n);
     errno = 0;
     EXPECT_EQ(m.entry().open(), invalid_handle) << "allocation " << n;
     EXPECT_EQ(errno, ENOMEM) << "allocation " << n;
-    EXPECT_EQ(failing_allocator::live(), 0) << "allocation " << n;
+    EXPECT_EQ(allocation_fake::live(), 0u) << "allocation " << n;
     EXPECT_FALSE(translit_loaded()) << "allocation " << n;
   }
 }
 
 TEST_F(open_failure, failed_allocation_makes_open_attr_fail_with_enomem) {
-  for (int n : {1, 2}) {
-    failing_allocator::fail_nth(n);
+  for (size_t n : {1u, 2u}) {
+    allocation_fake::fail_nth(n);
     errno = 0;
     EXPECT_EQ(m.entry().open_attr(CONV_HEX_ILLEGAL, nullptr), invalid_handle) << "allocation " << n;
     EXPECT_EQ(errno, ENOMEM) << "allocation " << n;
-    EXPECT_EQ(failing_allocator::live(), 0) << "allocation " << n;
+    EXPECT_EQ(allocation_fake::live(), 0u) << "allocation " << n;
     EXPECT_FALSE(translit_loaded()) << "allocation " << n;
   }
 }
 
 TEST_F(open_failure, string_conversion_without_a_handle_is_enomem_and_converts_nothing) {
-  for (int n : {1, 2}) {
-    failing_allocator::fail_nth(n);
+  for (size_t n : {1u, 2u}) {
+    allocation_fake::fail_nth(n);
     const char input[] = "AB";
     char out[8];
     size_t in_left = 2;
@@ -80,18 +80,18 @@ TEST_F(open_failure, string_conversion_without_a_handle_is_enomem_and_converts_n
     EXPECT_EQ(errno, ENOMEM) << "allocation " << n;
     EXPECT_EQ(in_left, 2u);
     EXPECT_EQ(out_left, sizeof out);
-    EXPECT_EQ(failing_allocator::live(), 0) << "allocation " << n;
+    EXPECT_EQ(allocation_fake::live(), 0u) << "allocation " << n;
     EXPECT_FALSE(translit_loaded()) << "allocation " << n;
   }
 }
 
 TEST_F(open_failure, host_handle_reports_the_failed_open_as_enomem) {
-  failing_allocator::fail_nth(2);
+  allocation_fake::fail_nth(2);
   try {
     handle h(m);
     FAIL() << "the open did not fail";
   } catch (const std::system_error &e) {
     EXPECT_EQ(e.code(), std::errc::not_enough_memory);
   }
-  EXPECT_EQ(failing_allocator::live(), 0);
+  EXPECT_EQ(allocation_fake::live(), 0u);
 }
