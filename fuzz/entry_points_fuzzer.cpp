@@ -17,9 +17,9 @@
 
 #include "fuzz/checked_call.h"
 #include "fuzz/fuzz_input.h"
-#include "fuzz/gb18030_shape.h"
 #include "fuzz/require.h"
 #include "fuzz/utf8_validity.h"
+#include "tests/support/gb18030_reference.h"
 
 namespace {
 
@@ -37,12 +37,14 @@ constexpr int unused_high_bit = static_cast<int>(0x80000000u);
 
 // Room for everything a call can write for n input bytes: at most six bytes ("IL--" and two
 // digits) per input byte, plus what a final reset writes out.
-size_t ample_room(size_t n) { return 6 * n + 64; }
+size_t ample_room(size_t n) {
+  return 6 * n + 64;
+}
 
 struct schedule_step {
-  size_t split;      // bytes of text added to the window when it is extended
-  size_t room;       // output room of the call
-  bool blind_reset;  // a reset without an output buffer before the call
+  size_t split;     // bytes of text added to the window when it is extended
+  size_t room;      // output room of the call
+  bool blind_reset; // a reset without an output buffer before the call
 };
 
 struct run_result {
@@ -51,7 +53,9 @@ struct run_result {
   int error;   // the error that ended the conversion, 0 when the text was used up
 };
 
-bool restores_escapes(int flags) { return (flags & (CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID)) != 0; }
+bool restores_escapes(int flags) {
+  return (flags & (CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID)) != 0;
+}
 bool settles_illegal(int flags) {
   return (flags & (CONV_DROP_ILLEGAL | CONV_SUBST_INVALID | CONV_HEX_ILLEGAL)) != 0;
 }
@@ -61,12 +65,12 @@ void check_stop(int flags, int error, const unsigned char *at, size_t window_lef
   if (error == EILSEQ) {
     require(!settles_illegal(flags), "EILSEQ only when no flag settles illegal input");
     require(window_left > 0, "EILSEQ leaves input");
-    const gb18030_shape shape = gb18030_shape_at(at, window_left);
-    require(shape.kind == gb18030_shape_kind::illegal || gb18030_is_unmapped(shape),
+    require(gb18030_reference::is_illegal(gb18030_reference::unit_at(at, window_left)),
             "EILSEQ leaves the input at an illegal or unmapped unit");
   } else if (error == EINVAL) {
     require(window_left > 0, "EINVAL leaves input");
-    require(gb18030_shape_at(at, window_left).kind == gb18030_shape_kind::incomplete,
+    require(gb18030_reference::unit_at(at, window_left).kind ==
+                gb18030_reference::unit_kind::incomplete,
             "EINVAL leaves the input at an incomplete character at the end");
   }
 }

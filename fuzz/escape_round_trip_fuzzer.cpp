@@ -20,11 +20,30 @@
 #include "encodings/gb18030/gb18030.h"
 #include "encodings/utf8/utf8.h"
 #include "fuzz/fuzz_input.h"
-#include "fuzz/gb18030_shape.h"
 #include "fuzz/require.h"
 #include "generic_iconv/generic_iconv.h"
+#include "tests/support/gb18030_reference.h"
 
 namespace {
+
+// What the escape step reads of a text, character by character: the code of each one-byte
+// character, and not_ascii for every other unit (multi-byte characters, illegal units), none of
+// which can be part of an escape. Stops at an incomplete character at the end.
+constexpr uint32_t not_ascii = 0xFFFFFFFFu;
+
+std::vector<uint32_t> escape_view(const unsigned char *s, size_t n) {
+  std::vector<uint32_t> chars;
+  size_t pos = 0;
+  while (pos < n) {
+    const gb18030_reference::unit u = gb18030_reference::unit_at(s + pos, n - pos);
+    if (u.kind == gb18030_reference::unit_kind::incomplete)
+      break;
+    const bool ascii = u.kind == gb18030_reference::unit_kind::character && u.length == 1;
+    chars.push_back(ascii ? u.code : not_ascii);
+    pos += u.length;
+  }
+  return chars;
+}
 
 bool holds_escape(const std::vector<uint32_t> &chars) {
   const auto hex = [](uint32_t c) {
@@ -41,10 +60,10 @@ bool holds_escape(const std::vector<uint32_t> &chars) {
 size_t complete_length(const unsigned char *text, size_t n) {
   size_t pos = 0;
   while (pos < n) {
-    const gb18030_shape shape = gb18030_shape_at(text + pos, n - pos);
-    if (shape.kind == gb18030_shape_kind::incomplete)
+    const gb18030_reference::unit u = gb18030_reference::unit_at(text + pos, n - pos);
+    if (u.kind == gb18030_reference::unit_kind::incomplete)
       break;
-    pos += shape.length;
+    pos += u.length;
   }
   return pos;
 }
@@ -97,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const size_t window = in.take_byte() % 17;
   const unsigned char *text = in.rest();
   const size_t n = complete_length(text, in.rest_size());
-  if (holds_escape(gb18030_escape_view(text, n)))
+  if (holds_escape(escape_view(text, n)))
     return 0;
 
   engine_state there(&gb18030_desc, &utf8_desc, CONV_HEX_ILLEGAL);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "encodings/gb18030/gb18030.h"
+#include "tests/support/gb18030_reference.h"
 
 namespace {
 
@@ -23,40 +24,23 @@ read_result read(const std::vector<unsigned char> &bytes, size_t available) {
   return {consumed, st._errno, inc};
 }
 
-// Reference decoder written from the byte classes alone: position p (0-based) of a character
-// accepts a byte that completes it, one that asks for more, or neither.
-enum class verdict { complete, more, illegal };
-
-verdict classify(size_t position, unsigned char b) {
-  const bool lead = b >= 0x81 && b <= 0xFE;
-  const bool digit = b >= 0x30 && b <= 0x39;
-  switch (position) {
-  case 0:
-    return b <= 0x7F ? verdict::complete : lead ? verdict::more : verdict::illegal;
-  case 1:
-    if ((b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE))
-      return verdict::complete;
-    return digit ? verdict::more : verdict::illegal;
-  case 2:
-    return lead ? verdict::more : verdict::illegal;
-  default:
-    return digit ? verdict::complete : verdict::illegal;
-  }
-}
-
+// What the reader must do according to the reference reading. The reader takes a well-formed
+// code whole whether or not it has a character: the mapping comes later.
 read_result reference_read(const std::vector<unsigned char> &bytes, size_t available) {
-  for (size_t p = 0; p < available; ++p) {
-    const verdict v = classify(p, bytes[p]);
-    if (v == verdict::illegal)
-      return {static_cast<int>(p + 1), EILSEQ, UNTOUCHED};
-    if (v == verdict::complete) {
-      uint32_t inc = 0;
-      for (size_t i = 0; i <= p; ++i)
-        inc = inc << 8 | bytes[i];
-      return {static_cast<int>(p + 1), 0, inc};
-    }
+  using gb18030_reference::unit_kind;
+  const gb18030_reference::unit u = gb18030_reference::unit_at(bytes.data(), available);
+  const int length = static_cast<int>(u.length);
+  switch (u.kind) {
+  case unit_kind::character:
+  case unit_kind::unmapped:
+    return {length, 0, u.code};
+  case unit_kind::incomplete:
+    return {0, EINVAL, UNTOUCHED};
+  case unit_kind::bad_lead:
+  case unit_kind::bad_trail:
+    break;
   }
-  return {0, EINVAL, UNTOUCHED};
+  return {length, EILSEQ, UNTOUCHED};
 }
 
 void expect_same(const read_result &got, const read_result &want, const char *what) {

@@ -17,20 +17,19 @@
 #include <vector>
 
 #include "icv_process.h"
+#include "tests/support/gb18030_reference.h"
 
 namespace {
 
-using icv_test::output_target;
 using icv_test::files_in;
+using icv_test::output_target;
 using icv_test::read_file;
 using icv_test::run_icv;
 
 const std::string sample_gb = read_file(icv_test::source_path("examples/sample.gb18030.txt"));
 const std::string sample_utf8 = read_file(icv_test::source_path("examples/sample.utf8.txt"));
 
-// An illegal unit as the converter reports it, found by a reader of the GB18030 byte ranges
-// written here apart from the converter's own: every two-byte code maps, and of the four-byte
-// codes those from 81308130 to 8431A439 (the rest of the BMP) do.
+// An illegal unit as the converter reports it, found by the reference reading of GB18030.
 struct reference_unit {
   std::size_t offset;
   std::size_t length;
@@ -39,36 +38,28 @@ struct reference_unit {
   std::string kind;
 };
 
-constexpr char bad_lead[] = "byte that begins no character";
-constexpr char bad_trail[] = "bad byte inside a character";
-constexpr char unmapped[] = "well-formed four-byte sequence outside the mapped range";
-constexpr char truncated[] = "character cut off by the end of the input";
+// The converter's words for each kind of unit: "" for a character.
+std::string reported_kind(gb18030_reference::unit_kind kind) {
+  switch (kind) {
+  case gb18030_reference::unit_kind::character:
+    break;
+  case gb18030_reference::unit_kind::unmapped:
+    return "well-formed four-byte sequence outside the mapped range";
+  case gb18030_reference::unit_kind::bad_lead:
+    return "byte that begins no character";
+  case gb18030_reference::unit_kind::bad_trail:
+    return "bad byte inside a character";
+  case gb18030_reference::unit_kind::incomplete:
+    return "character cut off by the end of the input";
+  }
+  return "";
+}
 
 // The length of the character or illegal unit at i, and the unit's kind ("" for a character).
 std::pair<std::size_t, std::string> next_unit(const std::string &s, std::size_t i) {
-  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  const std::size_t left = s.size() - i;
-  const unsigned char lead = at(0);
-  if (lead < 0x80)
-    return {1, ""};
-  if (lead == 0x80 || lead == 0xFF)
-    return {1, bad_lead};
-  if (left < 2)
-    return {left, truncated};
-  if ((at(1) >= 0x40 && at(1) <= 0x7E) || (at(1) >= 0x80 && at(1) <= 0xFE))
-    return {2, ""};
-  if (at(1) < 0x30 || at(1) > 0x39)
-    return {2, bad_trail};
-  if (left < 3)
-    return {left, truncated};
-  if (at(2) < 0x81 || at(2) > 0xFE)
-    return {3, bad_trail};
-  if (left < 4)
-    return {left, truncated};
-  if (at(3) < 0x30 || at(3) > 0x39)
-    return {4, bad_trail};
-  const int index = (((lead - 0x81) * 10 + at(1) - 0x30) * 126 + at(2) - 0x81) * 10 + at(3) - 0x30;
-  return {4, index <= 39419 ? "" : unmapped};
+  const auto *bytes = reinterpret_cast<const unsigned char *>(s.data());
+  const gb18030_reference::unit u = gb18030_reference::unit_at(bytes + i, s.size() - i);
+  return {u.length, reported_kind(u.kind)};
 }
 
 std::vector<reference_unit> illegal_units(const std::string &s) {
