@@ -32,9 +32,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using icv_host::CONV_DROP_ILLEGAL;
-using icv_host::CONV_HEX_ILLEGAL;
-using icv_host::CONV_UNHEX_ILLEGAL;
 
 struct options {
   fs::path corpus = ICV_BENCH_CORPUS_DIR;

@@ -19,7 +19,7 @@
 #include "encodings/gb18030/gb18030.h"
 #include "fuzz/require.h"
 #include "generic_iconv/generic_iconv.h"
-#include "module/zh_CN.GB18030.h"
+#include "icv/gb18030_dense.h"
 
 namespace {
 
@@ -92,7 +92,8 @@ void check_encoding(uint32_t raw) {
   const int encoded = __wctomb_dense_gb18030(nullptr, bytes, wc);
   if (encoded < 0) {
     require(encoded == -1, "a code without a character gives -1");
-    require(std::memcmp(bytes, "\x5A\x5A\x5A\x5A", 4) == 0, "a code without a character writes nothing");
+    require(std::memcmp(bytes, "\x5A\x5A\x5A\x5A", 4) == 0,
+            "a code without a character writes nothing");
     return;
   }
   require(encoded == 1 || encoded == 2 || encoded == 4, "a character has one, two or four bytes");

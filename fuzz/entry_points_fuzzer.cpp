@@ -26,12 +26,6 @@ namespace {
 // Loaded before libFuzzer starts, so that the module's coverage counts from the first input.
 const module_entry_points &module_loaded_at_start = module_under_test();
 
-constexpr int CONV_SUBST_INVALID = 0x0002;
-constexpr int CONV_DROP_ILLEGAL = 0x0100;
-constexpr int CONV_HEX_ILLEGAL = 0x0200;
-constexpr int CONV_UNHEX_ILLEGAL = 0x0400;
-constexpr int CONV_UNHEX_NON_ID = 0x2000;
-constexpr int every_flag = 0x7F03;
 // A bit outside the flag table: stored with the flags and of no effect.
 constexpr int unused_high_bit = static_cast<int>(0x80000000u);
 

@@ -26,10 +26,10 @@ namespace {
 // Loaded before libFuzzer starts, so that the module's coverage counts from the first input.
 const module_entry_points &module_loaded_at_start = module_under_test();
 
-constexpr int CONV_SKIP_NUL = 0x0001;
-constexpr int CONV_SUBST_INVALID = 0x0002;
 // Flags that an ordinary handle obeys and a string conversion clears.
-constexpr int flags_cleared_in_string_mode = 0x0100 | 0x0200 | 0x0400 | 0x0800 | 0x1000 | 0x2000;
+constexpr int flags_cleared_in_string_mode = CONV_DROP_ILLEGAL | CONV_HEX_ILLEGAL |
+                                             CONV_UNHEX_ILLEGAL | CONV_DROP_NON_ID |
+                                             CONV_HEX_NON_ID | CONV_UNHEX_NON_ID;
 // U+FFFD, the replacement character of the UTF-8 side.
 constexpr unsigned char replacement[3] = {0xEF, 0xBF, 0xBD};
 // The longest output of one character here: a three-byte UTF-8 form.
@@ -42,7 +42,9 @@ struct string_result {
   int error; // errno after a failed call, else 0
 };
 
-size_t ample_room(size_t n) { return 3 * n + 16; }
+size_t ample_room(size_t n) {
+  return 3 * n + 16;
+}
 
 string_result checked_iconvstr(const unsigned char *text, size_t n, size_t room, int flags) {
   const std::unique_ptr<unsigned char[]> copy(new unsigned char[n]);
@@ -52,9 +54,9 @@ string_result checked_iconvstr(const unsigned char *text, size_t n, size_t room,
   r.in_left = n;
   size_t room_left = room;
   errno = 0;
-  r.result = module_under_test().iconvstr(reinterpret_cast<const char *>(copy.get()), &r.in_left,
-                                          reinterpret_cast<char *>(area.bytes.get()), &room_left,
-                                          flags);
+  r.result =
+      module_under_test().iconvstr(reinterpret_cast<const char *>(copy.get()), &r.in_left,
+                                   reinterpret_cast<char *>(area.bytes.get()), &room_left, flags);
   r.error = r.result == static_cast<size_t>(-1) ? errno : 0;
   require(std::memcmp(copy.get(), text, n) == 0, "a string conversion leaves its input alone");
   require(r.in_left <= n && room_left <= room, "a string conversion only lowers its counts");
@@ -140,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
               std::equal(limited.out.begin(), limited.out.end(), whole.out.begin()),
           "with less room a string conversion writes a prefix of the full result");
   if (limited.error == E2BIG) {
-    require(limited.out.size() + longest_piece > room, "E2BIG only when the next piece does not fit");
+    require(limited.out.size() + longest_piece > room,
+            "E2BIG only when the next piece does not fit");
     require(limited.in_left > 0 && limited.in_left >= whole.in_left,
             "E2BIG leaves input that the full result consumes");
   } else {

@@ -11,7 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "module/icv_module.h"
+#include "icv/entry_points.h"
+
+// Every behaviour flag of the module.
+inline constexpr int every_flag = CONV_SKIP_NUL | CONV_SUBST_INVALID | CONV_DROP_ILLEGAL |
+                                  CONV_HEX_ILLEGAL | CONV_UNHEX_ILLEGAL | CONV_DROP_NON_ID |
+                                  CONV_HEX_NON_ID | CONV_UNHEX_NON_ID | CONV_TRANSLIT_NON_ID;
 
 struct module_entry_points {
   decltype(&_icv_open_attr) open_attr;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "generic_iconv/icv_export.h"
-#include "module/icv_module.h"
+#include "icv/entry_points.h"
+#include "icv/export.h"
 
 generic_state *icv_open_with(const encoding_desc *from_enc, const encoding_desc *to_enc,
                              conversion_fn_t conversion) {

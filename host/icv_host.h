@@ -1,6 +1,7 @@
 // The host layer: stands in for an iconv framework. It finds the module file "FROM%TO.so" in a
 // module directory, loads it with dlopen, resolves the entry points by name with dlsym, and
-// offers a handle type that owns an open handle. It knows only file names and entry-point names.
+// offers a handle type that owns an open handle. It knows only file names, entry-point names and
+// the public headers' behaviour flags and control requests.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "icv/entry_points.h"
 
 namespace icv_host {
 
@@ -27,33 +30,8 @@ struct entry_points {
   size_t (*iconv)(void *cd, const char **inbuf, size_t *inbytesleft, char **outbuf,
                   size_t *outbytesleft);
   void (*close)(void *cd);
-  size_t (*iconvstr)(const char *inarray, size_t *inlen, char *outarray, size_t *outlen,
-                     int flags);
+  size_t (*iconvstr)(const char *inarray, size_t *inlen, char *outarray, size_t *outlen, int flags);
   int (*iconvctl)(void *cd, int request, void *arg);
-};
-
-// Behaviour flags of the host's iconv interface, as _icv_open_attr and CTL_SET_FLAGS take them.
-enum conv_flag : int {
-  CONV_SKIP_NUL = 0x0001,
-  CONV_SUBST_INVALID = 0x0002,
-  CONV_DROP_ILLEGAL = 0x0100,
-  CONV_HEX_ILLEGAL = 0x0200,
-  CONV_UNHEX_ILLEGAL = 0x0400,
-  CONV_DROP_NON_ID = 0x0800,
-  CONV_HEX_NON_ID = 0x1000,
-  CONV_UNHEX_NON_ID = 0x2000,
-  CONV_TRANSLIT_NON_ID = 0x4000,
-};
-
-// Control request numbers of _icv_iconvctl.
-enum ctl_request : int {
-  CTL_GET_FLAGS = 1,
-  CTL_GET_DISCARD = 2,
-  CTL_GET_TRANSLIT = 3,
-  CTL_SET_FLAGS = 4,
-  CTL_SET_DISCARD = 5,
-  CTL_SET_TRANSLIT = 6,
-  CTL_GET_RESERVED = 7,
 };
 
 // A loaded module. Movable, not copyable; unloads the shared object when destroyed.
@@ -123,7 +101,6 @@ call_result convert_string(const module &m, const char *in, size_t *inlen, char 
 
 // The conversions that a module directory offers: every "FROM%TO.so" file, sorted. Throws
 // load_error, naming the directory, when it cannot be read.
-std::vector<std::pair<std::string, std::string>>
-list_conversions(const std::filesystem::path &dir);
+std::vector<std::pair<std::string, std::string>> list_conversions(const std::filesystem::path &dir);
 
 } // namespace icv_host

@@ -4,9 +4,9 @@
 #include "encodings/gb18030/gb18030.h"
 #include "encodings/utf8/utf8.h"
 #include "generic_iconv/iconv_common_impl.h"
-#include "generic_iconv/icv_export.h"
+#include "icv/entry_points.h"
+#include "icv/export.h"
 #include "module/gb18030_utf8_iconv.h"
-#include "module/icv_module.h"
 
 extern "C" ICV_EXPORT generic_state *_icv_open(void) {
   return icv_open_with(&gb18030_desc, &utf8_desc, gb18030_utf8_iconv);

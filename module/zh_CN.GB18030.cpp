@@ -1,4 +1,4 @@
-#include "module/zh_CN.GB18030.h"
+#include "icv/gb18030_dense.h"
 
 #include <cerrno>
 

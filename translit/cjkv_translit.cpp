@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "generic_iconv/generic_iconv.h"
-#include "generic_iconv/icv_export.h"
+#include "icv/export.h"
 
 namespace {
 

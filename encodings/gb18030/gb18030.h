@@ -15,15 +15,10 @@
 #include <cstdint>
 
 #include "generic_iconv/generic_iconv.h"
-#include "generic_iconv/icv_export.h"
+#include "icv/descriptors.h"
 
 // The replacement written for an illegal or non-identical character when GB18030 is the target.
 inline constexpr uint32_t GENERIC_UCS4_NON_ID_CHARS[1] = {'?'};
-
-// Declared extern so that the const definition gets external linkage.
-extern "C" {
-ICV_EXPORT extern const encoding_desc gb18030_desc;
-}
 
 namespace detail {
 

@@ -1,13 +1,6 @@
-// The GB18030 mapping tables and their lookups. The three tables are exported data, so the
-// record layout of map_entry is part of the module's interface. Each table is sorted by key in
-// ascending unsigned order with no key twice:
-//   gbk_unicode_tab   two-byte code (first byte in bits 8-15, 0x8140-0xFEFE) -> UCS-4
-//   gbk4_unicode_tab  four-byte code (packed big-endian, 0x81308130-0x8431A439) -> UCS-4
-//   unicode_gbk_tab   UCS-4 (U+0080-U+FFFF less the surrogates) -> two- or four-byte code
-// With the identity on 0x00-0x7F the forward tables map one-to-one onto U+0000-U+FFFF less the
-// surrogates; the reverse table is their inverse.
-// The hot path reads the forward tables' values from two internal 16-bit arrays instead, which
-// hold the same values in the same order and take a quarter of the cache lines:
+// The lookups on the GB18030 mapping tables, whose records and exported arrays the public header
+// declares. The hot path reads the forward tables' values from two internal 16-bit arrays instead,
+// which hold the same values in the same order and take a quarter of the cache lines:
 //   gb18030_two_byte_values   value of gbk_unicode_tab[i] at i
 //   gb18030_four_byte_values  value of gbk4_unicode_tab[i] at i
 #pragma once
@@ -16,27 +9,11 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "generic_iconv/icv_export.h"
-
-struct map_entry {
-  uint32_t key;
-  uint32_t value;
-};
+#include "icv/gb18030_tables.h"
 
 static_assert(std::is_standard_layout_v<map_entry> && std::is_trivial_v<map_entry>);
 static_assert(sizeof(map_entry) == 8);
 static_assert(offsetof(map_entry, key) == 0 && offsetof(map_entry, value) == 4);
-
-inline constexpr int32_t GBK_UNICODE_TAB_LEN = 126 * 190;
-inline constexpr int32_t GBK4_UNICODE_TAB_LEN = 39420;
-inline constexpr int32_t UNICODE_GBK_TAB_LEN = GBK_UNICODE_TAB_LEN + GBK4_UNICODE_TAB_LEN;
-
-// Declared extern so that the const definitions get external linkage.
-extern "C" {
-ICV_EXPORT extern const map_entry gbk_unicode_tab[GBK_UNICODE_TAB_LEN];
-ICV_EXPORT extern const map_entry gbk4_unicode_tab[GBK4_UNICODE_TAB_LEN];
-ICV_EXPORT extern const map_entry unicode_gbk_tab[UNICODE_GBK_TAB_LEN];
-}
 
 namespace detail {
 

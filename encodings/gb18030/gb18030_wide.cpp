@@ -5,7 +5,7 @@
 
 #include "encodings/encoding_common.h"
 #include "generic_iconv/icv_assert.h"
-#include "module/zh_CN.GB18030.h"
+#include "icv/gb18030_dense.h"
 
 namespace detail {
 

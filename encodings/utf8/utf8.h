@@ -10,7 +10,7 @@
 
 #include "generic_iconv/generic_iconv.h"
 #include "generic_iconv/icv_assert.h"
-#include "generic_iconv/icv_export.h"
+#include "icv/descriptors.h"
 
 // The replacement character written for illegal input when UTF-8 is the target: U+FFFD, which
 // the writer turns into EF BF BD.
@@ -105,9 +105,3 @@ inline int write_utf8(generic_state *st, uint32_t inc, unsigned char *outbuf, si
 // result then being the bytes left.
 [[nodiscard]] int read_utf8_wchar(generic_state *st, const unsigned char *inbuf, size_t inbytesleft,
                                   uint32_t *inc);
-
-// The UTF-8 encoding descriptor, exported data of the module. Declared extern inside the block so
-// that the const object has external linkage.
-extern "C" {
-ICV_EXPORT extern const encoding_desc utf8_desc;
-}

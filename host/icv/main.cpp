@@ -79,7 +79,7 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   }
   std::optional<icv_host::handle> handle;
   try {
-    handle.emplace(*loaded, o.unhex ? icv_host::CONV_UNHEX_ILLEGAL : 0);
+    handle.emplace(*loaded, o.unhex ? CONV_UNHEX_ILLEGAL : 0);
   } catch (const std::system_error &e) {
     throw fatal_error(with_reason("cannot open a conversion handle", e.code().value()));
   }
@@ -92,13 +92,12 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
 
   // --check reads every input to its end, whatever the policy.
   const stream_settings settings{
-      o.check && o.policy == illegal_policy::stop ? illegal_policy::drop : o.policy,
-      o.chunk_size};
+      o.check && o.policy == illegal_policy::stop ? illegal_policy::drop : o.policy, o.chunk_size};
   stream_converter converter(*handle, settings, sink);
   progress_meter progress(diag, !o.silent && ::isatty(STDERR_FILENO) == 1);
-  illegal_input_log log(diag, progress,
-                        {o.report || o.check,
-                         !o.silent && o.policy == illegal_policy::hex && !o.unhex});
+  illegal_input_log log(
+      diag, progress,
+      {o.report || o.check, !o.silent && o.policy == illegal_policy::hex && !o.unhex});
 
   std::vector<std::string> inputs = o.inputs;
   if (inputs.empty())

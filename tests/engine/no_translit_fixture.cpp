@@ -1,5 +1,5 @@
 // A test fixture: a shared object that loads but has no function "transliterate".
-#include "generic_iconv/icv_export.h"
+#include "icv/export.h"
 
 extern "C" ICV_EXPORT int not_transliterate(void) {
   return 42;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/zh_CN.GB18030.h"
+#include "icv/gb18030_dense.h"
 
 namespace {
 

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int every_flag = 0x7F03;
-constexpr int CONV_SUBST_INVALID = 0x0002;
-
 bool translit_library_loaded() {
   void *dl = dlopen(ICV_TRANSLIT_FILE, RTLD_LAZY | RTLD_NOLOAD);
   if (dl == nullptr)

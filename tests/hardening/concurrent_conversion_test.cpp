@@ -27,7 +27,8 @@ std::string read_file(const char *path) {
 
 // Chinese prose, then units that reach the policies and the escape restoration.
 std::string sample_text() {
-  static constexpr char units[] = "\x81\x30\x81\x30\x84\x31\xA5\x30\x80\x81\x20\x00IL--41 NI--C3 IL-";
+  static constexpr char units[] =
+      "\x81\x30\x81\x30\x84\x31\xA5\x30\x80\x81\x20\x00IL--41 NI--C3 IL-";
   return read_file(ICV_TEST_PROSE_FILE) + std::string(units, sizeof units - 1);
 }
 
@@ -73,7 +74,12 @@ conversion convert_string(int flags, const std::string &text) {
 }
 
 // Flags that the threads use: stopping at illegal input, substituting, hex escapes there and back.
-const int flag_sets[] = {0x0000, 0x0002, 0x0200, 0x0400, 0x0100 | 0x0400, 0x7F03};
+const int flag_sets[] = {0,
+                         CONV_SUBST_INVALID,
+                         CONV_HEX_ILLEGAL,
+                         CONV_UNHEX_ILLEGAL,
+                         CONV_DROP_ILLEGAL | CONV_UNHEX_ILLEGAL,
+                         every_flag};
 
 TEST(concurrent_conversion, threads_on_handles_of_their_own_match_one_thread) {
   const std::string text = sample_text();

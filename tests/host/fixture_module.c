@@ -6,8 +6,8 @@
 #include <stddef.h>
 #include <string.h>
 
-#include "generic_iconv/icv_export.h"
-#include "module/icv_module.h"
+#include "icv/entry_points.h"
+#include "icv/export.h"
 
 struct generic_state {
   int flags;

@@ -63,7 +63,7 @@ TEST_F(host_handle, move_assignment_closes_the_replaced_handle_once) {
 TEST_F(host_handle, open_with_flags_goes_through_open_attr) {
   handle h(m, 0x4001);
   int32_t flags = 0;
-  EXPECT_EQ(h.control(icv_host::CTL_GET_FLAGS, &flags), 0);
+  EXPECT_EQ(h.control(CTL_GET_FLAGS, &flags), 0);
   EXPECT_EQ(flags, 0x4001);
 }
 
@@ -118,9 +118,9 @@ TEST_F(host_handle, failed_control_request_reports_errno) {
   handle h(m);
   int32_t value = 0;
   int error = 0;
-  EXPECT_EQ(h.control(icv_host::CTL_SET_FLAGS, &value, &error), -1);
+  EXPECT_EQ(h.control(CTL_SET_FLAGS, &value, &error), -1);
   EXPECT_EQ(error, ENOTSUP);
-  EXPECT_EQ(h.control(icv_host::CTL_GET_FLAGS, &value, &error), 0);
+  EXPECT_EQ(h.control(CTL_GET_FLAGS, &value, &error), 0);
   EXPECT_EQ(error, 0);
 }
 
@@ -130,8 +130,8 @@ TEST_F(host_handle, convert_string_passes_the_flags_and_updates_both_lengths) {
   char output[8];
   size_t outlen = sizeof output;
   const icv_host::call_result r =
-      icv_host::convert_string(m, input, &inlen, output, &outlen, icv_host::CONV_SKIP_NUL);
-  EXPECT_EQ(r.value, static_cast<size_t>(icv_host::CONV_SKIP_NUL));
+      icv_host::convert_string(m, input, &inlen, output, &outlen, CONV_SKIP_NUL);
+  EXPECT_EQ(r.value, static_cast<size_t>(CONV_SKIP_NUL));
   EXPECT_EQ(inlen, 0u);
   EXPECT_EQ(outlen, sizeof output - 3);
   EXPECT_EQ(std::memcmp(output, "xyz", 3), 0);

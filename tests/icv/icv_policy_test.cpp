@@ -87,18 +87,18 @@ std::string random_input(std::mt19937 &rng, std::size_t tokens) {
 enum class policy { stop, drop, replace, hex };
 
 int module_flags(policy p, bool unhex) {
-  int flags = unhex ? icv_host::CONV_UNHEX_ILLEGAL : 0;
+  int flags = unhex ? CONV_UNHEX_ILLEGAL : 0;
   switch (p) {
   case policy::stop:
     break;
   case policy::drop:
-    flags |= icv_host::CONV_DROP_ILLEGAL;
+    flags |= CONV_DROP_ILLEGAL;
     break;
   case policy::replace:
-    flags |= icv_host::CONV_SUBST_INVALID;
+    flags |= CONV_SUBST_INVALID;
     break;
   case policy::hex:
-    flags |= icv_host::CONV_HEX_ILLEGAL;
+    flags |= CONV_HEX_ILLEGAL;
     break;
   }
   return flags;
@@ -160,8 +160,7 @@ oracle_result module_conversion(const icv_host::module &m, const std::string &in
 
 class icv_policy : public ::testing::Test {
 protected:
-  icv_host::module module_ =
-      icv_host::module::load(icv_test::module_dir(), "GB18030", "UTF-8");
+  icv_host::module module_ = icv_host::module::load(icv_test::module_dir(), "GB18030", "UTF-8");
 };
 
 TEST_F(icv_policy, output_equals_the_modules_own_policy_on_random_input) {
@@ -183,8 +182,8 @@ TEST_F(icv_policy, output_equals_the_modules_own_policy_on_random_input) {
           args.emplace_back("--unhex");
         const oracle_result expected = module_conversion(module_, input, p, unhex);
         const icv_test::icv_result r = run_icv(args);
-        EXPECT_EQ(r.out, expected.out) << "round " << round << ", chunk " << chunk
-                                       << ", unhex " << unhex << ", " << policy_option(p);
+        EXPECT_EQ(r.out, expected.out) << "round " << round << ", chunk " << chunk << ", unhex "
+                                       << unhex << ", " << policy_option(p);
         EXPECT_EQ(r.status, met_illegal ? 1 : 0);
         EXPECT_EQ(r.err, "");
       }
@@ -216,8 +215,8 @@ TEST_F(icv_policy, stopping_writes_what_the_module_wrote_and_names_its_position)
         break;
       case EILSEQ:
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "icv: " + file + ": illegal input sequence at position " + position +
-                             "\n");
+        EXPECT_EQ(r.err,
+                  "icv: " + file + ": illegal input sequence at position " + position + "\n");
         break;
       default:
         EXPECT_EQ(r.status, 1);

@@ -24,7 +24,7 @@ TEST(entry_points, open_gives_a_handle_with_flags_zero) {
 
 TEST(entry_points, open_attr_stores_its_flags_unmasked) {
   handle translit(gb18030_utf8(), CONV_TRANSLIT_NON_ID);
-  EXPECT_EQ(flags_of(translit), 0x4000);
+  EXPECT_EQ(flags_of(translit), CONV_TRANSLIT_NON_ID);
   handle all_bits(gb18030_utf8(), -1);
   EXPECT_EQ(flags_of(all_bits), -1);
 }
