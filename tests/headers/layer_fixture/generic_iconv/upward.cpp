@@ -1,0 +1,2 @@
+// Points upwards: the engine may not include the module glue.
+#include "module/glue.h"

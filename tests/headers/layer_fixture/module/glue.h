@@ -1,0 +1,2 @@
+// The glue of the fixture.
+#pragma once
