@@ -61,10 +61,10 @@ TEST_F(host_handle, move_assignment_closes_the_replaced_handle_once) {
 }
 
 TEST_F(host_handle, open_with_flags_goes_through_open_attr) {
-  handle h(m, 0x4001);
+  handle h(m, CONV_TRANSLIT_NON_ID | CONV_SKIP_NUL);
   int32_t flags = 0;
   EXPECT_EQ(h.control(CTL_GET_FLAGS, &flags), 0);
-  EXPECT_EQ(flags, 0x4001);
+  EXPECT_EQ(flags, CONV_TRANSLIT_NON_ID | CONV_SKIP_NUL);
 }
 
 TEST_F(host_handle, failed_open_throws_system_error_with_the_open_errno) {
