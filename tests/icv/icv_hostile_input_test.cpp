@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "icv_process.h"
+#include "tests/support/gb18030_random_text.h"
 #include "tests/support/gb18030_reference.h"
 
 namespace {
@@ -152,45 +153,17 @@ bool is_valid_utf8(const std::string &s) {
 // Well-formed, mapped GB18030 characters of all three lengths, with or without newlines, and
 // no "I" (so nothing reads as an escape).
 std::string random_text(std::mt19937 &rng, std::size_t size, bool newlines) {
-  const auto in = [&](int lo, int hi) {
-    return static_cast<char>(std::uniform_int_distribution<int>(lo, hi)(rng));
-  };
-  std::string s;
-  s.reserve(size + 4);
-  while (s.size() < size) {
-    switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
-    case 0:
-      s += newlines ? '\n' : ' ';
-      break;
-    case 1:
-    case 2:
-    case 3:
-      s += in('a', 'z');
-      break;
-    case 4:
-    case 5:
-    case 6:
-      s += in(0x81, 0xFE);
-      s += std::uniform_int_distribution<int>(0, 1)(rng) ? in(0x40, 0x7E) : in(0x80, 0xFE);
-      break;
-    default: {
-      const int index = std::uniform_int_distribution<int>(0, 39419)(rng);
-      s += static_cast<char>(0x81 + index / 12600);
-      s += static_cast<char>(0x30 + index / 1260 % 10);
-      s += static_cast<char>(0x81 + index / 10 % 126);
-      s += static_cast<char>(0x30 + index % 10);
-      break;
-    }
-    }
-  }
-  return s;
+  using gb18030_random::piece;
+  gb18030_random::text_generator generator({{newlines ? piece::newline : piece::space, 1},
+                                            {piece::letter, 3},
+                                            {piece::two_byte, 3},
+                                            {piece::mapped_four_byte, 3}});
+  return generator.at_least(rng, size);
 }
 
 std::string random_bytes(std::mt19937 &rng, std::size_t size) {
-  std::string s(size, '\0');
-  for (char &c : s)
-    c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
-  return s;
+  gb18030_random::text_generator generator({{gb18030_random::piece::any_byte, 1}});
+  return generator.at_least(rng, size);
 }
 
 // A megabyte of good text, so that the first illegal unit lies many chunks in, then four

@@ -8,6 +8,7 @@
 
 #include "host/icv_host.h"
 #include "icv_process.h"
+#include "tests/support/gb18030_random_text.h"
 
 namespace {
 
@@ -16,72 +17,21 @@ using icv_test::run_icv;
 // A random GB18030-like text: good characters of every length, every kind of illegal unit,
 // newlines, and text that looks like escapes.
 std::string random_input(std::mt19937 &rng, std::size_t tokens) {
-  std::string s;
-  const auto byte = [&](int lo, int hi) {
-    return static_cast<char>(std::uniform_int_distribution<int>(lo, hi)(rng));
-  };
-  for (std::size_t i = 0; i < tokens; ++i) {
-    switch (std::uniform_int_distribution<int>(0, 13)(rng)) {
-    case 0:
-      s += byte('a', 'z');
-      break;
-    case 1:
-      s += '\n';
-      break;
-    case 2:
-      s += "IL--";
-      break;
-    case 3:
-      s += byte('0', 'F'); // digits, a few signs, capital letters
-      break;
-    case 4:
-      s += 'I';
-      break;
-    case 5: // two bytes
-      s += byte(0x81, 0xFE);
-      s += byte(0x40, 0x7E);
-      break;
-    case 6: { // four bytes within the mapped range 81308130-8431A439
-      const int index = std::uniform_int_distribution<int>(0, 39419)(rng);
-      s += static_cast<char>(0x81 + index / 12600);
-      s += static_cast<char>(0x30 + index / 1260 % 10);
-      s += static_cast<char>(0x81 + index / 10 % 126);
-      s += static_cast<char>(0x30 + index % 10);
-      break;
-    }
-    case 7: // four bytes beyond it, the supplementary planes among them
-      s += byte(0x85, 0xFE);
-      s += byte(0x30, 0x39);
-      s += byte(0x81, 0xFE);
-      s += byte(0x30, 0x39);
-      break;
-    case 8:
-      s += std::uniform_int_distribution<int>(0, 1)(rng) ? '\x80' : '\xFF';
-      break;
-    case 9: // a lead byte and a bad second byte
-      s += byte(0x81, 0xFE);
-      s += byte(0x00, 0x2F);
-      break;
-    case 10: // a bad third byte
-      s += byte(0x81, 0xFE);
-      s += byte(0x30, 0x39);
-      s += byte(0x20, 0x7F);
-      break;
-    case 11: // a bad fourth byte
-      s += byte(0x81, 0xFE);
-      s += byte(0x30, 0x39);
-      s += byte(0x81, 0xFE);
-      s += byte(0x40, 0x7E);
-      break;
-    case 12:
-      s += "\xB0\xA1";
-      break;
-    default:
-      s += "IL--4";
-      break;
-    }
-  }
-  return s;
+  using gb18030_random::piece;
+  gb18030_random::text_generator generator({{piece::letter, 1},
+                                            {piece::newline, 1},
+                                            {piece::escape_prefix, 1},
+                                            {piece::digit_or_capital, 1},
+                                            {piece::escape_letter, 1},
+                                            {piece::two_byte, 2},
+                                            {piece::mapped_four_byte, 1},
+                                            {piece::unmapped_four_byte, 1},
+                                            {piece::bad_lead, 1},
+                                            {piece::bad_second_byte, 1},
+                                            {piece::bad_third_byte, 1},
+                                            {piece::bad_fourth_byte, 1},
+                                            {piece::cut_escape, 1}});
+  return generator.pieces(rng, tokens);
 }
 
 enum class policy { stop, drop, replace, hex };
