@@ -114,3 +114,13 @@ TEST(dynamic_symbols, every_module_copy_of_the_tests_defines_the_same_interface)
         ICV_TEST_MODULE_TRANSLIT_ABSENT})
     EXPECT_EQ(elf_file(path).defined_dynamic_symbols(), expected) << path;
 }
+
+// The gconv module for glibc exports the three names that glibc looks up, and needs only libc.
+TEST(dynamic_symbols, gconv_module_defines_only_the_gconv_entry_points) {
+  const elf_file module(ICV_TEST_GCONV_MODULE_PATH);
+  EXPECT_EQ(module.defined_dynamic_symbols(),
+            (std::set<std::string>{"gconv", "gconv_init", "gconv_end"}));
+#ifndef ICV_SANITIZE
+  EXPECT_EQ(module.needed_libraries(), std::set<std::string>{"libc.so.6"});
+#endif
+}

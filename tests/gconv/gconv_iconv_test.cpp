@@ -1,0 +1,189 @@
+// The gconv module through glibc's iconv(3), found through GCONV_PATH (ctest sets it to the
+// build tree's gconv directory): the same results as glibc's own GB18030 module wherever the
+// two agree on the input, chains to other targets, and conversions on eight threads at once.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char *module_name = "GB18030-2000";
+constexpr const char *glibc_name = "GB18030";
+
+std::string read_fixture(const std::string &name) {
+  std::ifstream file(std::string(ICV_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class converter {
+public:
+  converter(const char *to, const char *from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error(std::string("iconv_open ") + from + " to " + to + " failed");
+  }
+  converter(const converter &) = delete;
+  converter &operator=(const converter &) = delete;
+  ~converter() { iconv_close(cd_); }
+  iconv_t get() const { return cd_; }
+
+private:
+  iconv_t cd_;
+};
+
+// One iconv(3) call as the trace records it.
+struct call_record {
+  size_t result;
+  int error;
+  size_t consumed;
+  std::string output;
+  bool operator==(const call_record &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const call_record &r) {
+  os << "{result " << static_cast<long long>(r.result) << ", errno " << r.error << ", consumed "
+     << r.consumed << ", output";
+  for (const char c : r.output)
+    os << ' ' << std::hex << static_cast<unsigned>(static_cast<unsigned char>(c)) << std::dec;
+  return os << '}';
+}
+
+// Converts input as a program that reads it whole would, with `room` bytes of output per call:
+// calls again after E2BIG, stops at any other error or when a call makes no progress, and
+// flushes at the end. Returns every call.
+std::vector<call_record> conversion_trace(const char *to, const char *from,
+                                          const std::string &input, size_t room) {
+  const converter cd(to, from);
+  std::vector<call_record> trace;
+  char *in = const_cast<char *>(input.data());
+  size_t in_left = input.size();
+  std::string out_area(room, '\0');
+  for (;;) {
+    char *out = out_area.data();
+    size_t out_left = room;
+    const size_t before = in_left;
+    errno = 0;
+    const size_t result = iconv(cd.get(), &in, &in_left, &out, &out_left);
+    const int error = result == static_cast<size_t>(-1) ? errno : 0;
+    trace.push_back({result, error, before - in_left, out_area.substr(0, room - out_left)});
+    const bool progress = before != in_left || out_left != room;
+    if (error != E2BIG || !progress)
+      break;
+  }
+  char *out = out_area.data();
+  size_t out_left = room;
+  const size_t result = iconv(cd.get(), nullptr, nullptr, &out, &out_left);
+  trace.push_back({result, result == static_cast<size_t>(-1) ? errno : 0, 0,
+                   out_area.substr(0, room - out_left)});
+  return trace;
+}
+
+// The whole conversion in one buffer large enough for it.
+std::string convert_whole(const char *to, const char *from, const std::string &input) {
+  const std::vector<call_record> trace = conversion_trace(to, from, input, 8 * input.size() + 16);
+  std::string out;
+  for (const call_record &r : trace)
+    out += r.output;
+  return out;
+}
+
+// Inputs on which the 2000 edition and glibc's module agree: text of one-, two- and four-byte
+// characters of the Basic Multilingual Plane, bytes that begin no character, a lead byte broken
+// by a space, four-byte codes past U+FFFF's that no edition maps, and characters cut by the end
+// of the input. Left out: four-byte codes of the other planes (glibc maps them, this edition
+// does not), the codes the editions map differently, and a lead byte and digit followed by a
+// byte that ends the four-byte form early when fewer than four bytes are left (glibc then calls
+// the character incomplete, this module illegal).
+const std::vector<std::string> agreeing_inputs = {
+    "plain ASCII",
+    "A\xB0\xA1\xD6\xD0\x81\x30\x8B\x36\xA8\xA6"
+    "B",
+    "A\x80"
+    "B",
+    "\xFF"
+    "A",
+    "A\x81 B\xB0\xA1",
+    "\x84\x31\xA5\x30\xB0\xA1",
+    "A\xFE\x39\xFE\x39"
+    "B",
+    "A\x80\x80\xFF\xB0\xA1\x81 C",
+    "A\xB0",
+    "A\x81",
+    "A\x81\x30",
+    "A\x81\x30\x8B",
+    "\x80\xB0\xA1\x80\xB0",
+};
+
+} // namespace
+
+TEST(gconv_iconv, calls_match_glibc_gb18030_where_the_editions_agree) {
+  for (const char *to : {"UTF-8", "UTF-8//IGNORE", "UTF-16", "UTF-16//IGNORE"})
+    for (const std::string &input : agreeing_inputs)
+      for (const size_t room :
+           {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{5}, size_t{4096}})
+        EXPECT_EQ(conversion_trace(to, module_name, input, room),
+                  conversion_trace(to, glibc_name, input, room))
+            << "to " << to << ", room " << room << ", input " << testing::PrintToString(input);
+}
+
+TEST(gconv_iconv, prose_converts_to_the_reference_text) {
+  EXPECT_EQ(convert_whole("UTF-8", module_name, read_fixture("prose.gb18030.txt")),
+            read_fixture("prose.utf8.txt"));
+}
+
+// Other targets chain through glibc's UTF-8 step: the result is the reference UTF-8 text as
+// glibc converts it.
+TEST(gconv_iconv, other_targets_equal_utf8_converted_by_glibc) {
+  const std::string gb = read_fixture("prose.gb18030.txt");
+  const std::string utf8 = read_fixture("prose.utf8.txt");
+  for (const char *to : {"UTF-16", "UTF-16LE", "UTF-32", "WCHAR_T", "GBK//IGNORE"})
+    EXPECT_EQ(convert_whole(to, module_name, gb), convert_whole(to, "UTF-8", utf8)) << to;
+}
+
+// One step object serves every conversion: eight threads convert at once, each with its own
+// descriptor, in pieces that cut characters, to UTF-8 and through a chain.
+TEST(gconv_iconv, eight_threads_convert_at_once) {
+  const std::string gb = read_fixture("prose.gb18030.txt");
+  const std::string utf8 = read_fixture("prose.utf8.txt");
+  const std::string utf16 = convert_whole("UTF-16LE", "UTF-8", utf8);
+  constexpr int thread_count = 8;
+  std::vector<std::string> results(thread_count);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < thread_count; ++t)
+    threads.emplace_back([&, t] {
+      const bool chained = t % 2 == 1;
+      const std::string &expected = chained ? utf16 : utf8;
+      for (int round = 0; round < 50; ++round) {
+        const converter cd(chained ? "UTF-16LE" : "UTF-8", module_name);
+        std::string out(expected.size() + 16, '\0');
+        char *in = const_cast<char *>(gb.data());
+        char *o = out.data();
+        size_t out_left = out.size();
+        const size_t piece = 7 + static_cast<size_t>(t);
+        size_t given = 0; // input bytes handed out so far, a piece at a time
+        size_t in_left = 0;
+        while (given < gb.size() || in_left > 0) {
+          const size_t more = std::min(piece, gb.size() - given);
+          given += more;
+          in_left += more;
+          if (iconv(cd.get(), &in, &in_left, &o, &out_left) == static_cast<size_t>(-1) &&
+              (errno != EINVAL || given == gb.size()))
+            return;
+        }
+        out.resize(out.size() - out_left);
+        if (out != expected)
+          return;
+      }
+      results[static_cast<size_t>(t)] = "ok";
+    });
+  for (std::thread &th : threads)
+    th.join();
+  for (int t = 0; t < thread_count; ++t)
+    EXPECT_EQ(results[static_cast<size_t>(t)], "ok") << "thread " << t;
+}
