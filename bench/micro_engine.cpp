@@ -2,10 +2,11 @@
 // GB18030 -> UTF-8 state, and, for comparison, the same characters through the four descriptor
 // slots called in a plain loop (read, to UCS-4, to the target code, write). The difference between
 // the two is what the engine's loop adds per character. The module's specialised instance runs
-// the same buffers with its vector windows (where the processor has them) and without.
+// the same buffers with each kernel of its table that the processor supports.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "bench/micro_inputs.h"
@@ -13,7 +14,7 @@
 #include "encodings/utf8/utf8.h"
 #include "generic_iconv/generic_iconv.h"
 #include "module/gb18030_utf8_iconv.h"
-#include "module/gb18030_utf8_windows.h"
+#include "module/gb18030_utf8_kernels.h"
 
 namespace {
 
@@ -73,15 +74,14 @@ void generic_iconv_unhex(benchmark::State &state) {
   convert(state, CONV_UNHEX_ILLEGAL);
 }
 
-void specialised_iconv(benchmark::State &state) {
-  const bool windows = state.range(1) != 0;
-  if (windows && !detail::windows_usable()) {
-    state.SkipWithError("this processor does not run the vector windows");
+void specialised_iconv(benchmark::State &state, const generic_engine::kernel_row *kernel) {
+  if (!detail::gb18030_utf8_kernels.force(kernel->name)) {
+    state.SkipWithError(
+        (std::string("this processor does not run the kernel ") + kernel->name).c_str());
     return;
   }
-  const bool previous = detail::windows_allowed(windows);
   convert(state, 0, gb18030_utf8_iconv);
-  detail::windows_allowed(previous);
+  detail::gb18030_utf8_kernels.choose_best();
 }
 
 void descriptor_slots(benchmark::State &state) {
@@ -115,7 +115,14 @@ void widths(benchmark::internal::Benchmark *b) {
 
 BENCHMARK(generic_iconv)->Apply(widths);
 BENCHMARK(generic_iconv_unhex)->Apply(widths);
-BENCHMARK(specialised_iconv)->ArgNames({"width", "windows"})->ArgsProduct({{1, 2, 4, 0}, {0, 1}});
+// specialised_iconv/KERNEL for each kernel of the table.
+const bool specialised_registered = [] {
+  for (const generic_engine::kernel_row &kernel : detail::gb18030_utf8_kernels.rows())
+    benchmark::RegisterBenchmark((std::string("specialised_iconv/") + kernel.name).c_str(),
+                                 specialised_iconv, &kernel)
+        ->Apply(widths);
+  return true;
+}();
 BENCHMARK(descriptor_slots)->Apply(widths);
 
 } // namespace

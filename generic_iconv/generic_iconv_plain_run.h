@@ -58,6 +58,13 @@ template <class Ops> inline bool plain_runs_apply(const generic_state *st, ascii
   return true;
 }
 
+// The room, less what would reach past the end of the address space: a caller may pass any count
+// (SIZE_MAX for "no limit"), and a run computes the end of its room as out + room.
+inline size_t room_within_address_space(const unsigned char *out, size_t room) {
+  const uintptr_t most = UINTPTR_MAX - reinterpret_cast<uintptr_t>(out);
+  return room < most ? room : static_cast<size_t>(most);
+}
+
 // Takes the plain run at the committed input position, as far as the room goes, and commits it.
 template <class Ops>
 inline void take_plain_run(generic_state *st, const ascii_stops &stops, const char **inbuf,
@@ -66,8 +73,9 @@ inline void take_plain_run(generic_state *st, const ascii_stops &stops, const ch
   if (unhex && st->esc_buf_len != 0)
     return;
   const auto *const in = reinterpret_cast<const unsigned char *>(*inbuf);
-  const plain_run_taken taken = Ops::plain_run(
-      in, *inbytesleft, reinterpret_cast<unsigned char *>(*outbuf), *outbytesleft, stops);
+  auto *const out = reinterpret_cast<unsigned char *>(*outbuf);
+  const plain_run_taken taken =
+      Ops::plain_run(in, *inbytesleft, out, room_within_address_space(out, *outbytesleft), stops);
   if (taken.consumed == 0)
     return;
   if (unhex) {

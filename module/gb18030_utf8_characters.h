@@ -1,10 +1,11 @@
-// The byte classes of GB18030 and the branch-free UTF-8 store that the plain runs of GB18030 to
-// UTF-8 share (gb18030_utf8_run.h and the vector windows).
+// The value lookup and the branch-free UTF-8 store that the plain runs of GB18030 to UTF-8 share
+// (gb18030_utf8_run.h and the kernels).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "encodings/gb18030/gb18030_bytes.h"
 #include "encodings/gb18030/gb18030_tables.h"
 
 namespace detail {
@@ -14,26 +15,10 @@ constexpr size_t utf8_bmp_length(uint32_t value) {
   return size_t{1} + (value >= 0x80u) + (value >= 0x800u);
 }
 
-// Whether b is a lead byte (0x81-0xFE).
-constexpr bool is_lead_byte(unsigned char b) {
-  return static_cast<unsigned char>(b - 0x81) < 0x7E;
-}
-
-// Whether b1 b2 are a lead byte and a two-byte trail byte (0x40-0xFE but 0x7F).
-constexpr bool is_two_byte_pair(unsigned char b1, unsigned char b2) {
-  // Bitwise, so that the test is no chain of branches.
-  return is_lead_byte(b1) & (static_cast<unsigned char>(b2 - 0x40) < 0xBF) & (b2 != 0x7F);
-}
-
-// Whether b is a four-byte code's digit byte (0x30-0x39).
-constexpr bool is_four_byte_digit(unsigned char b) {
-  return static_cast<unsigned char>(b - 0x30) < 10;
-}
-
-// The value at the computed position of the pair b1 b2 in the two-byte values, or the first value
-// when the position is outside them; it is the pair's exactly when is_two_byte_pair holds.
+// The value at the position of the pair b1 b2 in the two-byte values, or the first value when the
+// position is outside them; it is the pair's exactly when gb18030::is_two_byte_code holds.
 inline uint32_t two_byte_value(unsigned char b1, unsigned char b2) {
-  const uint32_t position = gb18030_two_byte_position(b1, b2);
+  const uint32_t position = gb18030::two_byte_position(b1, b2);
   return gb18030_two_byte_values[position < static_cast<uint32_t>(GBK_UNICODE_TAB_LEN) ? position
                                                                                        : 0];
 }

@@ -17,17 +17,17 @@
 #include "encodings/utf8/utf8.h"
 #include "generic_iconv/generic_iconv.h"
 #include "generic_iconv/generic_iconv_plain_run.h"
-#include "module/gb18030_utf8_run.h"
+#include "module/gb18030_utf8_kernels.h"
 
 struct gb18030_utf8_ops {
   static constexpr bool same_desc(const generic_state *) { return false; }
   // Two descriptors, neither with private-data checkpoints, whose operations set nothing of the
-  // state but its code: runs of plain characters go through gb18030_utf8_plain_run.
+  // state but its code: runs of plain characters go through the pair's kernel table.
   static constexpr bool plain_runs = true;
   static generic_engine::plain_run_taken plain_run(const unsigned char *in, size_t left,
                                                    unsigned char *out, size_t room,
                                                    const generic_engine::ascii_stops &stops) {
-    return detail::gb18030_utf8_plain_run(in, left, out, room, stops);
+    return detail::gb18030_utf8_kernels.run(in, left, out, room, stops);
   }
 
   // The UTF-8 writer writes codes below 0x80 as themselves.

@@ -1,19 +1,15 @@
 // The GB18030 encoding: its descriptor and the byte-side reader and writer.
 //
-// A character is one, two or four bytes:
-//   one byte    0x00-0x7F
-//   two bytes   0x81-0xFE, then 0x40-0x7E or 0x80-0xFE
-//   four bytes  0x81-0xFE, 0x30-0x39, 0x81-0xFE, 0x30-0x39
-// 0x80 and 0xFF never begin a character, and the second byte alone tells a two-byte from a
-// four-byte character. The internal code is the character's bytes packed big-endian, so its
-// length follows from its highest non-zero byte. The encoding has no shift states and the
-// descriptor no private data.
+// A character is one, two or four bytes, of the byte classes of gb18030_bytes.h. The internal code
+// is the character's bytes packed big-endian, so its length follows from its highest non-zero byte.
+// The encoding has no shift states and the descriptor no private data.
 #pragma once
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
+#include "encodings/gb18030/gb18030_bytes.h"
 #include "generic_iconv/generic_iconv.h"
 #include "icv/descriptors.h"
 
@@ -21,16 +17,6 @@
 inline constexpr uint32_t GENERIC_UCS4_NON_ID_CHARS[1] = {'?'};
 
 namespace detail {
-
-constexpr bool is_gb18030_lead(unsigned char b) {
-  return b >= 0x81 && b <= 0xFE;
-}
-constexpr bool is_gb18030_two_byte_trail(unsigned char b) {
-  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
-}
-constexpr bool is_gb18030_four_byte_digit(unsigned char b) {
-  return b >= 0x30 && b <= 0x39;
-}
 
 // The reader's whole work (the contract of read_gb18030_char below, whose precondition the caller
 // meets), kept inline so that a conversion loop can inline it per character.
@@ -47,7 +33,7 @@ constexpr bool is_gb18030_four_byte_digit(unsigned char b) {
     *inc = b1;
     return 1;
   }
-  if (!is_gb18030_lead(b1)) {
+  if (!gb18030::is_lead(b1)) {
     st->_errno = EILSEQ;
     return 1;
   }
@@ -56,11 +42,11 @@ constexpr bool is_gb18030_four_byte_digit(unsigned char b) {
     return 0;
   }
   const unsigned char b2 = inbuf[1];
-  if (is_gb18030_two_byte_trail(b2)) {
+  if (gb18030::is_two_byte_trail(b2)) {
     *inc = static_cast<uint32_t>(b1) << 8 | b2;
     return 2;
   }
-  if (!is_gb18030_four_byte_digit(b2)) {
+  if (!gb18030::is_digit(b2)) {
     st->_errno = EILSEQ;
     return 2;
   }
@@ -68,7 +54,7 @@ constexpr bool is_gb18030_four_byte_digit(unsigned char b) {
     st->_errno = EINVAL;
     return 0;
   }
-  if (!is_gb18030_lead(inbuf[2])) {
+  if (!gb18030::is_lead(inbuf[2])) {
     st->_errno = EILSEQ;
     return 3;
   }
@@ -76,7 +62,7 @@ constexpr bool is_gb18030_four_byte_digit(unsigned char b) {
     st->_errno = EINVAL;
     return 0;
   }
-  if (!is_gb18030_four_byte_digit(inbuf[3])) {
+  if (!gb18030::is_digit(inbuf[3])) {
     st->_errno = EILSEQ;
     return 4;
   }

@@ -9,11 +9,15 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "encodings/gb18030/gb18030_bytes.h"
 #include "icv/gb18030_tables.h"
 
 static_assert(std::is_standard_layout_v<map_entry> && std::is_trivial_v<map_entry>);
 static_assert(sizeof(map_entry) == 8);
 static_assert(offsetof(map_entry, key) == 0 && offsetof(map_entry, value) == 4);
+
+static_assert(static_cast<uint32_t>(GBK_UNICODE_TAB_LEN) == gb18030::two_byte_codes,
+              "the two-byte table holds every code");
 
 namespace detail {
 
@@ -24,40 +28,26 @@ namespace detail {
 // Index of the record of tab[0..count) whose key is `key`, or -1 (also for a count of 0 or less).
 [[nodiscard]] int32_t binsearch(uint32_t key, const map_entry *tab, int32_t count);
 
-// Position of a two-byte code in gbk_unicode_tab, which holds every two-byte code in order:
-// 190 trail bytes per lead byte, trail 0x7F skipped so that 0x80 follows 0x7E. The bytes are a
-// lead byte and a two-byte trail byte.
-[[nodiscard]] constexpr uint32_t gb18030_two_byte_position(uint32_t b1, uint32_t b2) {
-  return (b1 - 0x81) * 190 + (b2 < 0x80 ? b2 - 0x40 : b2 - 0x41);
-}
-
-// gb18030_two_byte_position of a code, or -1 for a value that is no two-byte code.
+// The position (gb18030_bytes.h) of a code in gbk_unicode_tab, which holds every two-byte code in
+// order, or -1 for a value that is no two-byte code.
 [[nodiscard]] constexpr int32_t gb18030_two_byte_index(uint32_t code) {
-  const uint32_t b1 = code >> 8;
-  const uint32_t b2 = code & 0xFFu;
-  if (b1 < 0x81 || b1 > 0xFE || b2 < 0x40 || b2 == 0x7F || b2 == 0xFF)
+  const auto b1 = static_cast<unsigned char>(code >> 8);
+  const auto b2 = static_cast<unsigned char>(code);
+  if (code > 0xFFFFu || !gb18030::is_two_byte_code(b1, b2))
     return -1;
-  return static_cast<int32_t>(gb18030_two_byte_position(b1, b2));
+  return static_cast<int32_t>(gb18030::two_byte_position(b1, b2));
 }
 
-// Linear position of a four-byte code's bytes: b1 0x81-0xFE, b2 0x30-0x39, b3 0x81-0xFE, b4
-// 0x30-0x39 counted as digits of radix 126, 10, 126, 10. 0x81308130 has position 0, 0xFE39FE39
-// position 1587599.
-[[nodiscard]] constexpr uint32_t gb18030_four_byte_position(uint32_t b1, uint32_t b2, uint32_t b3,
-                                                            uint32_t b4) {
-  return (((b1 - 0x81) * 10 + (b2 - 0x30)) * 126 + (b3 - 0x81)) * 10 + (b4 - 0x30);
-}
-
-// gb18030_four_byte_position of a code, or -1 for a value that is no four-byte code.
+// The position of a four-byte code in the order of gbk4_unicode_tab, whose codes are the first
+// GBK4_UNICODE_TAB_LEN four-byte codes, or -1 for a value that is no four-byte code.
 [[nodiscard]] constexpr int32_t gb18030_four_byte_index(uint32_t code) {
-  const uint32_t b1 = code >> 24;
-  const uint32_t b2 = (code >> 16) & 0xFFu;
-  const uint32_t b3 = (code >> 8) & 0xFFu;
-  const uint32_t b4 = code & 0xFFu;
-  if (b1 < 0x81 || b1 > 0xFE || b2 < 0x30 || b2 > 0x39 || b3 < 0x81 || b3 > 0xFE || b4 < 0x30 ||
-      b4 > 0x39)
+  const auto b1 = static_cast<unsigned char>(code >> 24);
+  const auto b2 = static_cast<unsigned char>(code >> 16);
+  const auto b3 = static_cast<unsigned char>(code >> 8);
+  const auto b4 = static_cast<unsigned char>(code);
+  if (!gb18030::is_four_byte_code(b1, b2, b3, b4))
     return -1;
-  return static_cast<int32_t>(gb18030_four_byte_position(b1, b2, b3, b4));
+  return static_cast<int32_t>(gb18030::four_byte_position(b1, b2, b3, b4));
 }
 
 // Position of a code point in unicode_gbk_tab, whose keys are U+0080-U+FFFF less the 2048

@@ -2,17 +2,13 @@
 
 #include <stdexcept>
 
+#include "encodings/gb18030/gb18030_bytes.h"
+
 namespace icv {
 
-namespace {
-
-bool is_lead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-bool is_digit(unsigned char b) { return b >= 0x30 && b <= 0x39; }
-bool is_two_byte_trail(unsigned char b) {
-  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
-}
-
-} // namespace
+using gb18030::is_digit;
+using gb18030::is_lead;
+using gb18030::is_two_byte_trail;
 
 const char *describe(illegal_kind kind) {
   switch (kind) {

@@ -1,7 +1,10 @@
-// The handle's life through the entry points: open, open with flags, null handles, resets.
+// The handle's life through the entry points: open, open with flags, null handles, resets, and
+// a room without limit.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <string>
 
 #include "tests/module/loaded_module.h"
 
@@ -132,4 +135,33 @@ TEST(entry_points, reset_that_cannot_write_the_held_escape_is_e2big_and_keeps_it
   out_left = sizeof output;
   EXPECT_EQ(h.reset(&out, &out_left).value, 0u);
   EXPECT_EQ(std::string(output, sizeof output - out_left), "IL-");
+}
+
+// A room of SIZE_MAX (no limit, as some callers pass) converts as any large room does: the run
+// that takes the text in bulk must not compute the end of its room past the end of the address
+// space. The fixture is long enough for the vector kernels' blocks.
+TEST(entry_points, a_room_of_size_max_converts_the_whole_text) {
+  const std::string input = read_fixture("prose.gb18030.txt");
+  const std::string expected = read_fixture("prose.utf8.txt");
+  std::string output(expected.size() + 16, '\0');
+
+  handle h(gb18030_utf8());
+  const char *in = input.data();
+  size_t in_left = input.size();
+  char *out = output.data();
+  size_t out_left = SIZE_MAX;
+  const call_result converted = h.convert(&in, &in_left, &out, &out_left);
+  EXPECT_EQ(converted.value, 0u);
+  EXPECT_EQ(in_left, 0u);
+  EXPECT_EQ(SIZE_MAX - out_left, expected.size());
+  EXPECT_EQ(output.substr(0, expected.size()), expected);
+
+  size_t in_len = input.size();
+  size_t out_len = SIZE_MAX;
+  const call_result string =
+      convert_string(gb18030_utf8(), input.data(), &in_len, output.data(), &out_len, 0);
+  EXPECT_EQ(string.value, 0u);
+  EXPECT_EQ(in_len, 0u);
+  EXPECT_EQ(SIZE_MAX - out_len, expected.size());
+  EXPECT_EQ(output.substr(0, expected.size()), expected);
 }

@@ -1,11 +1,16 @@
-// The windows of gb18030_utf8_windows.h. The functions are compiled for the vector instructions
-// they use and called only when windows_usable() says that the machine runs them.
+// The AVX-512 kernel of GB18030 to UTF-8 (with byte permutes and compression), built only for
+// x86-64 and run only where avx512_supported() says that the processor has the instructions.
 //
-// A window finds the character boundaries of its 64 bytes as bit masks (one bit per byte) and
+// A block is the vector_block_input bytes at a character boundary. It takes the characters that
+// the per-character run would take there, in the same order and with the same output, and stops
+// before the first one it cannot prove plain; it never takes a character that begins at its last
+// byte or ends past it. It writes only the output it reports, with masked stores.
+//
+// A block finds the character boundaries of its 64 bytes as bit masks (one bit per byte) and
 // converts up to sixteen characters at once in 32-bit lanes: their bytes are permuted into the
 // lanes, the values gathered from the value field of the forward tables' records, the UTF-8 forms
 // built in each lane and compressed into consecutive bytes, which one masked store writes.
-#include "module/gb18030_utf8_windows.h"
+#if defined(__x86_64__)
 
 #include <immintrin.h>
 
@@ -15,36 +20,27 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-#include <algorithm>
-#include <atomic>
 #include <cstdint>
 
+#include "encodings/gb18030/gb18030_bytes.h"
 #include "encodings/gb18030/gb18030_tables.h"
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_plain_run.h"
 #include "module/gb18030_utf8_characters.h"
+#include "module/gb18030_utf8_kernels.h"
+#include "module/gb18030_utf8_run.h"
 
 namespace detail {
 
 namespace {
 
-#define WINDOW_TARGET [[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")]]
+#define AVX512_TARGET [[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")]]
 
-std::atomic<bool> allowed{true};
+namespace gb = gb18030;
 
-// What the processor was found to support (no lazily initialised static: its guard would need
-// the C++ run-time library).
-constexpr int processor_unknown = 0;
-constexpr int processor_runs = 1;
-constexpr int processor_lacks = 2;
-std::atomic<int> processor{processor_unknown};
-
-bool processor_runs_windows() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("popcnt");
+// A four-byte code's lead, digit, lead and digit byte as one 32-bit lane, the first byte lowest.
+constexpr int four_byte_in_lane(unsigned lead, unsigned digit) {
+  return static_cast<int>(digit << 24 | lead << 16 | digit << 8 | lead);
 }
 
 // The value field of a table's first record: record i's value is 8 * i bytes further on.
@@ -58,7 +54,7 @@ const void *values_of(const map_entry *tab) {
 // takes eight bits from any bit offset of the 64-bit element, so two lanes per element), then
 // masked and marked in one ternary operation. The bytes of the forms are then selected (a byte
 // is kept while its place in its lane is below the form's length) and compressed together.
-WINDOW_TARGET size_t write_utf8_lanes(__m512i value, __mmask16 lanes, unsigned char *out) {
+AVX512_TARGET size_t write_utf8_lanes(__m512i value, __mmask16 lanes, unsigned char *out) {
   const __mmask16 two_or_more = _mm512_mask_cmpge_epu32_mask(lanes, value, _mm512_set1_epi32(0x80));
   const __mmask16 three = _mm512_mask_cmpge_epu32_mask(lanes, value, _mm512_set1_epi32(0x800));
   // Bit offsets, per 64-bit element: bits 12, 6 and 0 of the lane for the three-byte form, 6 and
@@ -99,36 +95,40 @@ alignas(64) constexpr unsigned char offsets[64] = {
 
 // The values of up to sixteen two-byte codes, given as their first and second bytes, in the lanes
 // of `lanes` (the others are 0).
-WINDOW_TARGET __m512i two_byte_values(__m128i first, __m128i second, __mmask16 lanes) {
+AVX512_TARGET __m512i two_byte_values(__m128i first, __m128i second, __mmask16 lanes) {
   const __m512i b1 = _mm512_cvtepu8_epi32(first);
   const __m512i b2 = _mm512_cvtepu8_epi32(second);
-  // gb18030_two_byte_position: (b1 - 0x81) * 190 + b2 - 0x40, less one above trail 0x7F.
-  __m512i position = _mm512_add_epi32(_mm512_mullo_epi32(b1, _mm512_set1_epi32(190)),
-                                      _mm512_sub_epi32(b2, _mm512_set1_epi32(0x81 * 190 + 0x40)));
-  position = _mm512_mask_sub_epi32(position, _mm512_cmpge_epu32_mask(b2, _mm512_set1_epi32(0x80)),
-                                   position, _mm512_set1_epi32(1));
+  // gb18030::two_byte_position: (b1 - lead_first) * trail_count + b2 - trail_first, less one above
+  // the trail gap.
+  __m512i position = _mm512_add_epi32(
+      _mm512_mullo_epi32(b1, _mm512_set1_epi32(static_cast<int>(gb::trail_count))),
+      _mm512_sub_epi32(b2, _mm512_set1_epi32(static_cast<int>(gb::lead_first * gb::trail_count +
+                                                              gb::trail_first))));
+  position = _mm512_mask_sub_epi32(
+      position, _mm512_cmpgt_epu32_mask(b2, _mm512_set1_epi32(static_cast<int>(gb::trail_gap))),
+      position, _mm512_set1_epi32(1));
   return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, position,
                                      values_of(gbk_unicode_tab), 8);
 }
 
-WINDOW_TARGET generic_engine::plain_run_taken
-mixed_window_avx512(const unsigned char *in, unsigned char *out,
-                    const generic_engine::ascii_stops &stops) {
+AVX512_TARGET generic_engine::plain_run_taken
+mixed_block(const unsigned char *in, unsigned char *out, const generic_engine::ascii_stops &stops) {
   const __m512i bytes = _mm512_loadu_si512(in);
   const uint64_t high = _mm512_movepi8_mask(bytes);
   const uint64_t ff = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0xFF)));
   const uint64_t x80 = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0x80)));
-  // Bytes that may follow a first byte: 0x40-0xFE but 0x7F.
+  // Bytes that may follow a first byte: gb18030::is_two_byte_trail.
   const uint64_t trail_bytes =
-      _mm512_cmplt_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8(0x40)),
-                             _mm512_set1_epi8(static_cast<char>(0xBF))) &
-      ~_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(0x7F));
+      _mm512_cmplt_epu8_mask(
+          _mm512_sub_epi8(bytes, _mm512_set1_epi8(static_cast<char>(gb::trail_first))),
+          _mm512_set1_epi8(static_cast<char>(gb::trail_count + 1))) &
+      ~_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(gb::trail_gap)));
   uint64_t stop = 0;
   for (size_t k = 0; k < stops.count; ++k)
     stop |=
         _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(stops.words[k] & 0xFFu)));
 
-  // A byte of 0x80 or above is a first byte exactly when the byte before it is none (the window
+  // A byte of 0x80 or above is a first byte exactly when the byte before it is none (the block
   // begins at a character boundary). In a stretch of such bytes the first bytes are therefore
   // those at an even distance from its start. The stretches that begin at an even offset are found
   // by the carry of adding their first bits: it runs through each of them and clears it.
@@ -138,12 +138,12 @@ mixed_window_avx512(const unsigned char *in, unsigned char *out,
   const uint64_t leads = (even_stretches & even) | (high & ~even_stretches & ~even);
   const uint64_t seconds = leads << 1;
   const uint64_t ascii = ~high & ~seconds;
-  // Characters that the window leaves to the per-character run, by their first byte: a first
+  // Characters that the block leaves to the per-character run, by their first byte: a first
   // byte 0x80 or 0xFF, or followed by a byte that is no second byte (a four-byte code's digit or
   // an illegal byte), and a stop byte.
   const uint64_t problems = (leads & (x80 | ff | ~(trail_bytes >> 1))) | (stop & ascii);
   const uint64_t starts = ascii | leads;
-  // Nothing at offset 63 is taken: its second byte would be outside the window.
+  // Nothing at offset 63 is taken: its second byte would be outside the block.
   const auto limit = static_cast<unsigned>(__builtin_ctzll(problems | (uint64_t{1} << 63)));
   const uint64_t take = starts & ((uint64_t{1} << limit) - 1);
   if (take == 0)
@@ -193,17 +193,23 @@ mixed_window_avx512(const unsigned char *in, unsigned char *out,
   return taken;
 }
 
-WINDOW_TARGET generic_engine::plain_run_taken four_byte_window_avx512(const unsigned char *in,
-                                                                      unsigned char *out) {
-  // Each 32-bit lane holds one candidate code, its first byte lowest. Less 0x81, 0x30, 0x81, 0x30
-  // its bytes are the digits of gb18030_four_byte_position, of radix 126, 10, 126 and 10.
-  const __m512i digits = _mm512_sub_epi8(_mm512_loadu_si512(in), _mm512_set1_epi32(0x30813081));
-  const uint64_t in_range = _mm512_cmplt_epu8_mask(digits, _mm512_set1_epi32(0x0A7E0A7E));
+AVX512_TARGET generic_engine::plain_run_taken four_byte_block(const unsigned char *in,
+                                                              unsigned char *out) {
+  // Each 32-bit lane holds one candidate code, its first byte lowest. Less the first byte of each
+  // class its bytes are the digits of gb18030::four_byte_position, each below its radix.
+  const __m512i digits =
+      _mm512_sub_epi8(_mm512_loadu_si512(in),
+                      _mm512_set1_epi32(four_byte_in_lane(gb::lead_first, gb::digit_first)));
+  const uint64_t in_range = _mm512_cmplt_epu8_mask(
+      digits, _mm512_set1_epi32(four_byte_in_lane(gb::lead_count, gb::digit_count)));
   const uint64_t whole = in_range & (in_range >> 1) & (in_range >> 2) & (in_range >> 3);
   const auto codes = static_cast<__mmask16>(_pext_u64(whole, 0x1111111111111111u));
-  // (d1 * 10 + d2) * 1260 + (d3 * 10 + d4).
-  const __m512i pairs = _mm512_maddubs_epi16(digits, _mm512_set1_epi32(0x010A010A));
-  const __m512i position = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x000104EC));
+  // (d1 * 10 + d2) * 1260 + (d3 * 10 + d4): pairs of bytes weighted 10 and 1, then pairs of those
+  // weighted 1260 and 1.
+  constexpr int digit_weights = static_cast<int>((1u << 8 | gb::digit_count) * 0x10001u);
+  constexpr int pair_weights = static_cast<int>(1u << 16 | gb::lead_count * gb::digit_count);
+  const __m512i pairs = _mm512_maddubs_epi16(digits, _mm512_set1_epi32(digit_weights));
+  const __m512i position = _mm512_madd_epi16(pairs, _mm512_set1_epi32(pair_weights));
   const __mmask16 mapped = _mm512_mask_cmplt_epu32_mask(
       codes, position, _mm512_set1_epi32(static_cast<int>(GBK4_UNICODE_TAB_LEN)));
   const auto count = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(mapped)));
@@ -219,83 +225,57 @@ WINDOW_TARGET generic_engine::plain_run_taken four_byte_window_avx512(const unsi
   return taken;
 }
 
-// take_windows, compiled with the windows so that they are inlined into its loop.
-WINDOW_TARGET bool take_windows_avx512(const unsigned char *&p_io, const unsigned char *end,
-                                       unsigned char *&o_io, unsigned char *out_end,
-                                       const unsigned char *&last_io,
-                                       const generic_engine::ascii_stops &stops) {
-  // Local copies, which the stores to the output cannot alias, are given back on return.
-  const unsigned char *p = p_io;
-  unsigned char *o = o_io;
-  const unsigned char *last = last_io;
-  const auto finish = [&](bool stopped) {
-    p_io = p;
-    o_io = o;
-    last_io = last;
-    return stopped;
-  };
-  while (end - p >= static_cast<ptrdiff_t>(window_input) &&
-         out_end - o >= static_cast<ptrdiff_t>(window_most_output)) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    if ((word & generic_engine::ascii_high_bits) == 0) {
-      // Eight ASCII bytes: blocks, as far as they go.
-      const size_t blocks = generic_engine::copy_ascii_blocks(
-          p, o, std::min(static_cast<size_t>(end - p), static_cast<size_t>(out_end - o)), stops);
-      if (blocks != 0) {
-        p += blocks;
-        o += blocks;
-        last = p - 1;
-        continue;
-      }
-    }
-    const bool four_byte = p[0] >= 0x80 && p[1] < 0x40;
-    if (four_byte && !(p[4] >= 0x80 && p[5] < 0x40)) {
-      // A four-byte code alone (as in text of another script) costs less here than in a window.
-      if (!is_lead_byte(p[0]) || !is_four_byte_digit(p[1]) || !is_lead_byte(p[2]) ||
-          !is_four_byte_digit(p[3]))
-        return finish(true);
-      const uint32_t position = gb18030_four_byte_position(p[0], p[1], p[2], p[3]);
-      if (position >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
-        return finish(true);
-      const uint32_t value = gb18030_four_byte_values[position];
-      unsigned char sink[2];
-      o = put_utf8_bmp(o, value, utf8_bmp_length(value), sink);
-      last = p;
-      p += 4;
+// Takes blocks, and ASCII blocks and lone four-byte codes between them, from the cursor on while
+// there is input and room for a block. True when it stopped at a character that it does not take,
+// which the per-character run then looks at; false when there is no longer input or room for a
+// block, which stays so for the rest of the run. A byte of stops ends the blocks as a character.
+AVX512_TARGET bool take_blocks(run_cursor &c, const generic_engine::ascii_stops &stops) {
+  while (c.input_left() >= vector_block_input && c.room_left() >= vector_block_most_output) {
+    if (take_ascii_blocks(c, stops))
+      continue;
+    const bool four_byte = c.p[0] >= 0x80 && c.p[1] < gb18030::trail_first;
+    if (four_byte && !(c.p[4] >= 0x80 && c.p[5] < gb18030::trail_first)) {
+      // A four-byte code alone (as in text of another script) costs less here than in a block.
+      if (!take_four_byte(c))
+        return true;
       continue;
     }
     const generic_engine::plain_run_taken taken =
-        four_byte ? four_byte_window_avx512(p, o) : mixed_window_avx512(p, o, stops);
+        four_byte ? four_byte_block(c.p, c.o) : mixed_block(c.p, c.o, stops);
     if (taken.consumed == 0)
-      return finish(true);
-    last = p + taken.last;
-    p += taken.consumed;
-    o += taken.written;
+      return true;
+    c.last = c.p + taken.last;
+    c.p += taken.consumed;
+    c.o += taken.written;
   }
-  return finish(false);
+  return false;
 }
 
 } // namespace
 
-bool windows_usable() noexcept {
-  // Found out on first use; threads that race here compute the same answer.
-  int known = processor.load(std::memory_order_relaxed);
-  if (known == processor_unknown) {
-    known = processor_runs_windows() ? processor_runs : processor_lacks;
-    processor.store(known, std::memory_order_relaxed);
-  }
-  return known == processor_runs && allowed.load(std::memory_order_relaxed);
+bool avx512_supported() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+         __builtin_cpu_supports("popcnt");
 }
 
-bool windows_allowed(bool allowed_now) noexcept {
-  return allowed.exchange(allowed_now, std::memory_order_relaxed);
-}
-
-bool take_windows(const unsigned char *&p, const unsigned char *end, unsigned char *&o,
-                  unsigned char *out_end, const unsigned char *&last,
-                  const generic_engine::ascii_stops &stops) {
-  return take_windows_avx512(p, end, o, out_end, last, stops);
+// Blocks while they go, the character a block stops at by the per-character run, then blocks
+// again; the end of the run, where no block fits, by the per-character run.
+AVX512_TARGET generic_engine::plain_run_taken
+gb18030_utf8_run_avx512(const unsigned char *in, size_t left, unsigned char *out, size_t room,
+                        const generic_engine::ascii_stops &stops) {
+  const generic_engine::ascii_stops own_stops = stops; // the stores to out could alias them
+  run_cursor c = start_run(in, left, out, room);
+  bool more = true;
+  while (more && take_blocks(c, own_stops))
+    more = take_characters(c, own_stops, c.p + 1);
+  if (more)
+    (void)take_characters(c, own_stops, c.end);
+  return c.taken(in, out);
 }
 
 } // namespace detail
+
+#endif

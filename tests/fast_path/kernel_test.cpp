@@ -1,8 +1,8 @@
-// Long inputs, where plain runs go 64 bytes at a time through the vector windows on a machine that
-// has them, against the generic instance; every test runs once with the windows and once without
-// (the per-character run alone). A window must take exactly what the per-character run takes, so
-// the tests put each thing that ends a run at every offset of a window, in text of every kind of
-// plain character, with rooms just below and above what a window needs.
+// Long inputs, where a vector kernel takes plain runs a block at a time, against the generic
+// instance; every test runs on each kernel of the pair's table (a kernel that this processor does
+// not run is skipped, by name). A block must take exactly what the per-character run takes, so the
+// tests put each thing that ends a run at every offset of a block, in text of every kind of plain
+// character, with rooms just below and above what a block needs.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "generic_iconv/generic_iconv.h"
-#include "module/gb18030_utf8_windows.h"
+#include "module/gb18030_utf8_kernels.h"
 #include "tests/fast_path/twin_states.h"
 
 using namespace fast_path_test;
@@ -25,7 +25,7 @@ std::string b(std::initializer_list<unsigned> values) {
   return s;
 }
 
-// Plain characters of every shape a window sees: ASCII, two-byte codes with second bytes at both
+// Plain characters of every shape a block sees: ASCII, two-byte codes with second bytes at both
 // ends of both ranges (0x40, 0x7E, 0x80, 0xFE) and the first and last first byte, UTF-8 forms of
 // two and three bytes, and mapped four-byte codes.
 const std::string plain[] = {
@@ -74,22 +74,29 @@ const mode modes[] = {{0, false},
                       {CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID, false},
                       {CONV_SKIP_NUL | CONV_HEX_ILLEGAL | CONV_UNHEX_ILLEGAL, true}};
 
-// Rooms below, at and above what a window needs, and one for the whole output.
-const size_t rooms[] = {detail::window_most_output - 1, detail::window_most_output,
-                        detail::window_most_output + 1, detail::window_most_output + 50, 4096};
+// Rooms below, at and above what a block needs, and one for the whole output.
+const size_t rooms[] = {detail::vector_block_most_output - 1, detail::vector_block_most_output,
+                        detail::vector_block_most_output + 1, detail::vector_block_most_output + 50,
+                        4096};
 
-class windows : public ::testing::TestWithParam<bool> {
+std::vector<std::string> kernel_names() {
+  std::vector<std::string> names;
+  for (const generic_engine::kernel_row &row : detail::gb18030_utf8_kernels.rows())
+    names.emplace_back(row.name);
+  return names;
+}
+
+// Runs each test with the kernel of the parameter's name forced, and the best kernel after it.
+class kernels : public ::testing::TestWithParam<std::string> {
 protected:
   void SetUp() override {
-    if (GetParam() && !detail::windows_usable())
-      GTEST_SKIP() << "this processor does not run the vector windows";
-    previous_ = detail::windows_allowed(GetParam());
-    ASSERT_EQ(detail::windows_usable(), GetParam());
+    for (const generic_engine::kernel_row &row : detail::gb18030_utf8_kernels.rows())
+      if (GetParam() == row.name && !row.supported())
+        GTEST_SKIP() << "kernel " << row.name << ": this processor does not run it";
+    ASSERT_TRUE(detail::gb18030_utf8_kernels.force(GetParam().c_str()));
+    ASSERT_EQ(detail::gb18030_utf8_kernels.active_name(), GetParam());
   }
-  void TearDown() override { detail::windows_allowed(previous_); }
-
-private:
-  bool previous_ = true;
+  void TearDown() override { detail::gb18030_utf8_kernels.choose_best(); }
 };
 
 // Text of n characters, the kind of each picked in turn by step from the plain characters.
@@ -101,8 +108,8 @@ std::string text_of(size_t n, size_t first, size_t step) {
 }
 
 // Each ender after every number of characters of the text, so at every offset of the first
-// windows, and again a window later.
-TEST_P(windows, every_ender_at_every_offset) {
+// blocks, and again a block later.
+TEST_P(kernels, every_ender_at_every_offset) {
   struct background {
     const char *name;
     size_t first, step; // as for text_of
@@ -131,8 +138,8 @@ TEST_P(windows, every_ender_at_every_offset) {
 }
 
 // A truncated character at the very end of a long input, cut after each of its bytes, with the
-// input ending at each offset of the last window.
-TEST_P(windows, truncated_character_at_the_end) {
+// input ending at each offset of the last block.
+TEST_P(kernels, truncated_character_at_the_end) {
   const std::string cuts[] = {b({0x81}), b({0x81, 0x30}), b({0x81, 0x30, 0x81})};
   for (size_t n = 60; n <= 140; ++n)
     for (const std::string &cut : cuts) {
@@ -150,8 +157,8 @@ TEST_P(windows, truncated_character_at_the_end) {
 
 // Every two-byte code and every mapped four-byte code, in order, as one long text (so every value
 // of the tables and both ends of each UTF-8 form's range), with an ASCII letter now and then so
-// that windows begin at every kind of offset.
-TEST_P(windows, every_code_in_one_text) {
+// that blocks begin at every kind of offset.
+TEST_P(kernels, every_code_in_one_text) {
   std::string input;
   for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
     for (unsigned trail = 0x40; trail <= 0xFE; ++trail)
@@ -173,8 +180,8 @@ TEST_P(windows, every_code_in_one_text) {
 }
 
 // Long random texts, mostly plain with now and then an ender, converted in random pieces with
-// random rooms around a window's needs and beyond.
-TEST_P(windows, random_long_texts_in_random_calls) {
+// random rooms around a block's needs and beyond.
+TEST_P(kernels, random_long_texts_in_random_calls) {
   for (unsigned seed = 0; seed < 400; ++seed) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<size_t> length(100, 1500);
@@ -209,8 +216,22 @@ TEST_P(windows, random_long_texts_in_random_calls) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(fast_path, windows, ::testing::Bool(), [](const auto &param_info) {
-  return std::string(param_info.param ? "with_windows" : "per_character");
-});
+// The pair's table has the portable kernel first, and the kernel chosen is the last that this
+// processor runs.
+TEST(gb18030_utf8_kernels, portable_first_and_the_best_that_the_processor_runs_chosen) {
+  const auto rows = detail::gb18030_utf8_kernels.rows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(std::string(rows[0].name), "portable");
+  EXPECT_TRUE(rows[0].supported());
+  const char *best = rows[0].name;
+  for (const generic_engine::kernel_row &row : rows)
+    if (row.supported())
+      best = row.name;
+  EXPECT_EQ(std::string(detail::gb18030_utf8_kernels.choose_best()->name), best);
+  EXPECT_EQ(std::string(detail::gb18030_utf8_kernels.active_name()), best);
+}
+
+INSTANTIATE_TEST_SUITE_P(fast_path, kernels, ::testing::ValuesIn(kernel_names()),
+                         [](const auto &param_info) { return param_info.param; });
 
 } // namespace

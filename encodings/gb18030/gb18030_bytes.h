@@ -1,0 +1,92 @@
+// The byte classes and code positions of GB18030, written once for every part that looks at
+// GB18030 bytes: the reader, the mapping tables, the dense wide-character code, the bulk runs with
+// their vector kernels and the converter's report.
+//
+// A character is one, two or four bytes:
+//   one byte    0x00-0x7F
+//   two bytes   a lead byte 0x81-0xFE, then a trail byte 0x40-0x7E or 0x80-0xFE
+//   four bytes  a lead byte, a digit byte 0x30-0x39, a lead byte, a digit byte
+// 0x80 and 0xFF never begin a character, and the second byte alone tells a two-byte from a
+// four-byte character.
+//
+// Positions number the codes of each length in order. A two-byte code's position counts its lead
+// and trail bytes as digits of radix 126 and 190 (the trail byte 0x7F is skipped, so 0x80 follows
+// 0x7E); a four-byte code's counts its bytes as digits of radix 126, 10, 126 and 10. The mapping
+// tables hold their codes at these positions, and the dense code is a position offset by the
+// code's length.
+//
+// Nothing here depends on the rest of the system, so that the converter can use it too.
+#pragma once
+
+#include <cstdint>
+
+namespace gb18030 {
+
+// Lead bytes: 0x81 and the 125 after it.
+inline constexpr unsigned lead_first = 0x81;
+inline constexpr unsigned lead_count = 126;
+// Two-byte trail bytes: 0x40 and the 190 after it, less the gap 0x7F.
+inline constexpr unsigned trail_first = 0x40;
+inline constexpr unsigned trail_gap = 0x7F;
+inline constexpr unsigned trail_count = 190;
+// Digit bytes of four-byte codes: 0x30-0x39.
+inline constexpr unsigned digit_first = 0x30;
+inline constexpr unsigned digit_count = 10;
+
+// How many codes of each length there are.
+inline constexpr uint32_t two_byte_codes = lead_count * trail_count; // 23940
+inline constexpr uint32_t four_byte_codes = lead_count * digit_count * lead_count * digit_count;
+
+// The tests are written without branches (bitwise on the comparisons), so that a loop that tests
+// several bytes does not become a chain of branches.
+constexpr bool is_lead(unsigned char b) {
+  return static_cast<unsigned char>(b - lead_first) < lead_count;
+}
+constexpr bool is_two_byte_trail(unsigned char b) {
+  return (static_cast<unsigned char>(b - trail_first) < trail_count + 1) & (b != trail_gap);
+}
+constexpr bool is_digit(unsigned char b) {
+  return static_cast<unsigned char>(b - digit_first) < digit_count;
+}
+// A lead byte and a trail byte.
+constexpr bool is_two_byte_code(unsigned char b1, unsigned char b2) {
+  return is_lead(b1) & is_two_byte_trail(b2);
+}
+// A lead, a digit, a lead and a digit byte.
+constexpr bool is_four_byte_code(unsigned char b1, unsigned char b2, unsigned char b3,
+                                 unsigned char b4) {
+  return is_lead(b1) & is_digit(b2) & is_lead(b3) & is_digit(b4);
+}
+
+// Position of the two-byte code b1 b2 (is_two_byte_code), from 0 to two_byte_codes - 1.
+constexpr uint32_t two_byte_position(uint32_t b1, uint32_t b2) {
+  return (b1 - lead_first) * trail_count +
+         (b2 > trail_gap ? b2 - trail_first - 1 : b2 - trail_first);
+}
+
+// Position of the four-byte code b1 b2 b3 b4 (is_four_byte_code), from 0 (0x81308130) to
+// four_byte_codes - 1 (0xFE39FE39).
+constexpr uint32_t four_byte_position(uint32_t b1, uint32_t b2, uint32_t b3, uint32_t b4) {
+  return (((b1 - lead_first) * digit_count + (b2 - digit_first)) * lead_count + (b3 - lead_first)) *
+             digit_count +
+         (b4 - digit_first);
+}
+
+// The bytes of the two-byte code at a position below two_byte_codes.
+constexpr void two_byte_code_at(uint32_t position, unsigned char mb[2]) {
+  const uint32_t trail = position % trail_count;
+  mb[0] = static_cast<unsigned char>(lead_first + position / trail_count);
+  mb[1] = static_cast<unsigned char>(trail_first + trail + (trail + trail_first >= trail_gap));
+}
+
+// The bytes of the four-byte code at a position below four_byte_codes.
+constexpr void four_byte_code_at(uint32_t position, unsigned char mb[4]) {
+  mb[3] = static_cast<unsigned char>(digit_first + position % digit_count);
+  position /= digit_count;
+  mb[2] = static_cast<unsigned char>(lead_first + position % lead_count);
+  position /= lead_count;
+  mb[1] = static_cast<unsigned char>(digit_first + position % digit_count);
+  mb[0] = static_cast<unsigned char>(lead_first + position / digit_count);
+}
+
+} // namespace gb18030

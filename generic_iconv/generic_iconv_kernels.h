@@ -1,0 +1,88 @@
+// Plain-run kernels, and the table from which a descriptor pair's plain run picks one per process.
+//
+// A pair whose Ops has plain runs (generic_iconv_plain_run.h) may have several implementations of
+// its run, each for an instruction set: a portable one that every processor runs, and others that
+// use vector instructions where the processor has them. They are the rows of a kernel_table, and
+// the Ops's plain_run calls the table's run, which calls the best kernel that the processor
+// supports, chosen on the first call. A table of its own serves each pair; adding a kernel is
+// adding its file and a row.
+//
+// The kernel contract. run(in, left, out, room, stops) is called with in[0..left) the input at a
+// character boundary and out[0..room) the room for output, where out + room is within the address
+// space (the engine clamps a larger room). It takes characters from in, in order, as long as each
+// one is plain: whole within in[0..left), read by the source without error, mapped through UCS-4
+// to one code of the target, written by the target within the room still left, and, for a byte
+// below 0x80, no byte of stops. It stops before the first character that is not, and at the end
+// of the input. It writes to out exactly the target forms of the characters it took, one after
+// the other, as the per-character loop writes them, and changes no byte of out after them; it
+// reads no byte outside in[0..left). It returns the bytes consumed, the bytes written and the
+// offset of the last character taken (plain_run_taken). It touches no conversion state, allocates
+// nothing, and may run on many threads at once. Every kernel of a table therefore returns the same
+// for the same arguments; only the time differs.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <span>
+
+#include "generic_iconv/generic_iconv_ascii.h"
+#include "generic_iconv/generic_iconv_plain_run.h"
+
+namespace generic_engine {
+
+using plain_run_kernel = plain_run_taken (*)(const unsigned char *in, size_t left,
+                                             unsigned char *out, size_t room,
+                                             const ascii_stops &stops);
+
+// One kernel: the instruction set it is named for ("portable", "avx512", ...), whether this
+// processor and its operating system run it, and its run.
+struct kernel_row {
+  const char *name;
+  bool (*supported)();
+  plain_run_kernel run;
+};
+
+// For the portable kernel's row: every processor runs it.
+bool kernel_runs_everywhere();
+
+// The kernels of one pair in order of preference, the portable one first; the best kernel is the
+// last row that the processor supports. A table is constant-initialised (constinit), so that
+// choosing a kernel needs no guard of a local static, and its choice is an atomic, so that threads
+// that race on the first call make the same choice.
+class kernel_table {
+public:
+  constexpr kernel_table(const kernel_row *rows, size_t count) : rows_(rows), count_(count) {}
+  kernel_table(const kernel_table &) = delete;
+  kernel_table &operator=(const kernel_table &) = delete;
+
+  // The active kernel's run on the arguments (the kernel contract above).
+  [[nodiscard]] plain_run_taken run(const unsigned char *in, size_t left, unsigned char *out,
+                                    size_t room, const ascii_stops &stops) {
+    const kernel_row *row = active_.load(std::memory_order_relaxed);
+    if (row == nullptr) [[unlikely]]
+      row = choose_best();
+    return row->run(in, left, out, room, stops);
+  }
+
+  // The kernels, portable first, for tests and benchmarks: each row's supported() tells whether
+  // this processor runs it.
+  [[nodiscard]] std::span<const kernel_row> rows() const { return {rows_, count_}; }
+
+  // The name of the kernel that run calls (choosing it if that has not happened yet).
+  [[nodiscard]] const char *active_name();
+
+  // For tests and benchmarks only: makes run call the kernel of that name. False, and nothing
+  // changed, when the table has no such kernel or the processor does not run it.
+  bool force(const char *name);
+
+  // Makes run call the best kernel that the processor supports, as on the first call (undoes
+  // force), and returns its row.
+  const kernel_row *choose_best();
+
+private:
+  const kernel_row *rows_;
+  size_t count_;
+  std::atomic<const kernel_row *> active_{nullptr};
+};
+
+} // namespace generic_engine

@@ -1,0 +1,20 @@
+#include "module/gb18030_utf8_kernels.h"
+
+#include <iterator>
+
+namespace detail {
+
+namespace {
+
+constexpr generic_engine::kernel_row rows[] = {
+    {"portable", generic_engine::kernel_runs_everywhere, gb18030_utf8_run_portable},
+#if defined(__x86_64__)
+    {"avx512", avx512_supported, gb18030_utf8_run_avx512},
+#endif
+};
+
+} // namespace
+
+constinit generic_engine::kernel_table gb18030_utf8_kernels{rows, std::size(rows)};
+
+} // namespace detail
