@@ -21,6 +21,9 @@ ALLOWED = {
     "module": {PUBLIC, "generic_iconv", "encodings", "module"},
     "host": {PUBLIC, "host"},
 }
+# Headers that a layer may include against the rule: the byte classes of GB18030, which include
+# nothing and which the converter's report shares with the encodings instead of deriving again.
+EXCEPTIONS = {("host", "encodings/gb18030/gb18030_bytes.h")}
 SOURCE_SUFFIXES = {".c", ".cpp", ".h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 
@@ -41,6 +44,8 @@ def violations(root):
                 if not match or "/" not in match.group(1):
                     continue
                 first = match.group(1).split("/", 1)[0]
+                if (layer, match.group(1)) in EXCEPTIONS:
+                    continue
                 if first in folders and first not in allowed:
                     yield f"{path.relative_to(root)}:{number}: {layer}/ includes {match.group(1)}"
 
