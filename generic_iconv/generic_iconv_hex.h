@@ -70,10 +70,28 @@ inline bool begins_escape(const generic_state *st, const uint32_t *codes, int n)
   return true;
 }
 
+// Whether a restoration flag is set, so that every character is first tried as an escape.
+inline bool restores_escapes(const generic_state *st) {
+  return (st->flags & (CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID)) != 0;
+}
+
+// Writes the characters pending in esc_buf as text and empties it; false, with all of them still
+// pending, when they do not fit (E2BIG).
+template <class Ops>
+inline bool write_pending_escape(generic_state *st, uint32_t *stage, char **outbuf,
+                                 size_t *outbytesleft) {
+  write_source_codes<Ops>(st, stage, st->esc_buf, static_cast<size_t>(st->esc_buf_len), outbuf,
+                          outbytesleft);
+  if (st->_errno == E2BIG)
+    return false;
+  st->esc_buf_len = 0;
+  return true;
+}
+
 // The escape step. stage is the loop's staging buffer.
 template <class Ops>
-inline hex_outcome hex_escape_step(generic_state *st, uint32_t *stage, const char **inbuf,
-                                   size_t *inbytesleft, char **outbuf, size_t *outbytesleft) {
+inline hex_outcome restore_hex_escape(generic_state *st, uint32_t *stage, const char **inbuf,
+                                      size_t *inbytesleft, char **outbuf, size_t *outbytesleft) {
   // Step 1.
   const int carried = st->esc_buf_len;
   for (int i = 0; i < carried; ++i)

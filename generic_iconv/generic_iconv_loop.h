@@ -1,6 +1,14 @@
 // The conversion loop, written once as a template over an Ops policy (see
 // generic_iconv_ops.h for the concept). _generic_iconv runs generic_iconv_call<generic_ops>; a
 // specialised descriptor pair runs the same body with its own Ops.
+//
+// A conversion call converts one character at a time while input is left and the output has
+// room. For each character the loop checkpoints the source's private data, tries a hexadecimal
+// escape when a restoration flag is set (generic_iconv_hex.h), reads the character, maps it
+// through UCS-4 into the staging buffer or lets a policy stage its replacement
+// (generic_iconv_policy.h), writes the stage all or nothing and commits the character's bytes.
+// The caller's input position moves only at the commit, so a character is either written whole
+// and consumed or left for the next call.
 #pragma once
 
 #include <cerrno>
@@ -8,6 +16,7 @@
 #include <cstdint>
 
 #include "generic_iconv/generic_iconv.h"
+#include "generic_iconv/generic_iconv_checkpoint.h"
 #include "generic_iconv/generic_iconv_compose.h"
 #include "generic_iconv/generic_iconv_hex.h"
 #include "generic_iconv/generic_iconv_internal.h"
@@ -19,11 +28,11 @@
 
 namespace generic_engine {
 
-// How one character (steps 5 to 12) ends.
+// How the loop's body ends for one character.
 enum class char_outcome {
-  next,     // consumed (or escape restored / carried text written): the loop test of step 12
-  end,      // go to step 13; nothing of the character consumed
-  fail_now, // the escape step returned E2BIG at once: -1, errno already set, no step 13
+  next,     // the character is done (or an escape restored, or carried escape text written)
+  end,      // the call ends with nothing of the character consumed; finish_call reports why
+  fail_now, // carried escape text did not fit: -1 with errno E2BIG at once, no finish_call
 };
 
 // compose_buf as it was before a composing read, put back when the character is not consumed,
@@ -43,21 +52,164 @@ struct compose_snapshot {
   }
 };
 
-// Steps 5 to 12 for one character. stage is the call's staging buffer.
+// The character at the committed input position, from its read to its commit.
+struct character {
+  const unsigned char *pos;  // its first byte
+  size_t count = 0;          // the read count: its bytes, or those of the illegal unit
+  uint32_t inc = INC_NONE;   // the code the read stored; INC_NONE when it stored none
+  bool composing = false;    // read by the composing read, which may change compose_buf
+  compose_snapshot before{}; // compose_buf before a composing read
+};
+
+// What is left to do for a character once it is read and mapped.
+enum class verdict {
+  illegal, // it cannot be converted: the illegal-input policy, then write and commit
+  write,   // its target codes (or a policy's replacement) are staged: write, then commit
+  commit,  // the read stored no character: commit its bytes, write nothing
+  stop,    // the call ends before it, nothing of it consumed
+};
+
+// Reads the character at the committed position: through the composing read when a composition
+// table is set for input, else through the source's reader.
+template <class Ops>
+[[gnu::always_inline]] inline character read_character(generic_state *st, const char *at,
+                                                       size_t left) {
+  character ch{reinterpret_cast<const unsigned char *>(at)};
+  ch.composing = st->compose_tab != nullptr && st->compose_dir == 0;
+  int ret;
+  if (ch.composing) {
+    ch.before.take(st);
+    ret = read_compose_char<Ops>(st, ch.pos, left, &ch.inc);
+  } else {
+    ret = read_plain<Ops>(st, ch.pos, left, &ch.inc);
+  }
+  ch.count = ret > 0 ? static_cast<size_t>(ret) : 0;
+  return ch;
+}
+
+// A read that set a state code. EILSEQ goes to the illegal-input policy, and so does EINVAL in
+// string mode, where no later call can complete the character: the policy's replacement then
+// stands for all the input that is left. Any other code ends the call with that code.
+template <class Ops>
+[[gnu::always_inline]] inline verdict settle_read_problem(generic_state *st, character *ch,
+                                                          uint32_t *stage, size_t *stage_len,
+                                                          size_t left) {
+  const int code = st->_errno;
+  if (code != EILSEQ && !(code == EINVAL && st->via_iconvstr))
+    return verdict::stop;
+  if (!illegal_policy<Ops>(st, stage, stage_len, ch->pos, ch->count, true))
+    return verdict::stop; // no policy flag: the read's own code ends the call
+  if (code == EINVAL)
+    ch->count = left;
+  return verdict::write;
+}
+
+// NUL is not mapped through UCS-4: an ordinary call writes the code 0 itself. In string mode it
+// ends the string: with CONV_SKIP_NUL it is consumed with an empty stage, otherwise the call ends
+// there without error and the NUL is not consumed.
+inline verdict stage_nul(const generic_state *st, uint32_t *stage, size_t *stage_len) {
+  if (!st->via_iconvstr) {
+    stage[0] = 0;
+    *stage_len = 4;
+  } else if (st->flags & CONV_SKIP_NUL) {
+    *stage_len = 0;
+  } else {
+    return verdict::stop;
+  }
+  return verdict::write;
+}
+
+// The direct converter inc_conv stages one target code, or refuses the character as illegal (-1)
+// or as non-identical (0, the non-identical policy stages its replacement).
+template <class Ops>
+[[gnu::always_inline]] inline verdict map_directly(generic_state *st, const character &ch,
+                                                   uint32_t *stage, size_t *stage_len) {
+  const int conv = st->inc_conv(stage, ch.inc);
+  if (conv == -1)
+    return verdict::illegal;
+  if (conv == 0) {
+    uint32_t ucs4[GENERIC_UCS4_CODES];
+    size_t ucs4_len = 0;
+    // A character without UCS-4 form gets an empty text (which skips transliteration).
+    if (Ops::from_inc_to_ucs4(st, ucs4, &ucs4_len, ch.inc) <= 0)
+      ucs4_len = 0;
+    (void)process_non_identical<Ops>(st, stage, stage_len, ch.pos, ch.count, ucs4, ucs4_len);
+  } else {
+    *stage_len = 4;
+  }
+  return verdict::write;
+}
+
+// The source's inc_to_ucs4, then the target's ucs4_to_inc into the stage. A character without a
+// UCS-4 form is illegal; one that the target cannot represent goes to the non-identical policy.
+template <class Ops>
+[[gnu::always_inline]] inline verdict map_through_ucs4(generic_state *st, const character &ch,
+                                                       uint32_t *stage, size_t *stage_len) {
+  uint32_t ucs4[GENERIC_UCS4_CODES];
+  size_t ucs4_len = 0;
+  if (Ops::from_inc_to_ucs4(st, ucs4, &ucs4_len, ch.inc) <= 0)
+    return verdict::illegal;
+  const int staged = Ops::to_ucs4_to_inc(st, stage, ucs4, ucs4_len);
+  if (staged <= 0) {
+    (void)process_non_identical<Ops>(st, stage, stage_len, ch.pos, ch.count, ucs4, ucs4_len);
+  } else {
+    *stage_len = static_cast<size_t>(staged);
+  }
+  return verdict::write;
+}
+
+// Stages the target codes of a character that was read without a state code, by its code.
+template <class Ops>
+[[gnu::always_inline]] inline verdict map_character(generic_state *st, const character &ch,
+                                                    uint32_t *stage, size_t *stage_len) {
+  if (ch.inc == 0)
+    return stage_nul(st, stage, stage_len);
+  if (ch.inc == INC_NONE)
+    return verdict::commit;
+  if (Ops::same_desc(st)) {
+    stage[0] = ch.inc;
+    *stage_len = 4;
+    return verdict::write;
+  }
+  if (st->inc_conv != nullptr)
+    return map_directly<Ops>(st, ch, stage, stage_len);
+  return map_through_ucs4<Ops>(st, ch, stage, stage_len);
+}
+
+// Writes the stage all or nothing; false when it does not fit (E2BIG).
+template <class Ops>
+[[gnu::always_inline]] inline bool write_stage(generic_state *st, const uint32_t *stage,
+                                               size_t stage_len, char **outbuf,
+                                               size_t *outbytesleft) {
+  output_str<Ops>(st, stage, stage_len, outbuf, outbytesleft);
+  return st->_errno != E2BIG;
+}
+
+// Consumes the character: the caller's input position moves past its read count.
+[[gnu::always_inline]] inline char_outcome commit(const character &ch, const char **inbuf,
+                                                  size_t *inbytesleft) {
+  *inbuf += ch.count;
+  *inbytesleft -= ch.count;
+  return char_outcome::next;
+}
+
+// Leaves the character for the next call, with compose_buf as it was before its read.
+[[gnu::always_inline]] inline char_outcome leave_unconsumed(generic_state *st,
+                                                            const character &ch) {
+  if (ch.composing)
+    ch.before.put_back(st);
+  return char_outcome::end;
+}
+
+// One character of the loop. stage is the call's staging buffer.
 template <class Ops>
 inline char_outcome convert_one(generic_state *st, uint32_t *stage, const char **inbuf,
                                 size_t *inbytesleft, char **outbuf, size_t *outbytesleft) {
-  // Step 5.
-  const unsigned char *const pos = reinterpret_cast<const unsigned char *>(*inbuf);
-  const size_t left = *inbytesleft;
-  uint32_t inc = INC_NONE;
   size_t stage_len = 0;
-  if (Ops::from_has_save_udata(st))
-    Ops::from_save_udata(st);
+  checkpoint_source<Ops>(st);
 
-  // Step 6.
-  if (st->flags & (CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID)) {
-    switch (hex_escape_step<Ops>(st, stage, inbuf, inbytesleft, outbuf, outbytesleft)) {
+  if (restores_escapes(st)) {
+    switch (restore_hex_escape<Ops>(st, stage, inbuf, inbytesleft, outbuf, outbytesleft)) {
     case hex_outcome::restored:
     case hex_outcome::text_written:
       return char_outcome::next;
@@ -70,157 +222,74 @@ inline char_outcome convert_one(generic_state *st, uint32_t *stage, const char *
     }
   }
 
-  // Step 7.
-  const bool composing = st->compose_tab != nullptr && st->compose_dir == 0;
-  compose_snapshot snapshot{};
-  int ret;
-  if (composing) {
-    snapshot.take(st);
-    ret = read_compose_char<Ops>(st, pos, left, &inc);
-  } else {
-    ret = read_plain<Ops>(st, pos, left, &inc);
+  character ch = read_character<Ops>(st, *inbuf, *inbytesleft);
+  const verdict v = st->_errno != 0
+                        ? settle_read_problem<Ops>(st, &ch, stage, &stage_len, *inbytesleft)
+                        : map_character<Ops>(st, ch, stage, &stage_len);
+  switch (v) {
+  case verdict::illegal:
+    if (!illegal_policy<Ops>(st, stage, &stage_len, ch.pos, ch.count, false))
+      return leave_unconsumed(st, ch); // the policy has set EILSEQ
+    [[fallthrough]];
+  case verdict::write:
+    if (!write_stage<Ops>(st, stage, stage_len, outbuf, outbytesleft))
+      return leave_unconsumed(st, ch);
+    [[fallthrough]];
+  case verdict::commit:
+    return commit(ch, inbuf, inbytesleft);
+  case verdict::stop:
+    break;
   }
-  size_t count = ret > 0 ? static_cast<size_t>(ret) : 0; // the read count
-
-  auto not_consumed = [&]() {
-    if (composing)
-      snapshot.put_back(st);
-    return char_outcome::end;
-  };
-  auto consume = [&]() {
-    *inbuf += count;
-    *inbytesleft -= count;
-    return char_outcome::next;
-  };
-
-  // Step 8.
-  if (st->_errno != 0) {
-    const int code = st->_errno;
-    if (code == EILSEQ || (code == EINVAL && st->via_iconvstr)) {
-      if (!illegal_policy<Ops>(st, stage, &stage_len, pos, count, true))
-        return not_consumed();
-      output_str<Ops>(st, stage, stage_len, outbuf, outbytesleft);
-      if (st->_errno == E2BIG)
-        return not_consumed();
-      if (code == EINVAL)
-        count = *inbytesleft;
-      return consume();
-    }
-    return not_consumed();
-  }
-
-  // Step 9.
-  bool illegal = false;
-  if (inc == 0) {
-    if (!st->via_iconvstr) {
-      stage[0] = 0;
-      stage_len = 4;
-    } else if (st->flags & CONV_SKIP_NUL) {
-      stage_len = 0;
-    } else {
-      return not_consumed(); // string mode: the NUL ends the call without error
-    }
-  } else if (inc == INC_NONE) {
-    return consume();
-  } else if (Ops::same_desc(st)) {
-    stage[0] = inc;
-    stage_len = 4;
-  } else if (st->inc_conv != nullptr) {
-    const int conv = st->inc_conv(stage, inc);
-    if (conv == -1) {
-      illegal = true;
-    } else if (conv == 0) {
-      uint32_t ucs4[GENERIC_UCS4_CODES];
-      size_t ucs4_len = 0;
-      // A character without UCS-4 form gets an empty text (which skips transliteration).
-      if (Ops::from_inc_to_ucs4(st, ucs4, &ucs4_len, inc) <= 0)
-        ucs4_len = 0;
-      (void)process_non_identical<Ops>(st, stage, &stage_len, pos, count, ucs4, ucs4_len);
-    } else {
-      stage_len = 4;
-    }
-  } else {
-    uint32_t ucs4[GENERIC_UCS4_CODES];
-    size_t ucs4_len = 0;
-    if (Ops::from_inc_to_ucs4(st, ucs4, &ucs4_len, inc) <= 0) {
-      illegal = true;
-    } else {
-      const int staged = Ops::to_ucs4_to_inc(st, stage, ucs4, ucs4_len);
-      if (staged <= 0) {
-        (void)process_non_identical<Ops>(st, stage, &stage_len, pos, count, ucs4, ucs4_len);
-      } else {
-        stage_len = static_cast<size_t>(staged);
-      }
-    }
-  }
-
-  // Step 10.
-  if (illegal && !illegal_policy<Ops>(st, stage, &stage_len, pos, count, false)) {
-    return not_consumed(); // the policy has set EILSEQ
-  }
-
-  // Step 11.
-  output_str<Ops>(st, stage, stage_len, outbuf, outbytesleft);
-  if (st->_errno == E2BIG)
-    return not_consumed();
-
-  // Step 12.
-  return consume();
+  return leave_unconsumed(st, ch);
 }
 
-// A conversion call, steps 3 to 13, on the caller's four values.
-template <class Ops>
-inline size_t convert_call_on(generic_state *st, const char **inbuf, size_t *inbytesleft,
-                              char **outbuf, size_t *outbytesleft) {
-  // Step 3.
+// A conversion call starts with no state code and nothing counted.
+[[gnu::always_inline]] inline void begin_call(generic_state *st) {
   st->num_non_identical = 0;
   st->_errno = 0;
   errno = 0;
+}
 
-  uint32_t stage[GENERIC_STAGE_CODES];
-
-  // Characters pending in esc_buf while neither restoration flag is set are written first, as one
-  // run, as a reset with an output buffer would write them.
-  if (st->esc_buf_len > 0 && !(st->flags & (CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID))) {
-    write_source_codes<Ops>(st, stage, st->esc_buf, static_cast<size_t>(st->esc_buf_len), outbuf,
-                            outbytesleft);
-    if (st->_errno == E2BIG) {
-      errno = E2BIG;
-      return static_cast<size_t>(-1);
-    }
-    st->_errno = 0;
-    st->esc_buf_len = 0;
-  }
-
-  // Step 4, and the loop of steps 5 to 12; plain runs in bulk where the Ops allows it.
+// Converts characters while input is left and the output has room, taking plain runs in bulk
+// where the Ops allows it. false when carried escape text did not fit (errno E2BIG is set).
+template <class Ops>
+[[gnu::always_inline]] inline bool convert_characters(generic_state *st, uint32_t *stage,
+                                                      const char **inbuf, size_t *inbytesleft,
+                                                      char **outbuf, size_t *outbytesleft) {
   bool plain_runs = false;
   ascii_stops stops;
   if constexpr (Ops::plain_runs)
     plain_runs = plain_runs_apply<Ops>(st, &stops);
-  if (*inbytesleft != 0 && *outbytesleft != 0) {
-    for (;;) {
-      if constexpr (Ops::plain_runs) {
-        if (plain_runs) {
-          take_plain_run<Ops>(st, stops, inbuf, inbytesleft, outbuf, outbytesleft);
-          if (*inbytesleft == 0 || *outbytesleft == 0)
-            break;
-        }
+  if (*inbytesleft == 0 || *outbytesleft == 0)
+    return true;
+  for (;;) {
+    if constexpr (Ops::plain_runs) {
+      if (plain_runs) {
+        take_plain_run<Ops>(st, stops, inbuf, inbytesleft, outbuf, outbytesleft);
+        if (*inbytesleft == 0 || *outbytesleft == 0)
+          return true;
       }
-      const char_outcome outcome =
-          convert_one<Ops>(st, stage, inbuf, inbytesleft, outbuf, outbytesleft);
-      if (outcome == char_outcome::fail_now)
-        return static_cast<size_t>(-1);
-      if (outcome == char_outcome::end)
-        break;
-      if (*inbytesleft == 0 || *outbytesleft == 0)
-        break;
     }
+    const char_outcome outcome =
+        convert_one<Ops>(st, stage, inbuf, inbytesleft, outbuf, outbytesleft);
+    if (outcome == char_outcome::fail_now)
+      return false;
+    if (outcome == char_outcome::end)
+      return true;
+    if (*inbytesleft == 0 || *outbytesleft == 0)
+      return true;
   }
+}
 
-  // Step 13.
+// The end of a conversion call. A state code fails the call, with the source's private data
+// rolled back to the checkpoint of the character it stopped at. Input left with the output full
+// is E2BIG, even when what is left would write nothing (a NUL in string mode, a dropped
+// character, a pending escape). Otherwise the call returns the non-identical count.
+template <class Ops>
+[[gnu::always_inline]] inline size_t finish_call(generic_state *st, const size_t *inbytesleft,
+                                                 const size_t *outbytesleft) {
   if (st->_errno != 0) {
-    if (Ops::from_has_restore_udata(st))
-      Ops::from_restore_udata(st);
+    roll_back_source<Ops>(st);
     errno = st->_errno;
     return static_cast<size_t>(-1);
   }
@@ -230,6 +299,29 @@ inline size_t convert_call_on(generic_state *st, const char **inbuf, size_t *inb
     return static_cast<size_t>(-1);
   }
   return st->num_non_identical;
+}
+
+// A conversion call on the caller's four values.
+template <class Ops>
+inline size_t convert_call_on(generic_state *st, const char **inbuf, size_t *inbytesleft,
+                              char **outbuf, size_t *outbytesleft) {
+  begin_call(st);
+  uint32_t stage[GENERIC_STAGE_CODES];
+
+  // Characters left pending in esc_buf by a call with a restoration flag can no longer become a
+  // byte once neither flag is set: they are written first, as text, as a reset with an output
+  // buffer would write them.
+  if (st->esc_buf_len > 0 && !restores_escapes(st)) {
+    if (!write_pending_escape<Ops>(st, stage, outbuf, outbytesleft)) {
+      errno = E2BIG;
+      return static_cast<size_t>(-1);
+    }
+    st->_errno = 0;
+  }
+
+  if (!convert_characters<Ops>(st, stage, inbuf, inbytesleft, outbuf, outbytesleft))
+    return static_cast<size_t>(-1);
+  return finish_call<Ops>(st, inbytesleft, outbytesleft);
 }
 
 // A conversion call. The loop works on copies of the caller's four values, which only it can
@@ -250,7 +342,8 @@ inline size_t convert_call(generic_state *st, const char **inbuf, size_t *inbyte
   return result;
 }
 
-// _generic_iconv: steps 1 and 2, then a reset or a conversion call.
+// _generic_iconv: a null state is refused with EBADF; no input (a null inbuf or *inbuf) asks for
+// a reset; anything else is a conversion call.
 template <class Ops>
 inline size_t generic_iconv_call(generic_state *st, const char **inbuf, size_t *inbytesleft,
                                  char **outbuf, size_t *outbytesleft) {
