@@ -54,6 +54,12 @@ ICV_EXPORT void _icv_close(generic_state *cd) {
 
 ICV_EXPORT size_t _icv_iconvstr(const char *inarray, size_t *inlen, char *outarray, size_t *outlen,
                                 int flags) {
+  // A null array has no bytes to convert: with a length that says otherwise the call fails, as
+  // a handle would otherwise take the null input pointer for a reset and report success.
+  if (inarray == nullptr && *inlen != 0) {
+    errno = EINVAL;
+    return static_cast<size_t>(-1);
+  }
   // Only skipping NUL characters and substituting illegal input have a meaning for a string.
   generic_state *cd = _icv_open_attr(flags & (CONV_SKIP_NUL | CONV_SUBST_INVALID), nullptr);
   if (cd == ICV_INVALID_HANDLE)

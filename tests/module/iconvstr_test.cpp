@@ -81,4 +81,26 @@ TEST(iconvstr, converts_the_prose_fixture_in_one_call_as_the_reference_does) {
   EXPECT_EQ(std::string(out.data(), out.size()), reference);
 }
 
+TEST(iconvstr, a_null_input_array_with_a_length_is_einval_and_touches_nothing) {
+  char out[8] = {'\x5A'};
+  for (const size_t length : {size_t{1}, size_t{4096}}) {
+    size_t in_left = length;
+    size_t out_left = sizeof out;
+    errno = 0;
+    const call_result r =
+        convert_string(gb18030_utf8(), nullptr, &in_left, out, &out_left, CONV_SUBST_INVALID);
+    EXPECT_TRUE(r.failed()) << length;
+    EXPECT_EQ(r.error, EINVAL);
+    EXPECT_EQ(in_left, length);
+    EXPECT_EQ(out_left, sizeof out);
+    EXPECT_EQ(out[0], '\x5A');
+  }
+  // No bytes at a null address is an empty string.
+  size_t in_left = 0;
+  size_t out_left = sizeof out;
+  const call_result empty = convert_string(gb18030_utf8(), nullptr, &in_left, out, &out_left, 0);
+  EXPECT_EQ(empty.value, 0u);
+  EXPECT_EQ(out_left, sizeof out);
+}
+
 } // namespace
