@@ -12,6 +12,13 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// The reader of the output pipe has gone (icv big | head): the program ends quietly, as though
+// killed by SIGPIPE, like the other programs of such a pipeline.
+class output_closed : public std::exception {
+public:
+  const char *what() const noexcept override { return "the output pipe was closed"; }
+};
+
 // "<what>: <the text of errno value error>"
 std::string with_reason(const std::string &what, int error);
 

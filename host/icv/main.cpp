@@ -1,5 +1,6 @@
 // icv: converts files from one character set to another through a conversion module, in the
 // habits of iconv(1).
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -31,8 +32,11 @@ constexpr int exit_trouble = 2;
 
 // Writes a text to standard output, for --help, --version and -l.
 void print(const std::string &text) {
-  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    if (errno == EPIPE)
+      throw output_closed();
     throw fatal_error(with_reason("cannot write output", errno));
+  }
 }
 
 const char *summary_verb(const options &o) {
@@ -102,8 +106,19 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   std::vector<std::string> inputs = o.inputs;
   if (inputs.empty())
     inputs.emplace_back("-");
+  // A file that cannot be opened is reported and passed over, as iconv(1) does; the status is
+  // then 2 and an output file of -o keeps its old contents.
+  bool input_missed = false;
   for (const std::string &path : inputs) {
-    input_file input(path);
+    std::optional<input_file> opened;
+    try {
+      opened.emplace(path);
+    } catch (const fatal_error &e) {
+      diag.message(e.what());
+      input_missed = true;
+      continue;
+    }
+    input_file &input = *opened;
     log.start_input(input.name());
     progress.start(input.name(), input.size());
     const std::optional<illegal_sequence> stop = converter.convert(input, log);
@@ -113,13 +128,14 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
       return exit_illegal; // an output file of -o keeps its old contents
     }
   }
-  if (file)
-    file->commit();
-  if (log.sequences() == 0)
-    return exit_clean;
-  if (!o.silent)
+  if (file && !input_missed)
+    if (const std::optional<std::string> warning = file->commit(); warning && !o.silent)
+      diag.message(*warning);
+  if (log.sequences() > 0 && !o.silent)
     diag.message(summary_text(log.sequences(), log.bytes(), summary_verb(o)));
-  return exit_illegal;
+  if (input_missed)
+    return exit_trouble;
+  return log.sequences() == 0 ? exit_clean : exit_illegal;
 }
 
 int run(std::span<const std::string_view> args) {
@@ -146,6 +162,11 @@ int run(std::span<const std::string_view> args) {
     if (o.list)
       return list_conversions(dir);
     return convert(o, dir, diag);
+  } catch (const output_closed &) {
+    // Quietly, with the status of the programs of a pipeline that its reader left.
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+    return exit_trouble;
   } catch (const fatal_error &e) {
     diag.message(e.what());
     return exit_trouble;
@@ -160,7 +181,7 @@ int run(std::span<const std::string_view> args) {
 } // namespace icv
 
 int main(int argc, char **argv) {
-  // A closed pipe shows as EPIPE from write(), reported like any write error.
+  // A closed pipe shows as EPIPE from write(), so that the program ends as it chooses.
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   return icv::run(args);

@@ -2,17 +2,23 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <filesystem>
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 #include <vector>
 
 #include "fatal_error.h"
+#include "interrupt_cleanup.h"
+#include "output_target.h"
 
 namespace icv {
 
 namespace {
+
+constexpr mode_t set_id_bits = S_ISUID | S_ISGID;
 
 mode_t new_file_mode() {
   const mode_t mask = ::umask(0);
@@ -20,39 +26,112 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
+std::string user_name(uid_t uid) {
+  const passwd *pw = ::getpwuid(uid);
+  return pw != nullptr ? pw->pw_name : std::to_string(uid);
+}
+
+std::string group_name(gid_t gid) {
+  const group *gr = ::getgrgid(gid);
+  return gr != nullptr ? gr->gr_name : std::to_string(gid);
+}
+
+std::string owner_text(uid_t uid, gid_t gid) {
+  return user_name(uid) + ":" + group_name(gid);
+}
+
+// Best effort: the rename is then as durable as the data, but the output is in place already.
+void sync_directory(const std::string &dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  static_cast<void>(::fsync(fd));
+  ::close(fd);
+}
+
+std::string directory_of(const std::string &path) {
+  const std::string dir = std::filesystem::path(path).parent_path().string();
+  return dir.empty() ? "." : dir;
+}
+
 } // namespace
 
 output_file::output_file() : fd_(STDOUT_FILENO) {}
 
 output_file::output_file(const std::string &path) : fd_(-1), path_(path) {
-  // Through a symbolic link, the file it names is replaced, not the link.
-  std::error_code ec;
-  const std::filesystem::path resolved = std::filesystem::canonical(path, ec);
-  target_ = ec ? path : resolved.string();
-
-  struct stat st {};
-  const bool exists = ::stat(target_.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) {
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  const output_target target = find_output_target(path);
+  target_ = target.path;
+  switch (target.what) {
+  case output_target::kind::descriptor:
+    fd_ = target.descriptor;
+    return;
+  case output_target::kind::special_file:
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0)
       throw fatal_error(with_reason("cannot open output file `" + path + "'", errno));
+    owned_ = true;
+    return;
+  case output_target::kind::regular_file:
+    replaced_ = target.status;
+    make_temporary(path, true);
+    return;
+  case output_target::kind::new_file:
+    make_temporary(path, false);
     return;
   }
-  std::string pattern = target_ + ".icv-XXXXXX";
+}
+
+void output_file::make_temporary(const std::string &path, bool target_exists) {
+  // A short name, so that a target name of any length that the directory allows leaves room.
+  const std::string dir = directory_of(target_);
+  const std::string pattern = dir + "/.icv-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd_ < 0)
-    throw fatal_error(with_reason("cannot open output file `" + path + "'", errno));
+  {
+    const interrupts_blocked blocked;
+    remove_on_interrupt(name.data());
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+      const int error = errno;
+      keep_on_interrupt();
+      if (target_exists)
+        throw fatal_error(with_reason("cannot create a temporary file in `" + dir +
+                                          "' for output file `" + path + "'",
+                                      error));
+      throw fatal_error(with_reason("cannot open output file `" + path + "'", error));
+    }
+    remove_on_interrupt(name.data()); // now with the name mkostemp chose
+  }
+  owned_ = true;
   temporary_ = std::string(name.data());
-  ::fchmod(fd_, exists ? (st.st_mode & 07777) : new_file_mode());
+  if (!replaced_)
+    return;
+  // The file is still of mode 0600 here, so nobody else can read it while it changes hands.
+  const struct stat &old = *replaced_;
+  int error = 0;
+  if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+    error = errno;
+    static_cast<void>(::fchown(fd_, static_cast<uid_t>(-1), old.st_gid)); // the group at least
+  }
+  struct stat now {};
+  if (::fstat(fd_, &now) != 0 || now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+    std::string text =
+        "warning: `" + path + "' now belongs to " + owner_text(now.st_uid, now.st_gid) + ", not " +
+        owner_text(old.st_uid, old.st_gid) + " (" + std::strerror(error != 0 ? error : EPERM) + ")";
+    if ((old.st_mode & set_id_bits) != 0)
+      text += "; its set-user-ID and set-group-ID bits are cleared";
+    ownership_warning_ = text;
+  }
 }
 
 output_file::~output_file() {
-  if (path_ && fd_ >= 0)
+  if (owned_ && fd_ >= 0)
     ::close(fd_);
-  if (temporary_)
+  if (temporary_) {
+    const interrupts_blocked blocked;
     ::unlink(temporary_->c_str());
+    keep_on_interrupt();
+  }
 }
 
 void output_file::write(std::span<const char> bytes) {
@@ -61,24 +140,44 @@ void output_file::write(std::span<const char> bytes) {
     if (n < 0) {
       if (errno == EINTR)
         continue;
+      if (errno == EPIPE)
+        throw output_closed();
       fail_write(errno);
     }
     bytes = bytes.subspan(static_cast<std::size_t>(n));
   }
 }
 
-void output_file::commit() {
-  if (!path_)
-    return;
+std::optional<std::string> output_file::commit() {
+  if (!path_ || !owned_)
+    return std::nullopt;
+  if (temporary_) {
+    mode_t mode = new_file_mode();
+    if (replaced_) {
+      mode = replaced_->st_mode & 07777;
+      if (ownership_warning_)
+        mode &= ~set_id_bits;
+    }
+    // After fchown, which may clear the set-id bits; synced before the rename, so that a crash
+    // leaves the old file or the whole new one.
+    if (::fchmod(fd_, mode) != 0 || (::fsync(fd_) != 0 && errno != EINVAL))
+      fail_write(errno);
+  }
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0)
     fail_write(errno);
   if (temporary_) {
-    if (std::rename(temporary_->c_str(), target_.c_str()) != 0)
-      fail_write(errno);
-    temporary_.reset();
+    {
+      const interrupts_blocked blocked;
+      if (std::rename(temporary_->c_str(), target_.c_str()) != 0)
+        fail_write(errno);
+      keep_on_interrupt();
+      temporary_.reset();
+    }
+    sync_directory(directory_of(target_));
   }
+  return ownership_warning_;
 }
 
 void output_file::fail_write(int error) const {

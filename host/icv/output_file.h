@@ -1,12 +1,17 @@
 // The converter's output: standard output, or the file of -o.
 //
-// A regular file (or one that does not exist yet) is written to a temporary file beside it,
-// which commit() renames over it: until then the file keeps its old contents, also when it is
-// one of the inputs or the conversion fails. Other files (devices, pipes) are written directly.
+// A regular file (or one that does not exist yet) is written to a temporary file ".icv-XXXXXX"
+// in its directory, which commit() syncs and renames over it: until then the file keeps its old
+// contents, also when it is one of the inputs or the conversion fails, and no file is created
+// when the conversion stops. The new file keeps the old one's owner, group and mode; a file with
+// other hard links becomes a file of its own. A signal removes the temporary file (see
+// interrupt_cleanup.h). A name that stands for an open descriptor (/dev/stdout) is written
+// through it, and so are other files (devices, pipes).
 #pragma once
 
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 #include "byte_stream.h"
 
@@ -16,25 +21,32 @@ class output_file : public byte_sink {
 public:
   // Standard output.
   output_file();
-  // The file at path. Throws fatal_error ("cannot open output file").
+  // The file at path. Throws fatal_error ("cannot open output file", "cannot create a
+  // temporary file").
   explicit output_file(const std::string &path);
   output_file(const output_file &) = delete;
   output_file &operator=(const output_file &) = delete;
   // Removes the temporary file when commit() was not reached.
   ~output_file() override;
 
-  // Throws fatal_error ("cannot write output" / "cannot write output file").
+  // Throws output_closed when the reader of a pipe has gone, fatal_error ("cannot write
+  // output" / "cannot write output file") for other failures.
   void write(std::span<const char> bytes) override;
-  // Puts the output in place. Throws fatal_error.
-  void commit();
+  // Puts the output in place. Returns a warning for the user when the replaced file's owner or
+  // group could not be kept. Throws fatal_error.
+  [[nodiscard]] std::optional<std::string> commit();
 
 private:
   [[noreturn]] void fail_write(int error) const;
+  void make_temporary(const std::string &target, bool target_exists);
 
   int fd_;
+  bool owned_ = false;                   // closed here
   std::optional<std::string> path_;      // of -o, as given
   std::optional<std::string> temporary_; // beside the target, renamed over it by commit()
   std::string target_;                   // what the temporary file replaces
+  std::optional<struct stat> replaced_;  // the old file's status
+  std::optional<std::string> ownership_warning_;
 };
 
 // An output that keeps nothing, for --check.

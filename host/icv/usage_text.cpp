@@ -8,9 +8,13 @@ Reads the FILEs in order, or standard input when there is none or a FILE is "-".
 
   -f, --from-code=NAME  convert from NAME (default GB18030)
   -t, --to-code=NAME    convert to NAME (default UTF-8)
-  -o, --output=FILE     write to FILE instead of standard output; FILE is replaced
-                        only when the conversion runs to its end, so it may also
-                        be an input
+  -o, --output=FILE     write to FILE instead of standard output. A new file
+                        takes FILE's place, with its owner, group and mode, only
+                        when every input was read and the conversion ran to its
+                        end, so FILE may also be an input; other hard links of
+                        FILE keep the old contents. Symbolic links are followed
+                        (also to a file yet to be made). /dev/stdout, /dev/fd/N
+                        and /proc/self/fd/N are written through the descriptor.
   -l, --list            list the conversions of the module directory
       --module-dir=DIR  take the modules from DIR (default: lib/iconv beside the
                         program's own bin directory)
@@ -35,7 +39,8 @@ columns count from 1, columns in characters.
 Messages on standard error:
   icv: FILE: illegal input sequence at position N
   icv: FILE: incomplete character or shift sequence at end of buffer (position N)
-      the conversion stopped there; all that came before was written
+      the conversion stopped there; all that came before was written to
+      standard output, while a FILE of -o is left as it was (or not made)
   icv: N illegal input sequences (M bytes) dropped|replaced|escaped|found
       summary after -c, --replace, --hex, --check
   icv: warning: FILE: text at position N already reads as an escape ...
@@ -43,6 +48,11 @@ Messages on standard error:
   icv: cannot open input file `FILE': REASON
   icv: cannot read input file `FILE': REASON
   icv: cannot open output file `FILE': REASON
+  icv: cannot create a temporary file in `DIR' for output file `FILE': REASON
+      -o writes beside FILE first, so its directory must be writable
+  icv: warning: `FILE' now belongs to USER:GROUP, not USER:GROUP (REASON)
+      -o could not keep the owner or group; set-user-ID and set-group-ID bits
+      are then cleared (and the message says so)
   icv: cannot write output: REASON
   icv: cannot write output file `FILE': REASON
   icv: conversion from `FROM' to `TO' is not supported
@@ -56,7 +66,10 @@ Exit status:
   0  the input was converted and nothing illegal was met
   1  illegal input was met (the conversion stopped there, or dropped, replaced
      or escaped it)
-  2  a usage error, or a file or module that cannot be read or written
+  2  a usage error, or a file or module that cannot be read or written; an
+     input that cannot be opened is passed over, and the others are converted
+A closed output pipe (icv big | head) ends icv quietly, as SIGPIPE does. SIGINT,
+SIGTERM and SIGHUP remove the temporary file of -o, then end icv by the signal.
 )";
 
 const char version_text[] = "icv (" ICV_PROJECT_NAME ") " ICV_VERSION "\n";

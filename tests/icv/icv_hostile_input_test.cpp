@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
@@ -499,18 +500,21 @@ TEST(icv_hostile_input, a_file_of_nothing_but_escapes_warns_once_under_hex) {
   EXPECT_TRUE(read_file(f) == escapes) << "the input was changed";
 }
 
-TEST(icv_hostile_input, megabytes_that_cannot_be_written_end_with_status_2_under_each_policy) {
+TEST(icv_hostile_input, megabytes_that_cannot_be_written_end_at_once_under_each_policy) {
   // The stop comes a megabyte in, after output that cannot be written; the policies write
-  // throughout. Neither signal nor summary: one message, status 2.
+  // throughout. No summary: a full device gives one message and status 2; a closed pipe ends
+  // the program quietly by SIGPIPE, as the other programs of a pipeline end.
   const icv_test::scratch_dir dir;
   const std::string f = dir.file("random.bin", hostile_bytes());
   struct target_case {
     output_target target;
+    int status;
+    int signal;
     std::string err;
   };
   const target_case targets[] = {
-      {output_target::full_device, "icv: cannot write output: No space left on device\n"},
-      {output_target::closed_pipe, "icv: cannot write output: Broken pipe\n"},
+      {output_target::full_device, 2, 0, "icv: cannot write output: No space left on device\n"},
+      {output_target::closed_pipe, -1, SIGPIPE, ""},
   };
   for (const target_case &t : targets)
     for (const std::vector<std::string> &options :
@@ -518,7 +522,8 @@ TEST(icv_hostile_input, megabytes_that_cannot_be_written_end_with_status_2_under
       std::vector<std::string> args = options;
       args.push_back(f);
       const icv_test::icv_result r = run_icv(args, "", t.target);
-      EXPECT_EQ(r.status, 2) << t.err << options.size();
+      EXPECT_EQ(r.status, t.status) << t.err << options.size();
+      EXPECT_EQ(r.signal, t.signal);
       EXPECT_EQ(r.err, t.err);
     }
   EXPECT_TRUE(read_file(f) == hostile_bytes()) << "the input was changed";

@@ -1,6 +1,7 @@
 // Every message of the converter, with its exit status.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "icv_process.h"
@@ -94,14 +95,38 @@ TEST(icv_messages, files_that_cannot_be_read_end_with_status_2) {
   const std::string missing = dir.path("missing.txt");
   const std::string directory = dir.path("");
   const message_case cases[] = {
-      {{missing}, "", 2, "",
+      {{missing},
+       "",
+       2,
+       "",
        "icv: cannot open input file `" + missing + "': No such file or directory\n"},
-      // What came before is written; the conversion ends at the file that cannot be read.
-      {{sample_gb, missing, sample_gb}, "", 2, sample_utf8,
+      // A file that cannot be opened is passed over; the others are converted in order.
+      {{sample_gb, missing, sample_gb},
+       "",
+       2,
+       sample_utf8 + sample_utf8,
        "icv: cannot open input file `" + missing + "': No such file or directory\n"},
-      {{directory}, "", 2, "",
+      {{missing, "-c", "-", dir.path("missing-too")},
+       "a\x80",
+       2,
+       "a",
+       "icv: cannot open input file `" + missing +
+           "': No such file or directory\n"
+           "icv: cannot open input file `" +
+           dir.path("missing-too") +
+           "': No such file or directory\n"
+           "icv: 1 illegal input sequence (1 byte) dropped\n"},
+      // A file that fails while it is read ends the conversion there.
+      {{sample_gb, directory, sample_gb},
+       "",
+       2,
+       sample_utf8,
        "icv: cannot read input file `" + directory + "': Is a directory\n"},
-      {{"-o", dir.path("no/such/dir/out.txt"), sample_gb}, "", 2, "",
+      {{directory}, "", 2, "", "icv: cannot read input file `" + directory + "': Is a directory\n"},
+      {{"-o", dir.path("no/such/dir/out.txt"), sample_gb},
+       "",
+       2,
+       "",
        "icv: cannot open output file `" + dir.path("no/such/dir/out.txt") +
            "': No such file or directory\n"},
   };
@@ -114,9 +139,15 @@ TEST(icv_messages, write_errors_are_reported_with_status_2) {
   EXPECT_EQ(full.status, 2);
   EXPECT_EQ(full.err, "icv: cannot write output: No space left on device\n");
 
-  const icv_test::icv_result pipe = run_icv({sample_gb}, "", output_target::closed_pipe);
-  EXPECT_EQ(pipe.status, 2);
-  EXPECT_EQ(pipe.err, "icv: cannot write output: Broken pipe\n");
+  // A pipe whose reader has gone ends the program quietly, by SIGPIPE, as head's writers end.
+  for (const std::vector<std::string> &args : {std::vector<std::string>{sample_gb},
+                                               {"-o", "/dev/stdout", sample_gb},
+                                               {"--help"},
+                                               {"-l"}}) {
+    const icv_test::icv_result pipe = run_icv(args, "", output_target::closed_pipe);
+    EXPECT_EQ(pipe.signal, SIGPIPE) << args.front();
+    EXPECT_EQ(pipe.err, "");
+  }
 
   const icv_test::icv_result file = run_icv({"-o", "/dev/full", sample_gb});
   EXPECT_EQ(file.status, 2);

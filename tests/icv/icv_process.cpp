@@ -1,95 +1,219 @@
 #include "icv_process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
-#include <spawn.h>
+#include <pwd.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace icv_test {
 
 namespace {
 
-void check(int result, const char *what) {
-  if (result != 0)
+void check(bool ok, const char *what) {
+  if (!ok)
     throw std::runtime_error(std::string(what) + " failed");
 }
 
-icv_result run_program(const std::vector<std::string> &argv_strings, const std::string &input,
-                       output_target target) {
-  const scratch_dir io;
-  const std::string in_path = io.file("stdin", input);
-  const std::string out_path = io.path("stdout");
-  const std::string err_path = io.path("stderr");
+// What a child is started with; its standard streams are opened before it takes the user's
+// credentials, so that they may lie where only the test can go.
+struct launch {
+  std::vector<std::string> argv;
+  std::string stdin_path;
+  std::string stdout_path; // with output_target::captured
+  std::string stderr_path;
+  output_target target = output_target::captured;
+  std::optional<credentials> user;
+};
 
-  posix_spawn_file_actions_t actions;
-  check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in_path.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  int pipe_fds[2] = {-1, -1};
-  switch (target) {
-  case output_target::captured:
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    break;
-  case output_target::closed_pipe:
-    check(::pipe(pipe_fds), "pipe");
-    ::close(pipe_fds[0]);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
-    break;
-  case output_target::full_device:
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
-    break;
-  }
+[[noreturn]] void child_fails() {
+  ::_exit(127);
+}
 
-  std::vector<std::string> strings = argv_strings;
+void open_as(int fd, const char *path, int flags) {
+  const int opened = ::open(path, flags, 0600);
+  if (opened < 0 || ::dup2(opened, fd) < 0)
+    child_fails();
+  ::close(opened);
+}
+
+pid_t start(const launch &l) {
+  std::vector<std::string> strings = l.argv;
   std::vector<char *> argv;
   for (std::string &a : strings)
     argv.push_back(a.data());
   argv.push_back(nullptr);
-
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  int pipe_fds[2] = {-1, -1};
+  if (l.target == output_target::closed_pipe) {
+    check(::pipe(pipe_fds) == 0, "pipe");
+    ::close(pipe_fds[0]);
+  }
+  const pid_t pid = ::fork();
+  check(pid >= 0, "fork");
+  if (pid == 0) {
+    // The test's own signal dispositions and mask are not the program's.
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+      std::signal(s, SIG_DFL);
+    open_as(STDIN_FILENO, l.stdin_path.c_str(), O_RDONLY);
+    open_as(STDERR_FILENO, l.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    switch (l.target) {
+    case output_target::captured:
+      open_as(STDOUT_FILENO, l.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+      break;
+    case output_target::closed_pipe:
+      if (::dup2(pipe_fds[1], STDOUT_FILENO) < 0)
+        child_fails();
+      ::close(pipe_fds[1]);
+      break;
+    case output_target::full_device:
+      open_as(STDOUT_FILENO, "/dev/full", O_WRONLY);
+      break;
+    }
+    if (l.user &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(l.user->gid) != 0 || ::setuid(l.user->uid) != 0))
+      child_fails();
+    ::execv(argv[0], argv.data());
+    child_fails();
+  }
   if (pipe_fds[1] >= 0)
     ::close(pipe_fds[1]);
-  check(spawned, "posix_spawn");
-  int wstatus = 0;
-  while (::waitpid(pid, &wstatus, 0) < 0)
-    if (errno != EINTR)
-      throw std::runtime_error("waitpid failed");
+  return pid;
+}
 
+icv_result result_of(int wstatus) {
   icv_result result;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  if (target == output_target::captured)
-    result.out = read_file(out_path);
-  result.err = read_file(err_path);
+  result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
   return result;
+}
+
+icv_result run(launch l, const std::string &input) {
+  const scratch_dir io;
+  l.stdin_path = io.file("stdin", input);
+  l.stdout_path = io.path("stdout");
+  l.stderr_path = io.path("stderr");
+  const pid_t pid = start(l);
+  int wstatus = 0;
+  while (::waitpid(pid, &wstatus, 0) < 0)
+    check(errno == EINTR, "waitpid");
+  icv_result result = result_of(wstatus);
+  if (l.target == output_target::captured)
+    result.out = read_file(l.stdout_path);
+  result.err = read_file(l.stderr_path);
+  return result;
+}
+
+std::vector<std::string> with_program(const std::vector<std::string> &args) {
+  std::vector<std::string> argv{ICV_PROGRAM};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
 }
 
 } // namespace
 
 icv_result run_icv(const std::vector<std::string> &args, const std::string &input,
                    output_target target) {
-  std::vector<std::string> argv{ICV_PROGRAM};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return run_program(argv, input, target);
+  launch l;
+  l.argv = with_program(args);
+  l.target = target;
+  return run(l, input);
 }
 
 icv_result run_icv_within(std::size_t address_space_kib, const std::vector<std::string> &args) {
-  std::vector<std::string> argv{"/bin/sh", "-c",
-                                "ulimit -v " + std::to_string(address_space_kib) +
-                                    " && exec \"$0\" \"$@\"",
-                                ICV_PROGRAM};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return run_program(argv, "", output_target::captured);
+  return run_shell("ulimit -v " + std::to_string(address_space_kib) + " && exec \"$0\" \"$@\"",
+                   args);
+}
+
+icv_result run_icv_as(const credentials &user, const std::vector<std::string> &args,
+                      const std::string &input) {
+  launch l;
+  l.argv = with_program(args);
+  l.user = user;
+  return run(l, input);
+}
+
+icv_result run_shell(const std::string &script, const std::vector<std::string> &args) {
+  launch l;
+  l.argv = {"/bin/sh", "-c", script};
+  const std::vector<std::string> rest = with_program(args);
+  l.argv.insert(l.argv.end(), rest.begin(), rest.end());
+  return run(l, "");
+}
+
+std::optional<gid_t> group_id(const std::string &name) {
+  const group *gr = ::getgrnam(name.c_str());
+  if (gr == nullptr)
+    return std::nullopt;
+  return gr->gr_gid;
+}
+
+std::optional<credentials> nobody_when_root() {
+  const passwd *pw = ::getpwnam("nobody");
+  const std::optional<gid_t> nogroup = group_id("nogroup");
+  if (::geteuid() != 0 || pw == nullptr || !nogroup)
+    return std::nullopt;
+  const credentials nobody{pw->pw_uid, *nogroup};
+  // The build tree must be open to that user too.
+  if (run_icv_as(nobody, {"--version"}).status != 0)
+    return std::nullopt;
+  return nobody;
+}
+
+icv_child::icv_child(const std::vector<std::string> &args, const std::string &stdout_path) {
+  launch l;
+  l.argv = with_program(args);
+  l.stdin_path = "/dev/null";
+  l.stdout_path = stdout_path;
+  l.stderr_path = "/dev/null";
+  pid_ = start(l);
+}
+
+icv_child::~icv_child() {
+  if (reaped_)
+    return;
+  ::kill(pid_, SIGKILL);
+  int wstatus = 0;
+  while (::waitpid(pid_, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+}
+
+void icv_child::send(int signal_number) const {
+  check(::kill(pid_, signal_number) == 0, "kill");
+}
+
+std::optional<icv_result> icv_child::wait_for(std::chrono::milliseconds limit) {
+  int wstatus = 0;
+  pid_t done = 0;
+  const bool ended = eventually(
+      [&] {
+        done = ::waitpid(pid_, &wstatus, WNOHANG);
+        return done == pid_;
+      },
+      limit);
+  if (!ended)
+    return std::nullopt;
+  reaped_ = true;
+  return result_of(wstatus);
+}
+
+bool eventually(const std::function<bool()> &condition, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (condition())
+      return true;
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 scratch_dir::scratch_dir() {
@@ -126,6 +250,8 @@ std::string source_path(const std::string &relative) {
   return std::string(ICV_SOURCE_DIR) + "/" + relative;
 }
 
-std::string module_dir() { return ICV_MODULE_DIR; }
+std::string module_dir() {
+  return ICV_MODULE_DIR;
+}
 
 } // namespace icv_test

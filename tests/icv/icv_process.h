@@ -2,8 +2,12 @@
 // wrote and its exit status.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace icv_test {
@@ -17,8 +21,15 @@ enum class output_target {
 
 struct icv_result {
   int status = -1; // the exit status; -1 when the child did not exit normally
+  int signal = 0;  // the signal that ended the child, or 0
   std::string out;
   std::string err;
+};
+
+// The user and group a child runs as (only root can start one so).
+struct credentials {
+  uid_t uid;
+  gid_t gid;
 };
 
 // Runs "icv args..." with input on its standard input.
@@ -27,6 +38,41 @@ icv_result run_icv(const std::vector<std::string> &args, const std::string &inpu
 
 // The same with the child's address space limited to the given size (ulimit -v).
 icv_result run_icv_within(std::size_t address_space_kib, const std::vector<std::string> &args);
+
+// The same as another user, with no supplementary groups.
+icv_result run_icv_as(const credentials &user, const std::vector<std::string> &args,
+                      const std::string &input = "");
+
+// Runs "/bin/sh -c script icv args...": the script names the program as "$0" and its arguments
+// as "$@".
+icv_result run_shell(const std::string &script, const std::vector<std::string> &args = {});
+
+// The user "nobody" and the groups "nogroup" and "daemon", when this process is root and they
+// exist: the tests of other users' files need them.
+std::optional<credentials> nobody_when_root();
+std::optional<gid_t> group_id(const std::string &name);
+
+// icv started in the background with its standard output in a file, to be signalled. Killed
+// and reaped at the end if still running.
+class icv_child {
+public:
+  icv_child(const std::vector<std::string> &args, const std::string &stdout_path);
+  icv_child(const icv_child &) = delete;
+  icv_child &operator=(const icv_child &) = delete;
+  ~icv_child();
+
+  void send(int signal_number) const;
+  // Waits for the child to end, at most the given time; the output is not read back.
+  std::optional<icv_result> wait_for(std::chrono::milliseconds limit);
+
+private:
+  pid_t pid_;
+  std::string err_path_;
+  bool reaped_ = false;
+};
+
+// Polls the condition every 10 ms until it holds or the time is up; returns whether it held.
+bool eventually(const std::function<bool()> &condition, std::chrono::milliseconds limit);
 
 // A directory of its own for one test, removed with everything in it at the end.
 class scratch_dir {

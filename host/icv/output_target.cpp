@@ -1,0 +1,99 @@
+#include "output_target.h"
+
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <filesystem>
+#include <string_view>
+#include <unistd.h>
+
+#include "fatal_error.h"
+
+namespace icv {
+
+namespace {
+
+// The kernel's own limit on links followed in one lookup.
+constexpr int max_links = 40;
+
+[[noreturn]] void refuse(const std::string &name, int error) {
+  throw fatal_error(with_reason("cannot open output file `" + name + "'", error));
+}
+
+// N of "<prefix>N", or -1.
+int number_after(std::string_view text, std::string_view prefix) {
+  if (!text.starts_with(prefix))
+    return -1;
+  text.remove_prefix(prefix.size());
+  int n = -1;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty() || text[0] == '+')
+    return -1;
+  return n;
+}
+
+} // namespace
+
+int descriptor_named(const std::string &name) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
+  if (ec)
+    return -1;
+  const std::string path = absolute.lexically_normal().string();
+  if (path == "/dev/stdin")
+    return STDIN_FILENO;
+  if (path == "/dev/stdout")
+    return STDOUT_FILENO;
+  if (path == "/dev/stderr")
+    return STDERR_FILENO;
+  const std::string own_fd_dir = "/proc/" + std::to_string(::getpid()) + "/fd/";
+  for (const std::string_view prefix :
+       {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
+        std::string_view("/proc/thread-self/fd/"), std::string_view(own_fd_dir)})
+    if (const int n = number_after(path, prefix); n >= 0)
+      return n;
+  return -1;
+}
+
+output_target find_output_target(const std::string &name) {
+  if (name.empty())
+    refuse(name, ENOENT);
+  std::filesystem::path at = name;
+  for (int links = 0;; ++links) {
+    if (const int fd = descriptor_named(at.string()); fd >= 0) {
+      if (::fcntl(fd, F_GETFL) < 0)
+        refuse(name, errno);
+      return {output_target::kind::descriptor, fd, at.string(), {}};
+    }
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) {
+      if (errno != ENOENT)
+        refuse(name, errno);
+      // A file to be made: its name must be one a file can have.
+      const std::filesystem::path file = at.filename();
+      if (file.empty() || file == "." || file == "..")
+        refuse(name, EISDIR);
+      return {output_target::kind::new_file, -1, at.string(), {}};
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      if (!S_ISREG(st.st_mode))
+        return {output_target::kind::special_file, -1, at.string(), {}};
+      // Replacing needs no right to write the file itself, but a file its owner made
+      // read-only is refused, as writing into it would be.
+      const int probe = ::open(at.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (probe < 0)
+        refuse(name, errno);
+      ::close(probe);
+      return {output_target::kind::regular_file, -1, at.string(), st};
+    }
+    if (links == max_links)
+      refuse(name, ELOOP);
+    std::error_code ec;
+    const std::filesystem::path link = std::filesystem::read_symlink(at, ec);
+    if (ec)
+      refuse(name, ec.value());
+    at = link.is_absolute() ? link : at.parent_path() / link;
+  }
+}
+
+} // namespace icv
