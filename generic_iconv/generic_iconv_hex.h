@@ -1,14 +1,20 @@
-// Hex-escape restoration: the escape step of the loop, over an Ops policy.
+// Hex-escape restoration, over an Ops policy. An escape is six source characters: a prefix (the
+// source's illegal_prefix "IL--" for CONV_UNHEX_ILLEGAL, its non_id_prefix "NI--" for
+// CONV_UNHEX_NON_ID) and two hexadecimal digits. While either flag is set the loop first tries
+// every character as the start of an escape, and a whole escape is written as the one byte it
+// names.
 //
 // Two rules make the result independent of where the caller splits the input:
-//   - A mismatch that meets characters carried from an earlier call does what one call over the
-//     whole input would do: the carried characters are taken in order; the first one, and each
-//     later one that begins no escape, is written as text; the first later one that (with the
-//     carried characters after it) still begins an escape stays pending as the new attempt. The
-//     text goes out as one run through generic_output_str, all or nothing (E2BIG: -1 at once,
-//     every carried character still pending, nothing consumed). After the run nothing is
-//     consumed and the loop test follows, so the step starts again at the committed position
-//     and re-reads the characters this call had accepted.
+//   - An escape that the input runs out in is held open: its characters are consumed and wait in
+//     esc_buf, and the next call goes on matching with its first character. A mismatch that
+//     meets such carried characters does what one call over the whole input would do: the carried
+//     characters are taken in order; the first one, and each later one that begins no escape, is
+//     written as text; the first later one that (with the carried characters after it) still
+//     begins an escape stays pending as the new attempt. The text goes out as one run through
+//     generic_output_str, all or nothing (E2BIG: -1 at once, every carried character still
+//     pending, nothing consumed). After the run nothing is consumed and the loop test follows,
+//     so the attempt starts again at the committed position and re-reads the characters this
+//     call had accepted.
 //   - Characters pending in esc_buf while neither restoration flag is set are written first by
 //     the conversion call (generic_iconv_loop.h).
 #pragma once
@@ -18,6 +24,7 @@
 #include <cstdint>
 
 #include "generic_iconv/generic_iconv.h"
+#include "generic_iconv/generic_iconv_checkpoint.h"
 #include "generic_iconv/generic_iconv_internal.h"
 #include "generic_iconv/generic_iconv_ops.h"
 #include "generic_iconv/generic_iconv_output.h"
@@ -25,13 +32,17 @@
 
 namespace generic_engine {
 
-// How the escape step ends (step 6 of the conversion loop).
+// An escape: the four characters of a prefix, then two hexadecimal digits.
+inline constexpr int escape_prefix_chars = 4;
+inline constexpr int escape_chars = 6;
+
+// How an escape attempt ends, and what the loop does next.
 enum class hex_outcome {
-  restored,     // a byte written, its escape consumed: loop test (step 12)
-  text_written, // carried characters written as text, nothing consumed: loop test (step 12)
-  end_call,     // the input ran out inside an escape: step 13
-  e2big,        // carried characters do not fit: -1 with errno E2BIG at once, no step 13
-  no_escape,    // hand over to the ordinary read (step 7), at the committed position
+  restored,     // a byte written, its escape consumed: the loop test follows
+  text_written, // carried characters written as text, nothing consumed: the loop test follows
+  end_call,     // the input ran out inside an escape, held open in esc_buf: the call ends
+  e2big,        // carried characters do not fit: -1 with errno E2BIG at once, no roll-back
+  no_escape,    // no escape here: the ordinary read follows, at the committed position
 };
 
 // The byte of an escape's two digit characters.
@@ -56,6 +67,14 @@ inline const uint32_t *choose_escape_prefix(const generic_state *st, uint32_t fi
   return prefix;
 }
 
+// Whether code may stand at position at of an escape with this prefix: the prefix's own
+// character in the prefix, a hexadecimal digit after it.
+template <class Ops>
+[[gnu::always_inline]] inline bool fits_escape(const generic_state *st, const uint32_t *prefix,
+                                               int at, uint32_t code) {
+  return at < escape_prefix_chars ? code == prefix[at] : Ops::from_hex_to_int(st, code) != -1;
+}
+
 // Whether codes[0..n) (n at most 6) is an accepted beginning of an escape.
 template <class Ops>
 inline bool begins_escape(const generic_state *st, const uint32_t *codes, int n) {
@@ -63,8 +82,7 @@ inline bool begins_escape(const generic_state *st, const uint32_t *codes, int n)
   if (prefix == nullptr)
     return false;
   for (int p = 0; p < n; ++p) {
-    const bool ok = p < 4 ? codes[p] == prefix[p] : Ops::from_hex_to_int(st, codes[p]) != -1;
-    if (!ok)
+    if (!fits_escape<Ops>(st, prefix, p, codes[p]))
       return false;
   }
   return true;
@@ -88,11 +106,62 @@ inline bool write_pending_escape(generic_state *st, uint32_t *stage, char **outb
   return true;
 }
 
-// The escape step. stage is the loop's staging buffer.
+// A whole escape: its byte goes straight into the output, past the target descriptor, and the
+// escape's characters are committed. There is always room: the loop starts a character only
+// while the output has room, and nothing was written before the byte.
+template <class Ops>
+[[gnu::always_inline]] inline hex_outcome
+write_restored_byte(generic_state *st, const unsigned char *end, size_t src_len, const char **inbuf,
+                    size_t *inbytesleft, char **outbuf, size_t *outbytesleft) {
+  const unsigned char byte = toDecml<Ops>(st, st->esc_buf[4], st->esc_buf[5]);
+  **outbuf = static_cast<char>(byte);
+  ++*outbuf;
+  --*outbytesleft;
+  *inbuf = reinterpret_cast<const char *>(end);
+  *inbytesleft = src_len;
+  st->esc_buf_len = 0;
+  return hex_outcome::restored;
+}
+
+// The input ran out inside the escape: the accepted characters are consumed and stay in esc_buf,
+// and the next call goes on matching with its first character.
+[[gnu::always_inline]] inline hex_outcome hold_escape_open(const unsigned char *end, size_t src_len,
+                                                           const char **inbuf,
+                                                           size_t *inbytesleft) {
+  ICV_ASSERT(src_len == 0);
+  *inbuf = reinterpret_cast<const char *>(end);
+  *inbytesleft = 0;
+  return hex_outcome::end_call;
+}
+
+// A mismatch after carried characters: the leading ones that begin no escape go out as text (see
+// the rules above), the rest stay pending, and nothing of this call's input is consumed.
+template <class Ops>
+[[gnu::always_inline]] inline hex_outcome write_carried_text(generic_state *st, uint32_t *stage,
+                                                             int carried, char **outbuf,
+                                                             size_t *outbytesleft) {
+  st->esc_buf_len = carried;
+  int text = 1;
+  while (text < carried && !begins_escape<Ops>(st, st->esc_buf + text, carried - text))
+    ++text;
+  write_source_codes<Ops>(st, stage, st->esc_buf, static_cast<size_t>(text), outbuf, outbytesleft);
+  if (st->_errno == E2BIG) {
+    errno = E2BIG;
+    return hex_outcome::e2big;
+  }
+  for (int i = text; i < carried; ++i)
+    st->esc_buf[i - text] = st->esc_buf[i];
+  st->esc_buf_len = carried - text;
+  roll_back_source<Ops>(st);
+  st->_errno = 0;
+  return hex_outcome::text_written;
+}
+
+// Tries an escape at the committed input position. stage is the loop's staging buffer, which
+// holds the carried characters followed by the ones read here.
 template <class Ops>
 inline hex_outcome restore_hex_escape(generic_state *st, uint32_t *stage, const char **inbuf,
                                       size_t *inbytesleft, char **outbuf, size_t *outbytesleft) {
-  // Step 1.
   const int carried = st->esc_buf_len;
   for (int i = 0; i < carried; ++i)
     stage[i] = st->esc_buf[i];
@@ -101,70 +170,35 @@ inline hex_outcome restore_hex_escape(generic_state *st, uint32_t *stage, const 
   size_t src_len = *inbytesleft;
 
   for (;;) {
-    // Step 2. (The code is preset to "no character", which no prefix or digit equals.)
+    // The next character, its code kept in esc_buf before any test. (The code is preset to "no
+    // character", which no prefix or digit equals.)
     uint32_t code = INC_NONE;
     const int ret = read_plain<Ops>(st, pos, src_len, &code);
     stage[count] = code;
     st->esc_buf[st->esc_buf_len] = code;
-    // Steps 3 to 5.
+    // A character that cannot be read is no escape character: the ordinary read meets it again.
     if (st->_errno != 0 || ret <= 0)
       break;
     const uint32_t *const prefix = choose_escape_prefix<Ops>(st, st->esc_buf[0]);
-    if (prefix == nullptr)
+    if (prefix == nullptr || !fits_escape<Ops>(st, prefix, count, code))
       break;
-    const bool ok = count < 4 ? code == prefix[count] : Ops::from_hex_to_int(st, code) != -1;
-    if (!ok)
-      break;
-    // Step 6.
     pos += ret;
     src_len -= static_cast<size_t>(ret);
     ++count;
     ++st->esc_buf_len;
-    if (count == 6) {
-      // Step 7.
-      const unsigned char byte = toDecml<Ops>(st, st->esc_buf[4], st->esc_buf[5]);
-      **outbuf = static_cast<char>(byte);
-      ++*outbuf;
-      --*outbytesleft;
-      *inbuf = reinterpret_cast<const char *>(pos);
-      *inbytesleft = src_len;
-      st->esc_buf_len = 0;
-      return hex_outcome::restored;
-    }
-    if (src_len > 0)
-      continue;
-    // The input ran out inside the escape: the accepted characters are consumed and pending.
-    ICV_ASSERT(src_len == 0);
-    *inbuf = reinterpret_cast<const char *>(pos);
-    *inbytesleft = 0;
-    return hex_outcome::end_call;
+    if (count == escape_chars)
+      return write_restored_byte<Ops>(st, pos, src_len, inbuf, inbytesleft, outbuf, outbytesleft);
+    if (src_len == 0)
+      return hold_escape_open(pos, src_len, inbuf, inbytesleft);
   }
 
-  // Step 8: mismatch.
+  // No escape here. The characters this call accepted are not written from esc_buf: the ordinary
+  // read takes the first of them again from the committed position, and the next ones are tried
+  // again as escape starts in the following turns of the loop.
   st->_errno = 0;
-  if (carried > 0) {
-    st->esc_buf_len = carried;
-    // The first carried character is text; so is each later one that begins no escape together
-    // with the carried characters after it. The first that does stays pending.
-    int text = 1;
-    while (text < carried && !begins_escape<Ops>(st, st->esc_buf + text, carried - text))
-      ++text;
-    write_source_codes<Ops>(st, stage, st->esc_buf, static_cast<size_t>(text), outbuf,
-                            outbytesleft);
-    if (st->_errno == E2BIG) {
-      errno = E2BIG;
-      return hex_outcome::e2big;
-    }
-    for (int i = text; i < carried; ++i)
-      st->esc_buf[i - text] = st->esc_buf[i];
-    st->esc_buf_len = carried - text;
-    if (Ops::from_has_restore_udata(st))
-      Ops::from_restore_udata(st);
-    st->_errno = 0;
-    return hex_outcome::text_written;
-  }
-  if (Ops::from_has_restore_udata(st))
-    Ops::from_restore_udata(st);
+  if (carried > 0)
+    return write_carried_text<Ops>(st, stage, carried, outbuf, outbytesleft);
+  roll_back_source<Ops>(st);
   st->_errno = 0;
   st->esc_buf_len = 0;
   return hex_outcome::no_escape;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "generic_iconv/generic_iconv.h"
+#include "generic_iconv/generic_iconv_checkpoint.h"
 #include "generic_iconv/generic_iconv_internal.h"
 #include "generic_iconv/generic_iconv_ops.h"
 #include "generic_iconv/icv_assert.h"
@@ -30,8 +31,7 @@ inline int write_one(generic_state *st, uint32_t code, char **outbuf, size_t *ou
 template <class Ops>
 inline void output_str(generic_state *st, const uint32_t *incs, size_t len, char **outbuf,
                        size_t *outbytesleft) {
-  if (Ops::to_has_save_udata(st))
-    Ops::to_save_udata(st);
+  checkpoint_target<Ops>(st);
   char *const out_start = *outbuf;
   const size_t room_start = *outbytesleft;
   const size_t codes = len / 4;
@@ -43,8 +43,7 @@ inline void output_str(generic_state *st, const uint32_t *incs, size_t len, char
       for (; i < codes && incs[i] < 0x80; ++i) {
         if (i == room_start) {
           st->_errno = E2BIG;
-          if (Ops::to_has_restore_udata(st))
-            Ops::to_restore_udata(st);
+          roll_back_target<Ops>(st);
           return;
         }
         out[i] = static_cast<unsigned char>(incs[i]);
@@ -81,8 +80,7 @@ inline void output_str(generic_state *st, const uint32_t *incs, size_t len, char
     // The first failed write: nothing of the run counts as written.
     *outbuf = out_start;
     *outbytesleft = room_start;
-    if (Ops::to_has_restore_udata(st))
-      Ops::to_restore_udata(st);
+    roll_back_target<Ops>(st);
     return;
   }
 }
@@ -113,9 +111,9 @@ inline void incs_to_incs(generic_state *st, uint32_t *out, size_t *out_len, cons
   *out_len = produced;
 }
 
-// Writes pending source characters (count codes) as text, as the reset and the hex-escape step
-// do: mapped with incs_to_incs into stage when the descriptors differ, the codes themselves when
-// they are the same descriptor. The outcome shows in the state code (E2BIG).
+// Writes pending source characters (count codes) as text, as the reset and hex restoration do:
+// mapped with incs_to_incs into stage when the descriptors differ, the codes themselves when they
+// are the same descriptor. The outcome shows in the state code (E2BIG).
 template <class Ops>
 inline void write_source_codes(generic_state *st, uint32_t *stage, const uint32_t *codes,
                                size_t count, char **outbuf, size_t *outbytesleft) {
