@@ -1,0 +1,16 @@
+# What the build does so that its files can be installed under any prefix: included before the
+# targets are made.
+
+# Paths of the source and build trees never reach a compiled file: __FILE__ in assertion messages
+# and the paths of debug information are relative to the top of the tree.
+add_compile_options("-ffile-prefix-map=${PROJECT_BINARY_DIR}/=" "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
+
+# Where the installed module looks for the transliteration library: by default the lib/iconv
+# directory of the install prefix, where cmake --install puts it.
+set(ICV_TRANSLIT_PATH "" CACHE STRING
+    "Path from which the installed module loads the transliteration library (empty: PREFIX/lib/iconv/cjkv_translit.so.1)")
+if(ICV_TRANSLIT_PATH STREQUAL "")
+  set(ICV_INSTALLED_TRANSLIT_PATH "${CMAKE_INSTALL_PREFIX}/lib/iconv/cjkv_translit.so.1")
+else()
+  set(ICV_INSTALLED_TRANSLIT_PATH "${ICV_TRANSLIT_PATH}")
+endif()

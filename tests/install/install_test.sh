@@ -1,0 +1,83 @@
+#!/bin/sh
+# Installs the build tree into a scratch prefix with stripped binaries and uses it from there:
+# the layout, no path of the source or build tree in any installed file, the installed icv and
+# gconv module converting, a C program compiled against the installed headers through
+# pkg-config, and a consumer CMake project built against the CMake package.
+#
+#   install_test.sh BUILD_DIR SOURCE_DIR CONFIGURED_PREFIX
+set -eu
+
+build=$1
+src=$2
+configured_prefix=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+failures=0
+checks=0
+check() { # check DESCRIPTION COMMAND...
+  what=$1
+  shift
+  checks=$((checks + 1))
+  if ! "$@"; then
+    echo "FAIL: $what" >&2
+    failures=$((failures + 1))
+  fi
+}
+converts() { # converts EXPECTED COMMAND... < INPUT: the command writes exactly EXPECTED
+  expected=$1
+  shift
+  "$@" | cmp -s - "$expected"
+}
+sample=$src/examples/sample.gb18030.txt
+sample_utf8=$src/examples/sample.utf8.txt
+
+cmake --install "$build" --prefix "$prefix" --strip >/dev/null
+
+for file in bin/icv lib/iconv/GB18030%UTF-8.so lib/iconv/cjkv_translit.so.1 \
+  lib/gconv/gconv-modules lib/gconv/GB18030-2000.so include/icv/entry_points.h \
+  include/icv/conv_flags.h lib/pkgconfig/icv.pc lib/cmake/icv/icvConfig.cmake \
+  lib/cmake/icv/icvConfigVersion.cmake lib/cmake/icv/icvTargets.cmake share/man/man1/icv.1 \
+  share/bash-completion/completions/icv; do
+  check "installed $file" test -f "$prefix/$file"
+done
+
+no_tree_path() { ! grep -rlaF "$src" "$prefix"; }
+check "no path of the source or build tree in an installed file" no_tree_path
+translit_at_prefix() {
+  grep -qaF "$configured_prefix/lib/iconv/cjkv_translit.so.1" "$prefix/lib/iconv/GB18030%UTF-8.so"
+}
+check "the module loads the transliteration library from the prefix's lib/iconv" \
+  translit_at_prefix
+stripped() { ! readelf -S "$1" | grep -qF .symtab; }
+for binary in bin/icv lib/iconv/GB18030%UTF-8.so lib/gconv/GB18030-2000.so; do
+  check "$binary is stripped" stripped "$prefix/$binary"
+done
+
+check "installed icv converts" converts "$sample_utf8" "$prefix/bin/icv" "$sample"
+check "installed gconv module converts" converts "$sample_utf8" \
+  env GCONV_PATH="$prefix/lib/gconv" iconv -f GB18030-2000 -t UTF-8 "$sample"
+
+PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+export PKG_CONFIG_PATH
+# shellcheck disable=SC2046
+check "a C program compiles against the installed headers" \
+  cc -std=c99 -pedantic -Wall -Wextra -Werror $(pkg-config --cflags icv) \
+  "$src/examples/convert_with_module.c" -o "$work/convert_with_module" -ldl
+check "it converts with the installed module" converts "$sample_utf8" \
+  "$work/convert_with_module" "$(pkg-config --variable=moduledir icv)" <"$sample"
+
+cmake -S "$src/tests/install/consumer" -B "$work/consumer" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$prefix" -DICV_EXAMPLES_DIR="$src/examples" >/dev/null
+check "a consumer project builds against the CMake package" \
+  cmake --build "$work/consumer" >/dev/null
+module_dir=$(sed -n 1p "$work/consumer/dirs.txt")
+gconv_dir=$(sed -n 2p "$work/consumer/dirs.txt")
+check "the package names the installed module directory" test "$module_dir" = "$prefix/lib/iconv"
+check "the consumer converts with the module" converts "$sample_utf8" \
+  "$work/consumer/convert_with_module" "$module_dir" <"$sample"
+check "the consumer converts with iconv(3)" converts "$sample_utf8" \
+  env GCONV_PATH="$gconv_dir" "$work/consumer/convert_with_iconv" <"$sample"
+
+echo "$((checks - failures)) passed, $failures failed"
+[ "$failures" = 0 ]
