@@ -2,8 +2,8 @@
 """Fails when a file of a lower layer includes a header of a higher one.
 
 The layers, lowest first: the public headers (include/icv/), the engine (generic_iconv/), the
-encodings (encodings/), the module glue (module/). Each sees only its own folder and the layers
-below it. The host (host/) sees only its own folder and the public headers: of the module it knows
+encodings (encodings/), the module glue (module/), the gconv module (gconv/). Each sees only its
+own folder and the layers below it. The host (host/) sees only its own folder and the public headers: of the module it knows
 only the loaded file. Includes without a folder name are files beside the includer.
 
 Usage: check_layers.py SOURCE_DIR
@@ -19,6 +19,8 @@ ALLOWED = {
     "generic_iconv": {PUBLIC, "generic_iconv"},
     "encodings": {PUBLIC, "generic_iconv", "encodings"},
     "module": {PUBLIC, "generic_iconv", "encodings", "module"},
+    # The gconv module for glibc: a glue of its own over the module's specialised instances.
+    "gconv": {PUBLIC, "generic_iconv", "encodings", "module", "gconv"},
     "host": {PUBLIC, "host"},
 }
 # Headers that a layer may include against the rule: the byte classes of GB18030, which include

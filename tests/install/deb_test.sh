@@ -9,26 +9,7 @@ set -eu
 build=$1
 src=$2
 configured_prefix=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-checks=0
-check() { # check DESCRIPTION COMMAND...
-  what=$1
-  shift
-  checks=$((checks + 1))
-  if ! "$@"; then
-    echo "FAIL: $what" >&2
-    failures=$((failures + 1))
-  fi
-}
-converts() { # converts EXPECTED COMMAND...: the command writes exactly EXPECTED
-  expected=$1
-  shift
-  "$@" | cmp -s - "$expected"
-}
-sample=$src/examples/sample.gb18030.txt
-sample_utf8=$src/examples/sample.utf8.txt
+. "$(dirname "$0")/checks.sh"
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
 set -- "$work"/out/*.deb
@@ -39,13 +20,6 @@ check "the package depends on libc6 alone (Depends: $depends)" depends_on_libc_a
 
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root$configured_prefix
-stripped() { ! readelf -S "$1" | grep -qF .symtab; }
-for binary in bin/icv lib/iconv/GB18030%UTF-8.so lib/gconv/GB18030-2000.so; do
-  check "$binary is stripped" stripped "$root/$binary"
-done
-check "unpacked icv converts" converts "$sample_utf8" "$root/bin/icv" "$sample"
-check "unpacked gconv module converts" converts "$sample_utf8" \
-  env GCONV_PATH="$root/lib/gconv" iconv -f GB18030-2000 -t UTF-8 "$sample"
+check_installed_tree "$root"
 
-echo "$((checks - failures)) passed, $failures failed"
-[ "$failures" = 0 ]
+summary

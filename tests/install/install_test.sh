@@ -10,27 +10,8 @@ set -eu
 build=$1
 src=$2
 configured_prefix=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/checks.sh"
 prefix=$work/prefix
-failures=0
-checks=0
-check() { # check DESCRIPTION COMMAND...
-  what=$1
-  shift
-  checks=$((checks + 1))
-  if ! "$@"; then
-    echo "FAIL: $what" >&2
-    failures=$((failures + 1))
-  fi
-}
-converts() { # converts EXPECTED COMMAND... < INPUT: the command writes exactly EXPECTED
-  expected=$1
-  shift
-  "$@" | cmp -s - "$expected"
-}
-sample=$src/examples/sample.gb18030.txt
-sample_utf8=$src/examples/sample.utf8.txt
 
 cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 
@@ -49,14 +30,7 @@ translit_at_prefix() {
 }
 check "the module loads the transliteration library from the prefix's lib/iconv" \
   translit_at_prefix
-stripped() { ! readelf -S "$1" | grep -qF .symtab; }
-for binary in bin/icv lib/iconv/GB18030%UTF-8.so lib/gconv/GB18030-2000.so; do
-  check "$binary is stripped" stripped "$prefix/$binary"
-done
-
-check "installed icv converts" converts "$sample_utf8" "$prefix/bin/icv" "$sample"
-check "installed gconv module converts" converts "$sample_utf8" \
-  env GCONV_PATH="$prefix/lib/gconv" iconv -f GB18030-2000 -t UTF-8 "$sample"
+check_installed_tree "$prefix"
 
 PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 export PKG_CONFIG_PATH
@@ -79,5 +53,4 @@ check "the consumer converts with the module" converts "$sample_utf8" \
 check "the consumer converts with iconv(3)" converts "$sample_utf8" \
   env GCONV_PATH="$gconv_dir" "$work/consumer/convert_with_iconv" <"$sample"
 
-echo "$((checks - failures)) passed, $failures failed"
-[ "$failures" = 0 ]
+summary
