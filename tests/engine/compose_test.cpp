@@ -1,5 +1,5 @@
-// Composition tables: the composing read, compose_match, decomposition, the reset step,
-// and the behaviour chosen for codes carried in compose_buf from an earlier call.
+// Composition tables: the composing read, compose_match, decomposition, the open match that a
+// reset writes out, and the behaviour chosen for codes carried in compose_buf from an earlier call.
 #include <gtest/gtest.h>
 
 #include <cerrno>

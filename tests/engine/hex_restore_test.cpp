@@ -127,14 +127,14 @@ TEST(hex_restore, carried_characters_that_do_not_fit_stay_pending) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.consumed, 0u);
   EXPECT_EQ(st->esc_buf_len, 2);
-  // No step 13: no source restore after the escape step's own E2BIG.
+  // The call returns at once, without the end of the call that would roll the source back.
   EXPECT_EQ(hook_log, (std::vector<std::string>{"src.save", "dst.save", "dst.restore"}));
   r = convert(st.get(), "x", 3);
   EXPECT_EQ(r.ret, 0u);
   EXPECT_EQ(r.out, "ILx");
 }
 
-TEST(hex_restore, carried_text_then_a_full_output_ends_through_step13) {
+TEST(hex_restore, carried_text_then_a_full_output_ends_the_call_with_e2big) {
   test_state st(&byte_src, &ascii_dst, CONV_UNHEX_ILLEGAL);
   convert(st.get(), "IL");
   const call_result r = convert(st.get(), "x", 2);
@@ -192,7 +192,8 @@ TEST(hex_restore, pending_characters_are_flushed_first_when_no_flag_is_set) {
   EXPECT_EQ(r.ret, 0u);
   EXPECT_EQ(r.out, "IL-ab");
   EXPECT_EQ(st->esc_buf_len, 0);
-  // Also on a call with no input, before step 4's early end.
+  // Also on a call with no input: the pending text goes out before the loop, which has nothing
+  // to convert.
   st->flags = CONV_UNHEX_ILLEGAL;
   convert(st.get(), "IL");
   st->flags = 0;

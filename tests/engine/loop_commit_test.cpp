@@ -1,4 +1,4 @@
-// The conversion loop: commit rules, step 13, NUL, the reserved codes, same-descriptor
+// The conversion loop: commit rules, the end of the call, NUL, the reserved codes, same-descriptor
 // pass-through, inc_conv, wide sides and the private-data hooks.
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ TEST(loop, wide_target_character_is_all_or_nothing) {
   EXPECT_EQ(r.room_left, 3u);
 }
 
-TEST(loop, step13_reports_e2big_when_input_is_left_and_the_output_is_full) {
+TEST(loop, call_ends_with_e2big_when_input_is_left_and_the_output_is_full) {
   test_state st(&byte_src, &ascii_dst);
   call_result r = convert(st.get(), "a", 1);
   EXPECT_EQ(r.ret, 0u);
@@ -289,7 +289,8 @@ TEST(loop, source_private_data_is_checkpointed_per_character_and_rolled_back_on_
   EXPECT_TRUE(r.failed());
   EXPECT_EQ(hook_log,
             (std::vector<std::string>{"src.save", "dst.save", "src.save", "src.restore"}));
-  // A failed run rolls the target back; E2BIG at step 13 between characters restores nothing.
+  // A failed run rolls the target back; E2BIG between characters, at the end of the call,
+  // restores nothing.
   hook_log.clear();
   st->flags = CONV_HEX_ILLEGAL;
   r = convert(st.get(), "\xFF", 5);
