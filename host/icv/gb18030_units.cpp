@@ -1,5 +1,7 @@
 #include "gb18030_units.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 
 #include "encodings/gb18030/gb18030_bytes.h"
@@ -10,7 +12,19 @@ using gb18030::is_digit;
 using gb18030::is_lead;
 using gb18030::is_two_byte_trail;
 
-const char *describe(illegal_kind kind) {
+namespace {
+
+// The supplementary planes follow each other in four-byte positions from U+10000 at 0x90308130.
+constexpr std::uint32_t first_supplementary = gb18030::four_byte_position(0x90, 0x30, 0x81, 0x30);
+constexpr std::uint32_t last_supplementary = first_supplementary + (0x10FFFF - 0x10000);
+
+std::uint32_t position_of(std::span<const unsigned char> bytes) {
+  return gb18030::four_byte_position(bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+
+} // namespace
+
+std::string describe(illegal_kind kind, std::span<const unsigned char> bytes) {
   switch (kind) {
   case illegal_kind::bad_lead_byte:
     return "byte that begins no character";
@@ -20,8 +34,19 @@ const char *describe(illegal_kind kind) {
     return "character cut off by the end of the input";
   case illegal_kind::unmapped:
     return "well-formed four-byte sequence outside the mapped range";
+  case illegal_kind::supplementary: {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X",
+                  static_cast<unsigned>(supplementary_code_point(bytes)));
+    return std::string("character ") + code +
+           " outside the Basic Multilingual Plane, which this conversion does not map";
+  }
   }
   return "";
+}
+
+char32_t supplementary_code_point(std::span<const unsigned char> bytes) {
+  return static_cast<char32_t>(0x10000 + (position_of(bytes) - first_supplementary));
 }
 
 illegal_unit classify_illegal(std::span<const unsigned char> bytes) {
@@ -46,6 +71,9 @@ illegal_unit classify_illegal(std::span<const unsigned char> bytes) {
     throw std::logic_error("the module refused an incomplete character as illegal");
   if (!is_digit(bytes[3]))
     return {4, illegal_kind::bad_trail_byte};
+  const std::uint32_t position = position_of(bytes);
+  if (position >= first_supplementary && position <= last_supplementary)
+    return {4, illegal_kind::supplementary};
   return {4, illegal_kind::unmapped};
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 
 namespace icv {
 
@@ -14,13 +15,21 @@ enum class illegal_kind {
   bad_trail_byte,
   // The input ended inside a character.
   truncated,
-  // A well-formed four-byte sequence that the module does not map (beyond 0x8431A439, such as
-  // the supplementary planes from 0x90308130 on).
+  // A well-formed four-byte sequence that the module does not map and that is no character:
+  // 0x84318A30 to 0x8F39FE39 after the Basic Multilingual Plane, and beyond 0xE3329A35.
   unmapped,
+  // The four-byte code of a character of a supplementary plane, 0x90308130 (U+10000) to
+  // 0xE3329A35 (U+10FFFF) in order, which the module does not map.
+  supplementary,
 };
 
-// What the kind is called in reports.
-const char *describe(illegal_kind kind);
+// What a unit of the kind with these bytes is called in reports: "byte that begins no
+// character", or for a supplementary-plane code "character U+21D53 outside the Basic
+// Multilingual Plane, which this conversion does not map".
+std::string describe(illegal_kind kind, std::span<const unsigned char> bytes);
+
+// The code point of the supplementary-plane character whose four-byte code is bytes.
+char32_t supplementary_code_point(std::span<const unsigned char> bytes);
 
 struct illegal_unit {
   std::size_t length;

@@ -47,7 +47,8 @@ std::string report_line(const std::string &name, std::uint64_t line, std::uint64
     hex += digits[b & 0xF];
   }
   return name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": position " +
-         std::to_string(sequence.offset) + ": " + hex + ": " + describe(sequence.kind);
+         std::to_string(sequence.offset) + ": " + hex + ": " +
+         describe(sequence.kind, sequence.view());
 }
 
 std::string summary_text(std::uint64_t sequences, std::uint64_t bytes, const std::string &what) {

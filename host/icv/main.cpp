@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "conversion_list.h"
 #include "diagnostics.h"
 #include "fatal_error.h"
 #include "host/icv_host.h"
@@ -59,14 +60,14 @@ std::string stop_message(const std::string &name, const illegal_sequence &at) {
   if (at.kind == illegal_kind::truncated)
     return name + ": incomplete character or shift sequence at end of buffer (position " +
            std::to_string(at.offset) + ")";
+  if (at.kind == illegal_kind::supplementary)
+    return name + ": " + describe(at.kind, at.view()) + ", at position " +
+           std::to_string(at.offset);
   return name + ": illegal input sequence at position " + std::to_string(at.offset);
 }
 
 int list_conversions(const std::filesystem::path &dir) {
-  std::string text;
-  for (const auto &[from, to] : conversions_in(dir))
-    text += from + " -> " + to + "\n";
-  print(text);
+  print(conversion_list_text(conversions_in(dir)));
   return exit_clean;
 }
 
@@ -83,7 +84,8 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   }
   std::optional<icv_host::handle> handle;
   try {
-    handle.emplace(*loaded, o.unhex ? CONV_UNHEX_ILLEGAL : 0);
+    handle.emplace(*loaded,
+                   (o.unhex ? CONV_UNHEX_ILLEGAL : 0) | (o.translit ? CONV_TRANSLIT_NON_ID : 0));
   } catch (const std::system_error &e) {
     throw fatal_error(with_reason("cannot open a conversion handle", e.code().value()));
   }
@@ -151,6 +153,10 @@ int run(std::span<const std::string_view> args) {
   try {
     if (o.help) {
       print(help_text);
+      return exit_clean;
+    }
+    if (o.usage) {
+      print(usage_text);
       return exit_clean;
     }
     if (o.version) {

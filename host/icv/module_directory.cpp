@@ -1,25 +1,13 @@
 #include "module_directory.h"
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 
+#include "charset_names.h"
 #include "fatal_error.h"
 #include "host/icv_host.h"
 
 namespace icv {
-
-namespace {
-
-std::string loose_name(const std::string &name) {
-  std::string key;
-  for (const char c : name)
-    if (c != '-' && c != '_')
-      key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
-}
-
-} // namespace
 
 std::filesystem::path default_module_directory() {
   std::error_code ec;
@@ -42,8 +30,11 @@ conversions_in(const std::filesystem::path &dir) {
 std::optional<std::pair<std::string, std::string>>
 find_conversion(const std::vector<std::pair<std::string, std::string>> &conversions,
                 const std::string &from, const std::string &to) {
+  const std::string source = canonical_charset(from, charset_side::source);
+  const std::string target = canonical_charset(to, charset_side::target);
   const auto match = std::ranges::find_if(conversions, [&](const auto &c) {
-    return loose_name(c.first) == loose_name(from) && loose_name(c.second) == loose_name(to);
+    return same_name(canonical_charset(c.first, charset_side::source), source) &&
+           same_name(canonical_charset(c.second, charset_side::target), target);
   });
   if (match == conversions.end())
     return std::nullopt;

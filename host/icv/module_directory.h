@@ -18,8 +18,8 @@ std::filesystem::path default_module_directory();
 std::vector<std::pair<std::string, std::string>>
 conversions_in(const std::filesystem::path &dir);
 
-// The conversion among those whose names match from and to, compared without regard to case,
-// hyphens and underscores ("utf8" names UTF-8).
+// The conversion among those whose names match from and to: the same sets by their names and
+// aliases, without regard to case (see charset_names.h).
 std::optional<std::pair<std::string, std::string>>
 find_conversion(const std::vector<std::pair<std::string, std::string>> &conversions,
                 const std::string &from, const std::string &to);

@@ -1,14 +1,31 @@
 #include "options.h"
 
 #include <charconv>
+#include <vector>
+
+#include "charset_names.h"
 
 namespace icv {
 
 namespace {
 
 enum class option_id {
-  from, to, output, drop, silent, list, replace, hex, unhex, report, check, module_dir,
-  help, version, chunk_size,
+  from,
+  to,
+  output,
+  drop,
+  silent,
+  list,
+  replace,
+  hex,
+  unhex,
+  report,
+  check,
+  module_dir,
+  help,
+  usage,
+  version,
+  chunk_size,
 };
 
 struct option_entry {
@@ -19,21 +36,14 @@ struct option_entry {
 };
 
 constexpr option_entry option_table[] = {
-    {option_id::from, 'f', "from-code", true},
-    {option_id::to, 't', "to-code", true},
-    {option_id::output, 'o', "output", true},
-    {option_id::drop, 'c', "", false},
-    {option_id::silent, 's', "silent", false},
-    {option_id::list, 'l', "list", false},
-    {option_id::replace, '\0', "replace", false},
-    {option_id::hex, '\0', "hex", false},
-    {option_id::unhex, '\0', "unhex", false},
-    {option_id::report, '\0', "report", false},
-    {option_id::check, '\0', "check", false},
-    {option_id::module_dir, '\0', "module-dir", true},
-    {option_id::help, '\0', "help", false},
-    {option_id::version, '\0', "version", false},
-    {option_id::chunk_size, '\0', "chunk-size", true},
+    {option_id::from, 'f', "from-code", true},    {option_id::to, 't', "to-code", true},
+    {option_id::output, 'o', "output", true},     {option_id::drop, 'c', "", false},
+    {option_id::silent, 's', "silent", false},    {option_id::list, 'l', "list", false},
+    {option_id::replace, '\0', "replace", false}, {option_id::hex, '\0', "hex", false},
+    {option_id::unhex, '\0', "unhex", false},     {option_id::report, '\0', "report", false},
+    {option_id::check, '\0', "check", false},     {option_id::module_dir, '\0', "module-dir", true},
+    {option_id::help, '?', "help", false},        {option_id::usage, '\0', "usage", false},
+    {option_id::version, 'V', "version", false},  {option_id::chunk_size, '\0', "chunk-size", true},
 };
 
 const option_entry *find_short(char c) {
@@ -43,18 +53,34 @@ const option_entry *find_short(char c) {
   return nullptr;
 }
 
-const option_entry *find_long(std::string_view name) {
-  for (const option_entry &opt : option_table)
-    if (!opt.long_name.empty() && opt.long_name == name)
-      return &opt;
-  return nullptr;
+// The option of that name, or of which the name is a unique beginning ("--sil"), as getopt
+// takes long options.
+const option_entry &find_long(std::string_view arg, std::string_view name) {
+  std::vector<const option_entry *> candidates;
+  for (const option_entry &opt : option_table) {
+    if (opt.long_name.empty() || !opt.long_name.starts_with(name) || name.empty())
+      continue;
+    if (opt.long_name == name)
+      return opt;
+    candidates.push_back(&opt);
+  }
+  if (candidates.empty())
+    throw usage_error("unrecognized option '" + std::string(arg) + "'");
+  if (candidates.size() > 1) {
+    std::string names;
+    for (const option_entry *opt : candidates)
+      names += " '--" + std::string(opt->long_name) + "'";
+    throw usage_error("option '" + std::string(arg) + "' is ambiguous; possibilities:" + names);
+  }
+  return *candidates.front();
 }
 
 std::size_t parse_chunk_size(std::string_view text) {
   std::size_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value == 0)
-    throw usage_error("invalid chunk size '" + std::string(text) + "'");
+  if (ec != std::errc() || end != text.data() + text.size() || value == 0 || value > max_chunk_size)
+    throw usage_error("invalid chunk size '" + std::string(text) + "' (1 to " +
+                      std::to_string(max_chunk_size) + " bytes)");
   return value;
 }
 
@@ -105,6 +131,9 @@ void apply(options &o, option_id id, std::string_view value) {
   case option_id::help:
     o.help = true;
     break;
+  case option_id::usage:
+    o.usage = true;
+    break;
   case option_id::version:
     o.version = true;
     break;
@@ -128,9 +157,7 @@ options parse_options(std::span<const std::string_view> args) {
     } else if (arg.starts_with("--")) {
       const std::string_view body = arg.substr(2);
       const std::size_t eq = body.find('=');
-      const option_entry *opt = find_long(body.substr(0, eq));
-      if (opt == nullptr)
-        throw usage_error("unrecognized option '" + std::string(arg) + "'");
+      const option_entry *opt = &find_long(arg, body.substr(0, eq));
       std::string_view value;
       if (opt->takes_value) {
         if (eq != std::string_view::npos)
@@ -168,6 +195,14 @@ options parse_options(std::span<const std::string_view> args) {
   }
   if (o.check && o.output)
     throw usage_error("--check writes no output; -o cannot be used with it");
+  // Suffixes of either name: //IGNORE is -c.
+  for (std::string *name : {&o.from, &o.to}) {
+    const charset_spec spec = parse_charset(*name);
+    *name = spec.name;
+    if (spec.ignore)
+      set_policy(o, illegal_policy::drop);
+    o.translit = o.translit || spec.translit;
+  }
   return o;
 }
 

@@ -13,6 +13,9 @@
 
 namespace icv {
 
+// The largest --chunk-size (16 MiB): the input buffer is of this size.
+inline constexpr std::size_t max_chunk_size = 16 * 1024 * 1024;
+
 struct options {
   std::string from = "GB18030";
   std::string to = "UTF-8";
@@ -24,10 +27,11 @@ struct options {
   bool report = false;
   bool check = false;
   bool list = false;
+  bool translit = false; // //TRANSLIT on either name
   bool help = false;
+  bool usage = false;
   bool version = false;
-  // Not in --help: lets the tests put chunk boundaries where they want them.
-  std::size_t chunk_size = 256 * 1024;
+  std::size_t chunk_size = 256 * 1024; // bytes read at a time
   std::vector<std::string> inputs; // in order; none means standard input
 };
 

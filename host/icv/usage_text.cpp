@@ -15,30 +15,47 @@ Reads the FILEs in order, or standard input when there is none or a FILE is "-".
                         FILE keep the old contents. Symbolic links are followed
                         (also to a file yet to be made). /dev/stdout, /dev/fd/N
                         and /proc/self/fd/N are written through the descriptor.
-  -l, --list            list the conversions of the module directory
+  -l, --list            list the conversions of the module directory and the
+                        other names of their character sets
       --module-dir=DIR  take the modules from DIR (default: lib/iconv beside the
                         program's own bin directory)
   -s, --silent          no summary, warnings or progress line
+      --chunk-size=N    read N bytes at a time, 1 to 16777216 (default 262144)
+
+Names: case does not matter. GB18030 is also GB18030-2000; as a source GBK,
+CP936, MS936, WINDOWS-936, GB2312, EUC-CN, EUCCN, CSGB2312 and CN-GB are read as
+GB18030, the superset of GB2312 and GBK text (CP936's single byte 0x80, which
+GB18030 does not have, is illegal input there). UTF-8 is also UTF8. A name may
+end in suffixes: NAME//IGNORE is -c, NAME//TRANSLIT lets the module
+transliterate what the target cannot represent, "NAME//IGNORE,TRANSLIT" does
+both, and a bare "NAME//" adds nothing. The GB18030 conversion maps the Basic
+Multilingual Plane: four-byte codes of the supplementary planes are illegal.
 
 Illegal input (by default the conversion stops at the first sequence):
   -c                    drop it
       --replace         write U+FFFD for each sequence
       --hex             write each byte as "IL--" and two hexadecimal digits
-      --unhex           turn such escapes in the input back into the bytes they name
-      --report          write a line for each illegal sequence on standard error:
-                        FILE:LINE:COLUMN: position N: BYTES: KIND
+      --unhex           turn such escapes in the input back into the bytes
+                        they name
+      --report          write a line for each illegal sequence on standard
+                        error: FILE:LINE:COLUMN: position N: BYTES: KIND
       --check           read the input and report as --report does, writing
                         no output
 
-      --help            show this help
-      --version         show the version
+  -?, --help            show this help
+      --usage           show a short usage message
+  -V, --version         show the version
+Long options may be shortened to a unique beginning (--from=NAME, --sil).
 
-Positions are byte offsets from the start of each file, counted from 0; lines and
-columns count from 1, columns in characters.
+Positions are byte offsets from the start of each file, counted from 0; lines
+and columns count from 1, columns in characters.
 
 Messages on standard error:
   icv: FILE: illegal input sequence at position N
-  icv: FILE: incomplete character or shift sequence at end of buffer (position N)
+  icv: FILE: character U+XXXXX outside the Basic Multilingual Plane, which this
+       conversion does not map, at position N
+  icv: FILE: incomplete character or shift sequence at end of buffer
+       (position N)
       the conversion stopped there; all that came before was written to
       standard output, while a FILE of -o is left as it was (or not made)
   icv: N illegal input sequences (M bytes) dropped|replaced|escaped|found
@@ -46,6 +63,7 @@ Messages on standard error:
   icv: warning: FILE: text at position N already reads as an escape ...
       with --hex: --unhex could not tell it from an escape written here
   icv: cannot open input file `FILE': REASON
+      the file is passed over; the others are still converted
   icv: cannot read input file `FILE': REASON
   icv: cannot open output file `FILE': REASON
   icv: cannot create a temporary file in `DIR' for output file `FILE': REASON
@@ -66,10 +84,15 @@ Exit status:
   0  the input was converted and nothing illegal was met
   1  illegal input was met (the conversion stopped there, or dropped, replaced
      or escaped it)
-  2  a usage error, or a file or module that cannot be read or written; an
-     input that cannot be opened is passed over, and the others are converted
+  2  a usage error, or a file or module that cannot be read or written
 A closed output pipe (icv big | head) ends icv quietly, as SIGPIPE does. SIGINT,
 SIGTERM and SIGHUP remove the temporary file of -o, then end icv by the signal.
+)";
+
+const char usage_text[] = R"(Usage: icv [-cls?V] [-f NAME] [-t NAME] [-o FILE] [--from-code=NAME]
+           [--to-code=NAME] [--output=FILE] [--list] [--module-dir=DIR]
+           [--silent] [--chunk-size=N] [--replace] [--hex] [--unhex] [--report]
+           [--check] [--help] [--usage] [--version] [FILE...]
 )";
 
 const char version_text[] = "icv (" ICV_PROJECT_NAME ") " ICV_VERSION "\n";

@@ -27,7 +27,11 @@ TEST(icv_gb18030_units, illegal_unit_runs_to_the_offending_byte) {
       {{0x81, 0x30, 0x20}, 3, illegal_kind::bad_trail_byte},
       {{0x81, 0x30, 0x81, 0x3A}, 4, illegal_kind::bad_trail_byte},
       {{0x84, 0x31, 0xA5, 0x30}, 4, illegal_kind::unmapped},
-      {{0x90, 0x30, 0x81, 0x30, 0x41}, 4, illegal_kind::unmapped}, // U+10000
+      {{0x8F, 0x39, 0xFE, 0x39}, 4, illegal_kind::unmapped}, // just before the first plane
+      {{0x90, 0x30, 0x81, 0x30, 0x41}, 4, illegal_kind::supplementary}, // U+10000
+      {{0xE3, 0x32, 0x9A, 0x35}, 4, illegal_kind::supplementary},       // U+10FFFF
+      {{0xE3, 0x32, 0x9A, 0x36}, 4, illegal_kind::unmapped},            // beyond U+10FFFF
+      {{0xFE, 0x39, 0xFE, 0x39}, 4, illegal_kind::unmapped},
   };
   for (const unit_case &c : cases) {
     const icv::illegal_unit unit = icv::classify_illegal(c.bytes);
@@ -60,13 +64,35 @@ TEST(icv_gb18030_units, character_length_follows_the_second_byte) {
   EXPECT_EQ(icv::character_length(four), 4U);
 }
 
+TEST(icv_gb18030_units, supplementary_codes_name_the_character_python_decodes_them_to) {
+  // Code points as Python's gb18030 codec decodes the bytes.
+  const std::pair<std::vector<unsigned char>, char32_t> cases[] = {
+      {{0x90, 0x30, 0x81, 0x30}, 0x10000},  {{0x90, 0x30, 0x81, 0x31}, 0x10001},
+      {{0x95, 0x37, 0xFB, 0x33}, 0x21D53},  {{0xA0, 0x30, 0x81, 0x30}, 0x41380},
+      {{0xE3, 0x32, 0x9A, 0x35}, 0x10FFFF},
+  };
+  for (const auto &[bytes, code_point] : cases)
+    EXPECT_EQ(icv::supplementary_code_point(bytes), code_point)
+        << std::hex << static_cast<unsigned>(code_point);
+  const std::vector<unsigned char> example{0x95, 0x37, 0xFB, 0x33};
+  EXPECT_EQ(icv::describe(illegal_kind::supplementary, example),
+            "character U+21D53 outside the Basic Multilingual Plane, which this conversion does "
+            "not map");
+  const std::vector<unsigned char> first{0x90, 0x30, 0x81, 0x30};
+  EXPECT_EQ(icv::describe(illegal_kind::supplementary, first),
+            "character U+10000 outside the Basic Multilingual Plane, which this conversion does "
+            "not map");
+}
+
 TEST(icv_gb18030_units, every_kind_has_its_own_description) {
+  const std::vector<unsigned char> four{0x90, 0x30, 0x81, 0x30};
   const illegal_kind kinds[] = {illegal_kind::bad_lead_byte, illegal_kind::bad_trail_byte,
-                                illegal_kind::truncated, illegal_kind::unmapped};
+                                illegal_kind::truncated, illegal_kind::unmapped,
+                                illegal_kind::supplementary};
   for (const illegal_kind a : kinds)
     for (const illegal_kind b : kinds)
       if (a != b) {
-        EXPECT_STRNE(icv::describe(a), icv::describe(b));
+        EXPECT_NE(icv::describe(a, four), icv::describe(b, four));
       }
 }
 

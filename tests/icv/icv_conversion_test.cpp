@@ -41,7 +41,7 @@ TEST(icv_conversion, files_are_converted_in_the_order_given) {
   EXPECT_EQ(r.out, read_file(sample_utf8) + read_file(sample_utf8) + read_file(prose_utf8));
 }
 
-TEST(icv_conversion, charset_names_match_without_regard_to_case_or_hyphens) {
+TEST(icv_conversion, charset_names_match_without_regard_to_case) {
   const icv_test::icv_result r = run_icv({"-f", "gb18030", "-t", "utf8", sample_gb});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, read_file(sample_utf8));
@@ -66,10 +66,18 @@ TEST(icv_conversion, nul_bytes_pass_through) {
   EXPECT_EQ(r.out, std::string("a\0\xE5\x95\x8A\0", 6));
 }
 
-TEST(icv_conversion, list_shows_the_conversions_of_the_module_directory) {
+TEST(icv_conversion, list_shows_the_conversions_of_the_module_directory_and_other_names) {
   const icv_test::icv_result r = run_icv({"-l"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "GB18030 -> UTF-8\n");
+  EXPECT_EQ(r.out, "GB18030 -> UTF-8\n"
+                   "\n"
+                   "Other names (of any case):\n"
+                   "  GB18030: also GB18030-2000\n"
+                   "    as a source also GBK, CP936, MS936, WINDOWS-936, GB2312, EUC-CN, EUCCN,\n"
+                   "    CSGB2312, CN-GB. GB2312 and GBK text is read as its GB18030 superset;\n"
+                   "    CP936's single byte 0x80, which GB18030 does not have, is illegal input\n"
+                   "    there.\n"
+                   "  UTF-8: also UTF8\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -78,20 +86,74 @@ TEST(icv_conversion, help_describes_options_messages_and_exit_statuses) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(r.out.starts_with("Usage: icv [-f FROM] [-t TO] [OPTION...] [FILE...]\n"));
-  for (const char *needle :
-       {"-c ", "--replace", "--hex", "--unhex", "--report", "--check", "-o, --output", "-l",
-        "-s, --silent", "--module-dir", "--version", "illegal input sequence at position N",
-        "incomplete character or shift sequence at end of buffer", "cannot open input file",
-        "cannot write output", "is not supported", "Exit status:"})
+  for (const char *needle : {"-c ",
+                             "--replace",
+                             "--hex",
+                             "--unhex",
+                             "--report",
+                             "--check",
+                             "-o, --output",
+                             "-l",
+                             "-s, --silent",
+                             "--module-dir",
+                             "--version",
+                             "illegal input sequence at position N",
+                             "incomplete character or shift sequence at end of buffer",
+                             "cannot open input file",
+                             "cannot write output",
+                             "is not supported",
+                             "Exit status:",
+                             "-?, --help",
+                             "--usage",
+                             "-V, --version",
+                             "--chunk-size=N",
+                             "1 to 16777216",
+                             "//IGNORE",
+                             "//TRANSLIT",
+                             "GB18030-2000",
+                             "GBK",
+                             "CP936",
+                             "GB2312",
+                             "EUC-CN",
+                             "superset",
+                             "0x80",
+                             "Basic Multilingual Plane",
+                             "hard links",
+                             "owner, group and mode",
+                             "/dev/stdout",
+                             "cannot create a temporary file",
+                             "now belongs to",
+                             "unique beginning",
+                             "SIGPIPE",
+                             "SIGHUP",
+                             "left as it was"})
     EXPECT_NE(r.out.find(needle), std::string::npos) << needle;
-  // The option that exists for the tests stays out of the help.
-  EXPECT_EQ(r.out.find("chunk"), std::string::npos);
+  // Every line fits a terminal of 80 columns.
+  for (std::size_t start = 0, end; start < r.out.size(); start = end + 1) {
+    end = r.out.find('\n', start);
+    EXPECT_LE(end - start, 80U) << r.out.substr(start, end - start);
+  }
+  // -? is --help, as in iconv(1).
+  EXPECT_EQ(run_icv({"-?"}).out, r.out);
+}
+
+TEST(icv_conversion, usage_lists_every_option_in_short) {
+  const icv_test::icv_result r = run_icv({"--usage"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with("Usage: icv [-cls?V] [-f NAME] [-t NAME] [-o FILE]")) << r.out;
+  for (const char *option :
+       {"--from-code=NAME", "--to-code=NAME", "--output=FILE", "--list", "--module-dir=DIR",
+        "--silent", "--chunk-size=N", "--replace", "--hex", "--unhex", "--report", "--check",
+        "--help", "--usage", "--version", "[FILE...]"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
 TEST(icv_conversion, version_names_the_program_and_the_project_version) {
-  const icv_test::icv_result r = run_icv({"--version"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "icv (" ICV_PROJECT_NAME ") " ICV_VERSION "\n");
+  for (const char *option : {"--version", "-V"}) {
+    const icv_test::icv_result r = run_icv({option});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "icv (" ICV_PROJECT_NAME ") " ICV_VERSION "\n") << option;
+  }
 }
 
 } // namespace

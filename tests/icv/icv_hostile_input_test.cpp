@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "icv_process.h"
+#include "reported_units.h"
 #include "tests/support/gb18030_random_text.h"
 #include "tests/support/gb18030_reference.h"
 
@@ -40,28 +41,11 @@ struct reference_unit {
   std::string kind;
 };
 
-// The converter's words for each kind of unit: "" for a character.
-std::string reported_kind(gb18030_reference::unit_kind kind) {
-  switch (kind) {
-  case gb18030_reference::unit_kind::character:
-    break;
-  case gb18030_reference::unit_kind::unmapped:
-    return "well-formed four-byte sequence outside the mapped range";
-  case gb18030_reference::unit_kind::bad_lead:
-    return "byte that begins no character";
-  case gb18030_reference::unit_kind::bad_trail:
-    return "bad byte inside a character";
-  case gb18030_reference::unit_kind::incomplete:
-    return "character cut off by the end of the input";
-  }
-  return "";
-}
-
 // The length of the character or illegal unit at i, and the unit's kind ("" for a character).
 std::pair<std::size_t, std::string> next_unit(const std::string &s, std::size_t i) {
   const auto *bytes = reinterpret_cast<const unsigned char *>(s.data());
   const gb18030_reference::unit u = gb18030_reference::unit_at(bytes + i, s.size() - i);
-  return {u.length, reported_kind(u.kind)};
+  return {u.length, icv_test::reported_kind(u)};
 }
 
 std::vector<reference_unit> illegal_units(const std::string &s) {

@@ -34,12 +34,41 @@ TEST(icv_messages, illegal_input_stops_with_its_file_and_position) {
   const icv_test::scratch_dir dir;
   const std::string f = dir.file("bad.txt", "ab\xB0\xA1" "c\x80" "d");
   const message_case cases[] = {
-      {{f}, "", 1, "ab\xE5\x95\x8A" "c", "icv: " + f + ": illegal input sequence at position 5\n"},
+      {{f},
+       "",
+       1,
+       "ab\xE5\x95\x8A"
+       "c",
+       "icv: " + f + ": illegal input sequence at position 5\n"},
       {{}, "\x81\x20", 1, "", "icv: (standard input): illegal input sequence at position 0\n"},
       {{"-s"}, "x\xFF", 1, "x", "icv: (standard input): illegal input sequence at position 1\n"},
-      {{}, "x\x90\x30\x81\x30", 1, "x",
+      // A supplementary-plane character is named; other unmapped four-byte codes are not.
+      {{},
+       "x\x90\x30\x81\x30",
+       1,
+       "x",
+       "icv: (standard input): character U+10000 outside the Basic Multilingual Plane, which "
+       "this conversion does not map, at position 1\n"},
+      {{},
+       "fortune\x95\x37\xFB\x33",
+       1,
+       "fortune",
+       "icv: (standard input): character U+21D53 outside the Basic Multilingual Plane, which "
+       "this conversion does not map, at position 7\n"},
+      {{},
+       "x\x84\x31\xA5\x30",
+       1,
+       "x",
        "icv: (standard input): illegal input sequence at position 1\n"},
-      {{}, "xy\xB0", 1, "xy",
+      {{},
+       "x\xE3\x32\x9A\x36",
+       1,
+       "x",
+       "icv: (standard input): illegal input sequence at position 1\n"},
+      {{},
+       "xy\xB0",
+       1,
+       "xy",
        "icv: (standard input): incomplete character or shift sequence at end of buffer "
        "(position 2)\n"},
   };
@@ -61,14 +90,20 @@ TEST(icv_messages, a_policy_ends_with_a_summary_unless_silent) {
   const message_case cases[] = {
       {{"-c"}, one, 1, "az", "icv: 1 illegal input sequence (1 byte) dropped\n"},
       {{"-c"}, three, 1, "", "icv: 3 illegal input sequences (7 bytes) dropped\n"},
-      {{"--replace"}, three, 1, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD",
+      {{"--replace"},
+       three,
+       1,
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD",
        "icv: 3 illegal input sequences (7 bytes) replaced\n"},
       {{"--hex"}, one, 1, "aIL--80z", "icv: 1 illegal input sequence (1 byte) escaped\n"},
-      {{"--check"}, three, 1, "",
+      {{"--check"},
+       three,
+       1,
+       "",
        "(standard input):1:1: position 0: 80: byte that begins no character\n"
        "(standard input):1:2: position 1: 81 20: bad byte inside a character\n"
-       "(standard input):1:3: position 3: 90 30 81 30: well-formed four-byte sequence outside "
-       "the mapped range\n"
+       "(standard input):1:3: position 3: 90 30 81 30: character U+10000 outside the Basic "
+       "Multilingual Plane, which this conversion does not map\n"
        "icv: 3 illegal input sequences (7 bytes) found\n"},
       {{"-c", "-s"}, three, 1, "", ""},
       {{"--replace", "--silent"}, one, 1, "a\xEF\xBF\xBDz", ""},

@@ -8,6 +8,7 @@
 
 #include "host/icv_host.h"
 #include "icv_process.h"
+#include "reported_units.h"
 #include "tests/support/gb18030_random_text.h"
 
 namespace {
@@ -165,8 +166,7 @@ TEST_F(icv_policy, stopping_writes_what_the_module_wrote_and_names_its_position)
         break;
       case EILSEQ:
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err,
-                  "icv: " + file + ": illegal input sequence at position " + position + "\n");
+        EXPECT_EQ(r.err, icv_test::stop_message(file, input, expected.stopped_at));
         break;
       default:
         EXPECT_EQ(r.status, 1);

@@ -17,8 +17,8 @@ const std::string broken = icv_test::source_path("examples/broken.gb18030.txt");
 std::string broken_report() {
   return broken + ":2:11: position 32: 80: byte that begins no character\n" + broken +
          ":3:13: position 67: 81 20: bad byte inside a character\n" + broken +
-         ":4:23: position 128: 90 30 81 30: well-formed four-byte sequence outside the mapped "
-         "range\n" +
+         ":4:23: position 128: 90 30 81 30: character U+10000 outside the Basic Multilingual "
+         "Plane, which this conversion does not map\n" +
          broken + ":6:10: position 178: B0: character cut off by the end of the input\n";
 }
 

@@ -62,6 +62,7 @@ TEST(icv_options, each_flag_sets_its_field) {
   EXPECT_EQ(parse({"-c"}).policy, illegal_policy::drop);
   EXPECT_EQ(parse({"--replace"}).policy, illegal_policy::replace);
   EXPECT_EQ(parse({"--hex"}).policy, illegal_policy::hex);
+  EXPECT_TRUE(parse({"--che"}).check);
   EXPECT_TRUE(parse({"--unhex"}).unhex);
   EXPECT_TRUE(parse({"--report"}).report);
   EXPECT_TRUE(parse({"--check"}).check);
@@ -71,6 +72,63 @@ TEST(icv_options, each_flag_sets_its_field) {
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--version"}).version);
   EXPECT_EQ(parse({"--chunk-size=5"}).chunk_size, 5U);
+}
+
+TEST(icv_options, long_options_may_be_shortened_to_a_unique_beginning) {
+  const icv::options o = parse({"--from=GBK", "--to", "UTF-8", "--sil", "--repl", "--repo",
+                                "--out=x", "--mod=m", "--chunk=9", "--li", "--unh"});
+  EXPECT_EQ(o.from, "GBK");
+  EXPECT_EQ(o.to, "UTF-8");
+  EXPECT_TRUE(o.silent);
+  EXPECT_EQ(o.policy, illegal_policy::replace);
+  EXPECT_TRUE(o.report);
+  EXPECT_EQ(o.output, "x");
+  EXPECT_EQ(o.module_dir, "m");
+  EXPECT_EQ(o.chunk_size, 9U);
+  EXPECT_TRUE(o.list);
+  EXPECT_TRUE(o.unhex);
+  // A whole name wins over the longer ones it begins.
+  EXPECT_EQ(parse({"--hex"}).policy, illegal_policy::hex);
+  EXPECT_TRUE(parse({"--che"}).check);
+  EXPECT_TRUE(parse({"--help"}).help);
+}
+
+TEST(icv_options, help_usage_and_version_have_their_short_forms) {
+  EXPECT_TRUE(parse({"-?"}).help);
+  EXPECT_TRUE(parse({"--usage"}).usage);
+  EXPECT_TRUE(parse({"--us"}).usage);
+  EXPECT_TRUE(parse({"-V"}).version);
+  EXPECT_TRUE(parse({"-sV"}).version);
+}
+
+TEST(icv_options, suffixes_of_either_name_set_the_policy_and_transliteration) {
+  struct suffix_case {
+    std::vector<std::string_view> args;
+    std::string from;
+    std::string to;
+    illegal_policy policy;
+    bool translit;
+  };
+  const suffix_case cases[] = {
+      {{"-t", "UTF-8//IGNORE"}, "GB18030", "UTF-8", illegal_policy::drop, false},
+      {{"-t", "utf-8//ignore"}, "GB18030", "utf-8", illegal_policy::drop, false},
+      {{"-t", "UTF-8//TRANSLIT"}, "GB18030", "UTF-8", illegal_policy::stop, true},
+      {{"-t", "UTF-8//TRANSLIT//IGNORE"}, "GB18030", "UTF-8", illegal_policy::drop, true},
+      {{"-t", "UTF-8//TRANSLIT,IGNORE"}, "GB18030", "UTF-8", illegal_policy::drop, true},
+      {{"-t", "UTF-8//"}, "GB18030", "UTF-8", illegal_policy::stop, false},
+      {{"-t", "UTF-8/"}, "GB18030", "UTF-8", illegal_policy::stop, false},
+      {{"-t", "UTF-8///IGNORE//"}, "GB18030", "UTF-8", illegal_policy::drop, false},
+      {{"-f", "GB18030//IGNORE"}, "GB18030", "UTF-8", illegal_policy::drop, false},
+      {{"-f", "GBK//TRANSLIT", "-t", "UTF8//"}, "GBK", "UTF8", illegal_policy::stop, true},
+      {{"-c", "-t", "UTF-8//IGNORE"}, "GB18030", "UTF-8", illegal_policy::drop, false},
+  };
+  for (const suffix_case &c : cases) {
+    const icv::options o = parse(c.args);
+    EXPECT_EQ(o.from, c.from) << c.args.back();
+    EXPECT_EQ(o.to, c.to) << c.args.back();
+    EXPECT_EQ(o.policy, c.policy) << c.args.back();
+    EXPECT_EQ(o.translit, c.translit) << c.args.back();
+  }
 }
 
 TEST(icv_options, a_policy_given_twice_is_accepted) {
@@ -87,8 +145,22 @@ TEST(icv_options, nonsense_is_a_usage_error_with_its_message) {
       {{"-c", "--replace"}, "-c, --replace and --hex exclude each other"},
       {{"--hex", "-c"}, "-c, --replace and --hex exclude each other"},
       {{"--check", "-o", "x"}, "--check writes no output; -o cannot be used with it"},
-      {{"--chunk-size=0"}, "invalid chunk size '0'"},
-      {{"--chunk-size=12k"}, "invalid chunk size '12k'"},
+      {{"--chunk-size=0"}, "invalid chunk size '0' (1 to 16777216 bytes)"},
+      {{"--chunk-size=12k"}, "invalid chunk size '12k' (1 to 16777216 bytes)"},
+      {{"--chunk-size=16777217"}, "invalid chunk size '16777217' (1 to 16777216 bytes)"},
+      {{"--chunk-size=18446744073709551615"},
+       "invalid chunk size '18446744073709551615' (1 to 16777216 bytes)"},
+      {{"--chunk-size=18446744073709551616"},
+       "invalid chunk size '18446744073709551616' (1 to 16777216 bytes)"},
+      {{"--re"}, "option '--re' is ambiguous; possibilities: '--replace' '--report'"},
+      {{"--he=1"}, "option '--he=1' is ambiguous; possibilities: '--hex' '--help'"},
+      {{"--fromage"}, "unrecognized option '--fromage'"},
+      {{"--sil=yes"}, "option '--silent' doesn't allow an argument"},
+      {{"-t", "UTF-8//FOO"},
+       "unknown suffix `//FOO' in `UTF-8//FOO' (icv knows //IGNORE and //TRANSLIT)"},
+      {{"-f", "GB18030/X"}, "a suffix of `GB18030/X' must follow \"//\""},
+      {{"-t", "//IGNORE"}, "no character set named in `//IGNORE'"},
+      {{"-t", "UTF-8//IGNORE", "--hex"}, "-c, --replace and --hex exclude each other"},
   };
   for (const auto &[args, message] : cases)
     EXPECT_EQ(usage_message(args), message);

@@ -1,0 +1,14 @@
+// The text of -l: the conversions of the module directory, then the other names of the sets
+// they convert.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace icv {
+
+std::string
+conversion_list_text(const std::vector<std::pair<std::string, std::string>> &conversions);
+
+} // namespace icv
