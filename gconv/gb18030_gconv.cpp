@@ -4,15 +4,17 @@
 
 #include "encodings/gb18030/gb18030.h"
 #include "encodings/utf8/utf8.h"
+#include "encodings/utf8/utf8_strict.h"
 #include "gconv/gconv_step.h"
 #include "icv/export.h"
 #include "module/gb18030_utf8_iconv.h"
 
 namespace {
 
-// UTF-8 goes by glibc's own name for it, so that a chain to any other target continues with
-// glibc's built-in UTF-8 step. A GB18030 character takes one, two or four bytes; its UTF-8 form
-// (Basic Multilingual Plane only) one to three.
+// UTF-8 goes by glibc's own name for it, so that a chain to or from any other encoding continues
+// with glibc's built-in UTF-8 step. A GB18030 character takes one, two or four bytes; its UTF-8
+// form (Basic Multilingual Plane only) one to three. UTF-8 is read strictly (RFC 3629), up to
+// four bytes a character, through the engine's generic instance.
 constexpr gconv_direction directions[] = {
     {.from_name = "GB18030-2000//",
      .to_name = "ISO-10646/UTF8/",
@@ -23,6 +25,15 @@ constexpr gconv_direction directions[] = {
      .max_needed_from = 4,
      .min_needed_to = 1,
      .max_needed_to = 3},
+    {.from_name = "ISO-10646/UTF8/",
+     .to_name = "GB18030-2000//",
+     .from_enc = &utf8_strict_desc,
+     .to_enc = &gb18030_desc,
+     .conversion = nullptr,
+     .min_needed_from = 1,
+     .max_needed_from = 4,
+     .min_needed_to = 1,
+     .max_needed_to = 4},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "gconv/gconv_step.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -26,8 +27,8 @@ __gconv_fct next_step_function(const __gconv_step *next) {
 }
 
 // Moves *pos past the illegal unit at its position: as many bytes as the source's reader gives
-// the unit, or the character it read when the character has no UCS-4 form (which is how the
-// engine's drop policy measures it).
+// the unit, or the character it read when the character has no UCS-4 form or no code in the
+// target (which is how the engine's drop policies measure them).
 void skip_illegal_unit(generic_state *st, const unsigned char **pos, const unsigned char *end) {
   uint32_t inc = INC_NONE;
   st->_errno = 0;
@@ -35,6 +36,76 @@ void skip_illegal_unit(generic_state *st, const unsigned char **pos, const unsig
   ICV_ASSERT(extent >= 1 && extent <= end - *pos);
   st->_errno = 0;
   *pos += extent;
+}
+
+// The engine on the first len bytes of the input, advancing the pointers and counts.
+size_t convert_prefix(generic_state *st, const char **in, size_t *inleft, char **out,
+                      size_t *outleft, size_t len) {
+  size_t left = len;
+  const size_t result = _generic_iconv(st, in, &left, out, outleft);
+  *inleft -= len - left;
+  return result;
+}
+
+// The pointers and counts of a call, to convert the same input again.
+struct call_position {
+  const char *in;
+  size_t inleft;
+  char *out;
+  size_t outleft;
+};
+
+// One call of the engine that, as glibc's conversions do, stops at the first character that the
+// target cannot represent: -1 with errno EILSEQ, the input at the character's first byte, and
+// *at_non_identical set. The engine replaces such a character instead (and counts it), so a call
+// that replaced one is made again from the same point: in pieces that double in size, up to the
+// piece in which the first such character ends, then the shortest prefix of that piece that
+// holds the character is found by halving, and the bytes before its last one are converted,
+// which stops at the character's first byte because they cut it.
+size_t call_engine(generic_state *st, const char **in, size_t *inleft, char **out, size_t *outleft,
+                   bool *at_non_identical) {
+  *at_non_identical = false;
+  const call_position start{*in, *inleft, *out, *outleft};
+  const size_t result = _generic_iconv(st, in, inleft, out, outleft);
+  if (st->num_non_identical == 0)
+    return result;
+  auto back_to = [&](const call_position &p) {
+    *in = p.in;
+    *inleft = p.inleft;
+    *out = p.out;
+    *outleft = p.outleft;
+  };
+  back_to(start);
+  size_t piece = 64;
+  for (;; piece *= 2) {
+    const call_position before{*in, *inleft, *out, *outleft};
+    const size_t len = std::min(piece, *inleft);
+    const size_t piece_result = convert_prefix(st, in, inleft, out, outleft, len);
+    if (st->num_non_identical != 0) {
+      back_to(before);
+      break;
+    }
+    const bool cut_by_the_piece =
+        piece_result == static_cast<size_t>(-1) && errno == EINVAL && len < before.inleft;
+    if ((piece_result == static_cast<size_t>(-1) && !cut_by_the_piece) || *inleft == 0)
+      return piece_result;
+  }
+  // Converting `replacing` bytes replaces a character, converting `clean` bytes does not.
+  size_t clean = 0;
+  size_t replacing = std::min(piece, *inleft);
+  while (replacing - clean > 1) {
+    const call_position before{*in, *inleft, *out, *outleft};
+    const size_t middle = clean + (replacing - clean) / 2;
+    (void)convert_prefix(st, in, inleft, out, outleft, middle);
+    (st->num_non_identical != 0 ? replacing : clean) = middle;
+    back_to(before);
+  }
+  if (clean != 0)
+    (void)convert_prefix(st, in, inleft, out, outleft, clean);
+  ICV_ASSERT(st->num_non_identical == 0);
+  *at_non_identical = true;
+  errno = EILSEQ;
+  return static_cast<size_t>(-1);
 }
 
 // Where a run of the engine stopped, and how far it got.
@@ -45,10 +116,10 @@ struct run_end {
 };
 
 // Converts from *inptr towards inend into *outptr up to outend, advancing both. The engine stops
-// at every illegal unit; under //IGNORE the unit is skipped and counted in *skipped, and the run
-// goes on. The status: __GCONV_EMPTY_INPUT when the input is used up (__GCONV_ILLEGAL_INPUT
-// instead once a unit was skipped), otherwise that of what stopped the run, before which
-// everything is written.
+// at every illegal unit and every character that the target cannot represent; under //IGNORE the
+// unit or character is skipped and counted in *skipped, and the run goes on. The status:
+// __GCONV_EMPTY_INPUT when the input is used up (__GCONV_ILLEGAL_INPUT instead once a unit was
+// skipped), otherwise that of what stopped the run, before which everything is written.
 run_end run_engine(generic_state *st, bool ignore_errors, const unsigned char **inptr,
                    const unsigned char *inend, unsigned char **outptr, unsigned char *outend,
                    size_t *skipped) {
@@ -58,7 +129,8 @@ run_end run_engine(generic_state *st, bool ignore_errors, const unsigned char **
     size_t inleft = static_cast<size_t>(inend - *inptr);
     char *out = reinterpret_cast<char *>(*outptr);
     size_t outleft = static_cast<size_t>(outend - *outptr);
-    const size_t result = st->conversion(st, &in, &inleft, &out, &outleft);
+    bool at_non_identical = false;
+    const size_t result = call_engine(st, &in, &inleft, &out, &outleft, &at_non_identical);
     const int error = errno;
     // Without a policy flag every unit the engine consumes is a character it wrote.
     if (reinterpret_cast<const unsigned char *>(in) != *inptr) {

@@ -10,8 +10,9 @@
 #include "generic_iconv/generic_iconv.h"
 
 // One direction of a pair as glibc sees it: the names of its module line in gconv-modules, the
-// two descriptors, the instance of the loop that converts it, and the bytes that one character
-// takes on each side (glibc sizes the buffers between steps from them).
+// two descriptors, the instance of the loop that converts it (null: the generic instance), and
+// the bytes that one character takes on each side (glibc sizes the buffers between steps from
+// them).
 struct gconv_direction {
   const char *from_name;
   const char *to_name;

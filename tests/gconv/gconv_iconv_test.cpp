@@ -187,3 +187,70 @@ TEST(gconv_iconv, eight_threads_convert_at_once) {
   for (int t = 0; t < thread_count; ++t)
     EXPECT_EQ(results[static_cast<size_t>(t)], "ok") << "thread " << t;
 }
+
+namespace {
+
+// UTF-8 inputs on which this module and glibc's agree: characters of one to three bytes, bytes
+// that begin no character, a lead byte that the next byte breaks, and characters cut by the end
+// of the input. Left out: characters of the other planes (no code in this edition; glibc writes
+// four-byte codes for them) and the forms that a lenient reader takes as characters.
+const std::vector<std::string> agreeing_utf8_inputs = {
+    "plain ASCII",
+    "A\xE5\x95\x8A\xE4\xB8\xAD\xC3\xA4\xE2\x82\xAC"
+    "B",
+    "A\x80"
+    "B",
+    "\xFF"
+    "A",
+    "A\xE4"
+    "B\xE5\x95\x8A",
+    "A\xE5\x95",
+    "A\xC3",
+    "\x80\xE5\x95\x8A\xBF\xE5",
+};
+
+} // namespace
+
+TEST(gconv_iconv, reverse_calls_match_glibc_gb18030_where_they_agree) {
+  for (const char *to_suffix : {"", "//IGNORE"})
+    for (const std::string &input : agreeing_utf8_inputs)
+      for (const size_t room : {size_t{1}, size_t{2}, size_t{4}, size_t{5}, size_t{4096}}) {
+        const std::string to_module = std::string(module_name) + to_suffix;
+        const std::string to_glibc = std::string(glibc_name) + to_suffix;
+        EXPECT_EQ(conversion_trace(to_module.c_str(), "UTF-8", input, room),
+                  conversion_trace(to_glibc.c_str(), "UTF-8", input, room))
+            << "to " << to_module << ", room " << room << ", input "
+            << testing::PrintToString(input);
+      }
+}
+
+TEST(gconv_iconv, prose_converts_back_from_utf8_and_utf16) {
+  const std::string gb = read_fixture("prose.gb18030.txt");
+  const std::string utf8 = read_fixture("prose.utf8.txt");
+  EXPECT_EQ(convert_whole(module_name, "UTF-8", utf8), gb);
+  EXPECT_EQ(convert_whole(module_name, "UTF-16", convert_whole("UTF-16", "UTF-8", utf8)), gb);
+}
+
+// A character with no code in this edition stops the conversion at its first byte, wherever it
+// lies in a long input, with everything before it written; under //IGNORE it is skipped.
+TEST(gconv_iconv, character_without_a_code_stops_the_conversion_where_it_lies) {
+  const std::string gb = read_fixture("prose.gb18030.txt");
+  const std::string utf8 = read_fixture("prose.utf8.txt");
+  const std::string smiley = "\xF0\x9F\x98\x80";
+  size_t tried = 0;
+  for (size_t at = 0; at <= utf8.size(); at += 97) {
+    while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80)
+      ++at; // a character boundary
+    const std::string input = utf8.substr(0, at) + smiley + utf8.substr(at);
+    const std::vector<call_record> stop = conversion_trace(module_name, "UTF-8", input, 16384);
+    ASSERT_GE(stop.size(), 1u);
+    EXPECT_EQ(stop[0].result, static_cast<size_t>(-1)) << at;
+    EXPECT_EQ(stop[0].error, EILSEQ) << at;
+    EXPECT_EQ(stop[0].consumed, at) << at;
+    EXPECT_EQ(stop[0].output, convert_whole(glibc_name, "UTF-8", utf8.substr(0, at))) << at;
+    const std::string skipping = std::string(module_name) + "//IGNORE";
+    EXPECT_EQ(convert_whole(skipping.c_str(), "UTF-8", input), gb) << at;
+    ++tried;
+  }
+  EXPECT_GT(tried, 50u);
+}

@@ -149,17 +149,28 @@ constexpr const char *utf8_name = "ISO-10646/UTF8/";
 
 } // namespace
 
-TEST(gconv_step, init_describes_the_direction_of_the_module_line) {
-  step_chain chain(gb18030_name, utf8_name, 64, __GCONV_IS_LAST);
-  ASSERT_EQ(chain.init(), __GCONV_OK);
-  EXPECT_EQ(chain.step().__min_needed_from, 1);
-  EXPECT_EQ(chain.step().__max_needed_from, 4);
-  EXPECT_EQ(chain.step().__min_needed_to, 1);
-  EXPECT_EQ(chain.step().__max_needed_to, 3);
-  EXPECT_EQ(chain.step().__stateful, 0);
-  EXPECT_NE(chain.step().__data, nullptr);
-  chain.end();
-  EXPECT_EQ(chain.step().__data, nullptr);
+// Both module lines: the step's names, the bytes of one character on each side (GB18030: one to
+// four; UTF-8: one to three for the characters this edition maps, up to four when read).
+TEST(gconv_step, init_describes_the_direction_of_each_module_line) {
+  struct direction {
+    const char *from;
+    const char *to;
+    int max_from;
+    int max_to;
+  };
+  for (const direction &d :
+       {direction{gb18030_name, utf8_name, 4, 3}, direction{utf8_name, gb18030_name, 4, 4}}) {
+    step_chain chain(d.from, d.to, 64, __GCONV_IS_LAST);
+    ASSERT_EQ(chain.init(), __GCONV_OK) << d.from;
+    EXPECT_EQ(chain.step().__min_needed_from, 1) << d.from;
+    EXPECT_EQ(chain.step().__max_needed_from, d.max_from) << d.from;
+    EXPECT_EQ(chain.step().__min_needed_to, 1) << d.from;
+    EXPECT_EQ(chain.step().__max_needed_to, d.max_to) << d.from;
+    EXPECT_EQ(chain.step().__stateful, 0) << d.from;
+    EXPECT_NE(chain.step().__data, nullptr) << d.from;
+    chain.end();
+    EXPECT_EQ(chain.step().__data, nullptr) << d.from;
+  }
 }
 
 TEST(gconv_step, init_refuses_names_of_no_direction) {
@@ -230,6 +241,20 @@ struct step_case {
   size_t skipped;
 };
 
+static void run_step_cases(const char *from, const char *to, const std::vector<step_case> &cases) {
+  for (const step_case &c : cases) {
+    step_chain chain(from, to, c.room, c.flags);
+    ASSERT_EQ(chain.init(), __GCONV_OK);
+    size_t irreversible = 5;
+    EXPECT_EQ(chain.convert(c.input, c.with_count ? &irreversible : nullptr), c.status) << c.name;
+    EXPECT_EQ(chain.consumed, c.consumed) << c.name;
+    EXPECT_EQ(chain.written(), c.written) << c.name;
+    EXPECT_EQ(irreversible, 5 + c.skipped) << c.name;
+    EXPECT_EQ((chain.data().__flags & skipped_illegal_input_bit) != 0, c.skipped != 0) << c.name;
+    EXPECT_TRUE(chain.state_untouched()) << c.name;
+  }
+}
+
 // Without //IGNORE the call stops at the illegal unit. With it, every unit is skipped and
 // counted, the input is used up and the status says that something was skipped; a status that
 // stops the call wins over the skip. The units: a byte that begins no character, a lead byte
@@ -259,17 +284,31 @@ TEST(gconv_step, illegal_input_under_each_policy) {
        "B",
        64, ignore, false, __GCONV_ILLEGAL_INPUT, 1, "A", 0},
   };
-  for (const step_case &c : cases) {
-    step_chain chain(gb18030_name, utf8_name, c.room, c.flags);
-    ASSERT_EQ(chain.init(), __GCONV_OK);
-    size_t irreversible = 5;
-    EXPECT_EQ(chain.convert(c.input, c.with_count ? &irreversible : nullptr), c.status) << c.name;
-    EXPECT_EQ(chain.consumed, c.consumed) << c.name;
-    EXPECT_EQ(chain.written(), c.written) << c.name;
-    EXPECT_EQ(irreversible, 5 + c.skipped) << c.name;
-    EXPECT_EQ((chain.data().__flags & skipped_illegal_input_bit) != 0, c.skipped != 0) << c.name;
-    EXPECT_TRUE(chain.state_untouched()) << c.name;
-  }
+  run_step_cases(gb18030_name, utf8_name, cases);
+}
+
+// UTF-8 in: a character with no GB18030 code in this edition (U+1F600) stops the call at its
+// first byte as illegal input does, or is skipped and counted under //IGNORE; a broken lead
+// byte is a unit of its own (the maximal subpart), and the "A" after it stays.
+TEST(gconv_step, reverse_direction_under_each_policy) {
+  constexpr int last = __GCONV_IS_LAST;
+  constexpr int ignore = __GCONV_IS_LAST | __GCONV_IGNORE_ERRORS;
+  const std::string smiley = "A\xF0\x9F\x98\x80"
+                             "B";
+  const std::vector<step_case> cases = {
+      {"every character", utf8_text, 64, last, true, __GCONV_EMPTY_INPUT, utf8_text.size(), gb_text,
+       0},
+      {"stop at a character with no code", smiley, 64, last, true, __GCONV_ILLEGAL_INPUT, 1, "A",
+       0},
+      {"skip it", smiley, 64, ignore, true, __GCONV_ILLEGAL_INPUT, smiley.size(), "AB", 1},
+      {"broken lead byte",
+       "A\xE4"
+       "A",
+       64, ignore, true, __GCONV_ILLEGAL_INPUT, 3, "AA", 1},
+      {"cut character", "A\xE5\x95", 64, last, true, __GCONV_INCOMPLETE_INPUT, 1, "A", 0},
+      {"full before a four-byte code", "A\xC3\xA4", 4, last, true, __GCONV_FULL_OUTPUT, 1, "A", 0},
+  };
+  run_step_cases(utf8_name, gb18030_name, cases);
 }
 
 TEST(gconv_step, errno_of_the_caller_is_unchanged) {

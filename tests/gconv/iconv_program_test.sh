@@ -1,7 +1,8 @@
 #!/bin/sh
 # iconv(1) with the gconv module: unknown without GCONV_PATH; with it, real text both ways, the
 # same output, messages and exit status as glibc's own GB18030 module on inputs where the two
-# agree, and a file of more than 300 KB with a character across every 8 KiB boundary.
+# agree (both ways), and a file of more than 300 KB with a character across every 8 KiB
+# boundary.
 #
 #   iconv_program_test.sh GCONV_DIR DATA_DIR
 set -eu
@@ -54,6 +55,9 @@ checks=$((checks + 1))
 iconv -f GB18030-2000 -t UTF-8 <"$data/prose.gb18030.txt" | cmp -s - "$data/prose.utf8.txt" ||
   fail "prose from standard input"
 checks=$((checks + 1))
+iconv -f UTF-8 -t GB18030-2000 "$data/prose.utf8.txt" | cmp -s - "$data/prose.gb18030.txt" ||
+  fail "prose back to GB18030"
+checks=$((checks + 1))
 iconv -f GB18030-2000 -t UTF-16 "$data/prose.gb18030.txt" >"$work/prose.utf16"
 iconv -f UTF-8 -t UTF-16 "$data/prose.utf8.txt" | cmp -s - "$work/prose.utf16" ||
   fail "prose to UTF-16"
@@ -76,6 +80,25 @@ for input in 'plain ASCII\n' 'A\260\241\326\320\201\060\212\061B\n' 'A\200B\n' '
     run_iconv module -f GB18030-2000 "$@"
     run_iconv glibc -f GB18030 "$@"
     same_run module glibc "input '$input', $mode"
+  done
+done
+
+# The other way, on UTF-8 inputs where the two agree: characters of one to three bytes, bytes
+# that begin no character, a lead byte broken by the next byte, characters cut by the end.
+for input in 'plain ASCII\n' 'A\345\225\212\344\270\255\303\244B\n' 'A\200B\n' '\377A' \
+  'A\344B\345\225\212' 'A\345\225' 'A\303' '\200\345\225\212\277\345'; do
+  printf "$input" >"$work/in"
+  for mode in plain skip ignore; do
+    case $mode in
+    plain) set -- -f UTF-8 ;;
+    skip) set -- -c -f UTF-8 ;;
+    ignore) set -- -f UTF-8 ;;
+    esac
+    suffix=
+    [ "$mode" = ignore ] && suffix=//IGNORE
+    run_iconv module "$@" -t "GB18030-2000$suffix"
+    run_iconv glibc "$@" -t "GB18030$suffix"
+    same_run module glibc "UTF-8 input '$input', $mode"
   done
 done
 
@@ -119,6 +142,9 @@ iconv -f GB18030-2000 -t UTF-8 "$work/big.gb18030" | cmp -s - "$work/big.utf8" |
 checks=$((checks + 1))
 cat "$work/big.gb18030" | iconv -f GB18030-2000 -t UTF-8 | cmp -s - "$work/big.utf8" ||
   fail "large file through a pipe"
+checks=$((checks + 1))
+iconv -f UTF-8 -t GB18030-2000 "$work/big.utf8" | cmp -s - "$work/big.gb18030" ||
+  fail "large file back to GB18030"
 checks=$((checks + 1))
 iconv -f GB18030-2000 -t UTF-16 "$work/big.gb18030" >"$work/big.utf16"
 iconv -f UTF-8 -t UTF-16 "$work/big.utf8" | cmp -s - "$work/big.utf16" ||

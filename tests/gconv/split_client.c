@@ -1,11 +1,11 @@
-/* A C client of iconv(3) that converts a GB18030 file through the gconv module (GCONV_PATH
- * names the build tree's gconv directory) in two pieces, at every split point of the file, with
- * output buffers of three and four bytes: the smallest that hold a character of the Basic
- * Multilingual Plane. A character cut by the end of the first piece comes back with EINVAL and
- * goes in front of the second piece, as a program that reads a stream in blocks does. Every
- * conversion must give the reference UTF-8 file, and every call must keep to iconv's contract.
+/* A C client of iconv(3) that converts a file through the gconv module (GCONV_PATH names the
+ * build tree's gconv directory) in two pieces, at every split point of the file, with output
+ * buffers of ROOM and ROOM + 1 bytes, ROOM being the longest character of the target. A
+ * character cut by the end of the first piece comes back with EINVAL and goes in front of the
+ * second piece, as a program that reads a stream in blocks does. Every conversion must give the
+ * reference file, and every call must keep to iconv's contract.
  *
- *   gconv_split_client GB18030_FILE UTF8_FILE */
+ *   gconv_split_client FROM TO ROOM INPUT_FILE EXPECTED_FILE */
 #include <errno.h>
 #include <iconv.h>
 #include <stdio.h>
@@ -47,7 +47,7 @@ struct output {
  * -1 after a call that broke the contract or failed otherwise. */
 static int convert_piece(iconv_t cd, char **in, size_t *in_left, size_t room, struct output *out,
                          int last_piece) {
-  char buffer[4];
+  char buffer[8];
   while (*in_left > 0) {
     char *o = buffer;
     size_t o_left = room;
@@ -74,10 +74,12 @@ static int convert_piece(iconv_t cd, char **in, size_t *in_left, size_t room, st
 }
 
 /* One conversion split at `split`; 0 when it gives the expected text. */
+static const char *from_code, *to_code;
+
 static int convert_split(const struct text *gb, const struct text *expected, size_t split,
                          size_t room) {
   struct output out = {malloc(expected->len + 16), 0, expected->len + 16};
-  iconv_t cd = iconv_open("UTF-8", "GB18030-2000");
+  iconv_t cd = iconv_open(to_code, from_code);
   if (cd == (iconv_t)-1 || out.bytes == NULL) {
     perror("iconv_open");
     exit(2);
@@ -97,7 +99,7 @@ static int convert_split(const struct text *gb, const struct text *expected, siz
   if (status >= 0)
     status = convert_piece(cd, &in2, &in2_left, room, &out, 1);
 
-  char buffer[4];
+  char buffer[8];
   char *o = buffer;
   size_t o_left = room;
   if (status == 0 && (iconv(cd, NULL, NULL, &o, &o_left) != 0 || o_left != room))
@@ -114,14 +116,17 @@ static int convert_split(const struct text *gb, const struct text *expected, siz
 }
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: %s GB18030_FILE UTF8_FILE\n", argv[0]);
+  if (argc != 6 || atoi(argv[3]) < 1 || atoi(argv[3]) > 7) {
+    fprintf(stderr, "usage: %s FROM TO ROOM INPUT_FILE EXPECTED_FILE\n", argv[0]);
     return 2;
   }
-  const struct text gb = read_file(argv[1]);
-  const struct text expected = read_file(argv[2]);
+  from_code = argv[1];
+  to_code = argv[2];
+  const size_t smallest_room = (size_t)atoi(argv[3]);
+  const struct text gb = read_file(argv[4]);
+  const struct text expected = read_file(argv[5]);
   unsigned passed = 0, failed = 0;
-  for (size_t room = 3; room <= 4; ++room)
+  for (size_t room = smallest_room; room <= smallest_room + 1; ++room)
     for (size_t split = 0; split <= gb.len; ++split) {
       if (convert_split(&gb, &expected, split, room) == 0)
         ++passed;
