@@ -55,40 +55,36 @@ struct call_position {
   size_t outleft;
 };
 
-// One call of the engine that, as glibc's conversions do, stops at the first character that the
+// The engine on the input, stopping, as glibc's conversions do, at the first character that the
 // target cannot represent: -1 with errno EILSEQ, the input at the character's first byte, and
-// *at_non_identical set. The engine replaces such a character instead (and counts it), so a call
-// that replaced one is made again from the same point: in pieces that double in size, up to the
-// piece in which the first such character ends, then the shortest prefix of that piece that
-// holds the character is found by halving, and the bytes before its last one are converted,
-// which stops at the character's first byte because they cut it.
+// *at_non_identical set. The engine would replace such a character (and count it), so the input
+// goes in pieces that double in size, from a small one, each kept when it replaced nothing: that
+// costs a few calls more than one call for the whole input. In the piece that replaced a
+// character, halving finds the shortest prefix that holds it, and the bytes before the
+// prefix's last one are converted, which stops at the character's first byte because they cut
+// it. Starting small again after each such character keeps text full of them linear.
 size_t call_engine(generic_state *st, const char **in, size_t *inleft, char **out, size_t *outleft,
                    bool *at_non_identical) {
   *at_non_identical = false;
-  const call_position start{*in, *inleft, *out, *outleft};
-  const size_t result = _generic_iconv(st, in, inleft, out, outleft);
-  if (st->num_non_identical == 0)
-    return result;
   auto back_to = [&](const call_position &p) {
     *in = p.in;
     *inleft = p.inleft;
     *out = p.out;
     *outleft = p.outleft;
   };
-  back_to(start);
   size_t piece = 64;
   for (;; piece *= 2) {
     const call_position before{*in, *inleft, *out, *outleft};
     const size_t len = std::min(piece, *inleft);
-    const size_t piece_result = convert_prefix(st, in, inleft, out, outleft, len);
+    const size_t result = convert_prefix(st, in, inleft, out, outleft, len);
     if (st->num_non_identical != 0) {
       back_to(before);
       break;
     }
     const bool cut_by_the_piece =
-        piece_result == static_cast<size_t>(-1) && errno == EINVAL && len < before.inleft;
-    if ((piece_result == static_cast<size_t>(-1) && !cut_by_the_piece) || *inleft == 0)
-      return piece_result;
+        result == static_cast<size_t>(-1) && errno == EINVAL && len < before.inleft;
+    if ((result == static_cast<size_t>(-1) && !cut_by_the_piece) || *inleft == 0)
+      return result;
   }
   // Converting `replacing` bytes replaces a character, converting `clean` bytes does not.
   size_t clean = 0;
