@@ -8,8 +8,13 @@
 // stop byte; that is exactly when the loop's body would read, map and write it without a state
 // code. The tables hold every code of their range in order, so once the byte classes say that the
 // bytes are a code, its value is at the code's position in the 16-bit value arrays.
+//
+// While eight bytes of input and of room are ahead, one loop without checks at the ends takes
+// ASCII a word at a time and each other character by the direct index of its code; the last
+// bytes, and the character that loop stops at, get a loop with every check.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -97,6 +102,142 @@ struct run_cursor {
   return put_value(c, gb18030_four_byte_values[position], 4);
 }
 
+// Loads and stores of words whose lowest byte is the first in memory, on a processor of either
+// byte order.
+[[gnu::always_inline]] inline uint64_t load_le64(const unsigned char *in) {
+  uint64_t word;
+  std::memcpy(&word, in, 8);
+  if constexpr (std::endian::native == std::endian::big)
+    word = __builtin_bswap64(word);
+  return word;
+}
+template <class Word> [[gnu::always_inline]] inline void store_le(unsigned char *out, Word word) {
+  if constexpr (std::endian::native == std::endian::big) {
+    if constexpr (sizeof(Word) == 2)
+      word = __builtin_bswap16(word);
+    else
+      word = __builtin_bswap32(word);
+  }
+  std::memcpy(out, &word, sizeof(Word));
+}
+
+// The bytes of a word that a run takes as ASCII characters, from the lowest up, end at the first
+// one whose bit 7 is set in the result: bytes of 0x80 or more, and bytes equal to a stop byte
+// (found as a zero byte of the word XORed with the stop word; the borrow of subtracting 1 from each
+// byte sets bit 7 of a zero byte, and a false mark appears only above a true one).
+[[gnu::always_inline]] inline uint64_t non_ascii_marks(uint64_t word,
+                                                       const generic_engine::ascii_stops &stops) {
+  uint64_t marks = word;
+  for (size_t k = 0; k < stops.count; ++k) {
+    const uint64_t x = word ^ stops.words[k];
+    marks |= (x - generic_engine::ascii_low_bits) & ~x;
+  }
+  return marks & generic_engine::ascii_high_bits;
+}
+
+// Writes the n lowest bytes of word (n from 1 to 7) to out, with at most two stores and nothing
+// after them: two overlapping stores of four or of two bytes, or one byte.
+[[gnu::always_inline]] inline void put_ascii_bytes(unsigned char *out, uint64_t word, size_t n) {
+  if (n >= 4) {
+    store_le(out, static_cast<uint32_t>(word));
+    store_le(out + n - 4, static_cast<uint32_t>(word >> (8 * (n - 4))));
+  } else if (n >= 2) {
+    store_le(out, static_cast<uint16_t>(word));
+    store_le(out + n - 2, static_cast<uint16_t>(word >> (8 * (n - 2))));
+  } else {
+    out[0] = static_cast<unsigned char>(word);
+  }
+}
+
+// Writes the UTF-8 form of a value from 0x80 to 0xFFFF to out, which has room for three bytes, and
+// returns the end of the form. In text of one script the forms have one length, so the branch on
+// it goes the same way.
+[[gnu::always_inline]] inline unsigned char *put_utf8_multibyte(unsigned char *out,
+                                                                uint32_t value) {
+  if (value >= 0x800u) [[likely]] {
+    store_le(out,
+             static_cast<uint16_t>((0xE0u | value >> 12) | (0x80u | ((value >> 6) & 0x3Fu)) << 8));
+    out[2] = static_cast<unsigned char>(0x80u | (value & 0x3Fu));
+    return out + 3;
+  }
+  store_le(out, static_cast<uint16_t>((0xC0u | value >> 6) | (0x80u | (value & 0x3Fu)) << 8));
+  return out + 2;
+}
+
+// Takes characters from the cursor on while they are plain, with eight bytes of input and of room
+// ahead of the cursor, so that no character needs a check of its own against the end of the input
+// or of the room; the cursor stays before `until`, where taking stops (the character that begins
+// before it is taken whole). ASCII is taken a word at a time, the first byte of a character alone
+// tells a one-byte character, and its second byte a two-byte from a four-byte one, so in a run of
+// one kind every branch goes the same way. Stops at the first character that is not plain, which
+// the caller then looks at with the checks at the ends.
+[[gnu::always_inline]] inline void take_characters_ahead(run_cursor &c,
+                                                         const generic_engine::ascii_stops &stops,
+                                                         const unsigned char *until) {
+  if (c.input_left() < 8 || c.room_left() < 8)
+    return;
+  const unsigned char *p = c.p;
+  unsigned char *o = c.o;
+  const unsigned char *last = c.last;
+  const unsigned char *const p_limit = c.end - 7 < until ? c.end - 7 : until;
+  unsigned char *const o_limit = c.out_end - 7;
+  while (p < p_limit && o < o_limit) {
+    const unsigned char b1 = p[0];
+    if (b1 < 0x80) {
+      const uint64_t word = load_le64(p);
+      const uint64_t marks = non_ascii_marks(word, stops);
+      if (marks == 0) {
+        // Eight ASCII bytes: maybe a longer run, taken in blocks of sixteen as far as it goes.
+        const size_t in_left = static_cast<size_t>(c.end - p);
+        const size_t room = static_cast<size_t>(c.out_end - o);
+        const size_t blocks =
+            generic_engine::copy_ascii_blocks(p, o, in_left < room ? in_left : room, stops);
+        const size_t taken = blocks != 0 ? blocks : 8;
+        if (blocks == 0)
+          std::memcpy(o, p, 8);
+        p += taken;
+        o += taken;
+        last = p - 1;
+        continue;
+      }
+      const auto n = static_cast<size_t>(__builtin_ctzll(marks) / 8);
+      if (n == 0)
+        break; // a stop byte
+      put_ascii_bytes(o, word, n);
+      p += n;
+      o += n;
+      last = p - 1;
+      continue;
+    }
+    const unsigned char b2 = p[1];
+    uint32_t value;
+    size_t read;
+    if (b2 >= gb18030::trail_first) [[likely]] {
+      // b1 is 0x80 or more and b2 0x40 or more: they are a code when b2 is neither 0x7F nor 0xFF
+      // and b1 neither 0x80 nor 0xFF, which put the position outside the two-byte values.
+      const uint32_t position = gb18030::two_byte_position(b1, b2);
+      if (((b2 + 1u) & 0x7Fu) == 0 || position >= static_cast<uint32_t>(GBK_UNICODE_TAB_LEN))
+        break;
+      value = gb18030_two_byte_values[position];
+      read = 2;
+    } else {
+      if (!gb18030::is_four_byte_code(b1, b2, p[2], p[3]))
+        break;
+      const uint32_t position = gb18030::four_byte_position(b1, b2, p[2], p[3]);
+      if (position >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
+        break;
+      value = gb18030_four_byte_values[position];
+      read = 4;
+    }
+    o = put_utf8_multibyte(o, value);
+    last = p;
+    p += read;
+  }
+  c.p = p;
+  c.o = o;
+  c.last = last;
+}
+
 // Takes characters from the cursor on while they are plain and the cursor is before `until` (the
 // character that begins before it is taken whole). True when the cursor reached `until`; false
 // when it stopped at a character that it does not take, or at the end of the input or the room,
@@ -104,49 +245,24 @@ struct run_cursor {
 [[gnu::always_inline]] inline bool take_characters(run_cursor &c,
                                                    const generic_engine::ascii_stops &stops,
                                                    const unsigned char *until) {
-  unsigned char sink[2];
+  take_characters_ahead(c, stops, until);
+  // Within eight bytes of the end of the input or of the room, or at a character that the loop
+  // above does not take: each character with every check.
   while (c.p < until) {
-    // With eight bytes of input and three of room, ASCII and two-byte characters take one path
-    // without a branch between them (in a text of another script most ASCII runs are one to three
-    // bytes long, so that branch would often be mispredicted): the value is selected, and so is
-    // the form (put_utf8_bmp).
-    while (c.end - c.p >= 8 && c.out_end - c.o >= 3 && c.p < until) {
-      const unsigned char b1 = c.p[0];
-      const unsigned char b2 = c.p[1];
-      const bool ascii = b1 < 0x80;
-      if (!ascii && b2 < gb18030::trail_first)
-        break; // no two-byte character: maybe a four-byte one, which the path below takes
-      const uint32_t pair = two_byte_value(b1, b2);
-      if (ascii ? stops.has(b1) : !gb18030::is_two_byte_code(b1, b2))
-        break;
-      const uint32_t value = ascii ? b1 : pair;
-      c.o = put_utf8_bmp(c.o, value, utf8_bmp_length(value), sink);
-      c.last = c.p;
-      c.p += ascii ? 1 : 2;
-      if (ascii && c.p[0] < 0x80 && c.p[1] < 0x80)
-        break; // maybe a longer ASCII run: the path below tries blocks
-    }
-    if (c.p >= until)
-      return true;
     if (c.p == c.end)
       return false;
     const unsigned char b1 = c.p[0];
-    if (b1 < 0x80) [[likely]] {
+    if (b1 < 0x80) {
       if (c.o == c.out_end || stops.has(b1))
         return false;
-      if (!take_ascii_blocks(c, stops)) {
-        *c.o++ = b1;
-        c.last = c.p++;
-      }
+      *c.o++ = b1;
+      c.last = c.p++;
       continue;
     }
-    if (c.end - c.p < 2)
+    if (c.input_left() < 2)
       return false;
-    // Bytes are taken as a code only when their byte classes say so: a lead and a trail byte, or
-    // a four-byte code whose position is within the four-byte values (a second byte below 0x40 is
-    // no trail).
     const unsigned char b2 = c.p[1];
-    if (b2 >= gb18030::trail_first) [[likely]] {
+    if (b2 >= gb18030::trail_first) {
       if (!gb18030::is_two_byte_code(b1, b2) || !put_value(c, two_byte_value(b1, b2), 2))
         return false;
     } else if (!take_four_byte(c)) {
