@@ -164,6 +164,24 @@ template <class Word> [[gnu::always_inline]] inline void store_le(unsigned char 
   return out + 2;
 }
 
+// What a kernel converts in blocks inside the per-character loop: the loop calls a Units type's
+// functions where a block may begin, and they return the input bytes they took (0 for none).
+// ascii(p, o, n, stops) copies ASCII blocks from p[0..n) to o while they hold no byte of stops;
+// two_byte(p, o) and four_byte(p, o) take two_byte_input or four_byte_input bytes of two-byte or
+// four-byte codes at once, or none, writing three bytes of UTF-8 for each code (so only codes of
+// values from 0x800 up), and are called with that much input and room for what they write. This
+// is the portable kernel's: ASCII blocks of sixteen bytes tested as two words, no other blocks.
+struct scalar_units {
+  static constexpr size_t two_byte_input = 0;
+  static constexpr size_t four_byte_input = 0;
+  static size_t ascii(const unsigned char *p, unsigned char *o, size_t n,
+                      const generic_engine::ascii_stops &stops) {
+    return generic_engine::copy_ascii_blocks(p, o, n, stops);
+  }
+  static size_t two_byte(const unsigned char *, unsigned char *) { return 0; }
+  static size_t four_byte(const unsigned char *, unsigned char *) { return 0; }
+};
+
 // Takes characters from the cursor on while they are plain, with eight bytes of input and of room
 // ahead of the cursor, so that no character needs a check of its own against the end of the input
 // or of the room; the cursor stays before `until`, where taking stops (the character that begins
@@ -171,6 +189,7 @@ template <class Word> [[gnu::always_inline]] inline void store_le(unsigned char 
 // tells a one-byte character, and its second byte a two-byte from a four-byte one, so in a run of
 // one kind every branch goes the same way. Stops at the first character that is not plain, which
 // the caller then looks at with the checks at the ends.
+template <class Units>
 [[gnu::always_inline]] inline void take_characters_ahead(run_cursor &c,
                                                          const generic_engine::ascii_stops &stops,
                                                          const unsigned char *until) {
@@ -181,17 +200,30 @@ template <class Word> [[gnu::always_inline]] inline void store_le(unsigned char 
   const unsigned char *last = c.last;
   const unsigned char *const p_limit = c.end - 7 < until ? c.end - 7 : until;
   unsigned char *const o_limit = c.out_end - 7;
+  // A block of codes `size` bytes long each, where there is input and room for it: what it took.
+  const auto take_block = [&](size_t input, size_t size, auto block) {
+    if (static_cast<size_t>(c.end - p) < input ||
+        static_cast<size_t>(c.out_end - o) < input / size * 3)
+      return false;
+    const size_t taken = block(p, o);
+    if (taken == 0)
+      return false;
+    last = p + taken - size;
+    p += taken;
+    o += taken / size * 3;
+    return true;
+  };
+
   while (p < p_limit && o < o_limit) {
     const unsigned char b1 = p[0];
     if (b1 < 0x80) {
       const uint64_t word = load_le64(p);
       const uint64_t marks = non_ascii_marks(word, stops);
       if (marks == 0) {
-        // Eight ASCII bytes: maybe a longer run, taken in blocks of sixteen as far as it goes.
+        // Eight ASCII bytes: maybe a longer run, taken in blocks as far as it goes.
         const size_t in_left = static_cast<size_t>(c.end - p);
         const size_t room = static_cast<size_t>(c.out_end - o);
-        const size_t blocks =
-            generic_engine::copy_ascii_blocks(p, o, in_left < room ? in_left : room, stops);
+        const size_t blocks = Units::ascii(p, o, in_left < room ? in_left : room, stops);
         const size_t taken = blocks != 0 ? blocks : 8;
         if (blocks == 0)
           std::memcpy(o, p, 8);
@@ -213,6 +245,10 @@ template <class Word> [[gnu::always_inline]] inline void store_le(unsigned char 
     uint32_t value;
     size_t read;
     if (b2 >= gb18030::trail_first) [[likely]] {
+      if constexpr (Units::two_byte_input != 0) {
+        if (take_block(Units::two_byte_input, 2, Units::two_byte))
+          continue;
+      }
       // b1 is 0x80 or more and b2 0x40 or more: they are a code when b2 is neither 0x7F nor 0xFF
       // and b1 neither 0x80 nor 0xFF, which put the position outside the two-byte values.
       const uint32_t position = gb18030::two_byte_position(b1, b2);
@@ -221,6 +257,10 @@ template <class Word> [[gnu::always_inline]] inline void store_le(unsigned char 
       value = gb18030_two_byte_values[position];
       read = 2;
     } else {
+      if constexpr (Units::four_byte_input != 0) {
+        if (take_block(Units::four_byte_input, 4, Units::four_byte))
+          continue;
+      }
       if (!gb18030::is_four_byte_code(b1, b2, p[2], p[3]))
         break;
       const uint32_t position = gb18030::four_byte_position(b1, b2, p[2], p[3]);
@@ -242,10 +282,11 @@ template <class Word> [[gnu::always_inline]] inline void store_le(unsigned char 
 // character that begins before it is taken whole). True when the cursor reached `until`; false
 // when it stopped at a character that it does not take, or at the end of the input or the room,
 // which ends the run.
+template <class Units = scalar_units>
 [[gnu::always_inline]] inline bool take_characters(run_cursor &c,
                                                    const generic_engine::ascii_stops &stops,
                                                    const unsigned char *until) {
-  take_characters_ahead(c, stops, until);
+  take_characters_ahead<Units>(c, stops, until);
   // Within eight bytes of the end of the input or of the room, or at a character that the loop
   // above does not take: each character with every check.
   while (c.p < until) {
