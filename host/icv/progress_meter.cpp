@@ -1,8 +1,10 @@
 #include "progress_meter.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 #include "diagnostics.h"
+#include "terminal_text.h"
 
 namespace icv {
 
@@ -27,14 +29,15 @@ void progress_meter::update(std::uint64_t done) {
   if (now - started_ < first_draw || now - drawn_ < redraw)
     return;
   drawn_ = now;
-  diag_.progress(
-      progress_text(name_, done, size_, std::chrono::duration<double>(now - started_).count()));
+  diag_.progress(progress_text(name_, done, size_,
+                               std::chrono::duration<double>(now - started_).count(),
+                               terminal_columns(STDERR_FILENO)));
 }
 
 void progress_meter::finish() { diag_.clear_progress(); }
 
 std::string progress_text(const std::string &name, std::uint64_t done,
-                          std::optional<std::uint64_t> size, double seconds) {
+                          std::optional<std::uint64_t> size, double seconds, std::size_t columns) {
   const double megabytes = static_cast<double>(done) / 1e6;
   char text[128];
   if (size && *size > 0)
@@ -44,7 +47,15 @@ std::string progress_text(const std::string &name, std::uint64_t done,
   else
     std::snprintf(text, sizeof text, "%.1f MB, %.1f MB/s", megabytes,
                   seconds > 0 ? megabytes / seconds : 0.0);
-  return "icv: " + name + ": " + text;
+  const std::string numbers = text;
+  // The line keeps off the last column, where a terminal wraps; the name gives way first, then
+  // goes, then the numbers are cut.
+  const std::size_t room = (columns > 0 ? columns : 80) - 1;
+  const std::string prefix = "icv: ";
+  const std::size_t around_name = prefix.size() + 2 + numbers.size();
+  if (around_name + 4 <= room)
+    return prefix + fit_tail(name, room - around_name) + ": " + numbers;
+  return (prefix + numbers).substr(0, room);
 }
 
 } // namespace icv

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,8 +32,10 @@ private:
   clock::time_point drawn_;
 };
 
-// The text of the line, e.g. "icv: big.txt: 12.6 MB (42%), 95.1 MB/s".
+// The text of the line, e.g. "icv: big.txt: 12.6 MB (42%), 95.1 MB/s", within one column less
+// than the terminal has (80 when it does not say): a long name is shortened to its end
+// ("icv: ...ong/name.txt: ..."), or left out on a narrow terminal.
 std::string progress_text(const std::string &name, std::uint64_t done,
-                          std::optional<std::uint64_t> size, double seconds);
+                          std::optional<std::uint64_t> size, double seconds, std::size_t columns);
 
 } // namespace icv

@@ -1,11 +1,13 @@
 #include "icv_process.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <grp.h>
 #include <iterator>
+#include <pty.h>
 #include <pwd.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -30,6 +32,8 @@ struct launch {
   std::string stderr_path;
   output_target target = output_target::captured;
   std::optional<credentials> user;
+  // A descriptor for standard error (a pipe in packet mode, a terminal) instead of a file.
+  int error_fd = -1;
 };
 
 [[noreturn]] void child_fails() {
@@ -64,7 +68,13 @@ pid_t start(const launch &l) {
     for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
       std::signal(s, SIG_DFL);
     open_as(STDIN_FILENO, l.stdin_path.c_str(), O_RDONLY);
-    open_as(STDERR_FILENO, l.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    if (l.error_fd >= 0) {
+      if (::dup2(l.error_fd, STDERR_FILENO) < 0)
+        child_fails();
+      ::close(l.error_fd);
+    } else {
+      open_as(STDERR_FILENO, l.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    }
     switch (l.target) {
     case output_target::captured:
       open_as(STDOUT_FILENO, l.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
@@ -131,6 +141,78 @@ icv_result run_icv(const std::vector<std::string> &args, const std::string &inpu
 icv_result run_icv_within(std::size_t address_space_kib, const std::vector<std::string> &args) {
   return run_shell("ulimit -v " + std::to_string(address_space_kib) + " && exec \"$0\" \"$@\"",
                    args);
+}
+
+icv_result run_icv_counting_error_writes(const std::vector<std::string> &args,
+                                         std::size_t *writes) {
+  int fds[2];
+  check(::pipe2(fds, O_DIRECT | O_CLOEXEC) == 0, "pipe2");
+  const scratch_dir io;
+  launch l;
+  l.argv = with_program(args);
+  l.stdin_path = io.file("stdin", "");
+  l.stdout_path = io.path("stdout");
+  l.error_fd = fds[1];
+  const pid_t pid = start(l);
+  ::close(fds[1]);
+  icv_result result;
+  *writes = 0;
+  char packet[PIPE_BUF];
+  for (;;) {
+    const ssize_t n = ::read(fds[0], packet, sizeof packet);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    ++*writes;
+    result.err.append(packet, static_cast<std::size_t>(n));
+  }
+  ::close(fds[0]);
+  int wstatus = 0;
+  while (::waitpid(pid, &wstatus, 0) < 0)
+    check(errno == EINTR, "waitpid");
+  const icv_result ended = result_of(wstatus);
+  result.status = ended.status;
+  result.signal = ended.signal;
+  result.out = read_file(l.stdout_path);
+  return result;
+}
+
+icv_result run_icv_on_terminal(const std::vector<std::string> &args, unsigned short columns,
+                               const std::function<void()> &while_running) {
+  int terminal = -1;
+  int device = -1;
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = columns;
+  check(::openpty(&terminal, &device, nullptr, nullptr, &size) == 0, "openpty");
+  ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
+  const scratch_dir io;
+  launch l;
+  l.argv = with_program(args);
+  l.stdin_path = io.file("stdin", "");
+  l.stdout_path = io.path("stdout");
+  l.error_fd = device;
+  const pid_t pid = start(l);
+  ::close(device);
+  while_running();
+  int wstatus = 0;
+  while (::waitpid(pid, &wstatus, 0) < 0)
+    check(errno == EINTR, "waitpid");
+  // With the last writer gone, the terminal gives what it holds, then EIO.
+  icv_result result = result_of(wstatus);
+  char block[4096];
+  for (;;) {
+    const ssize_t n = ::read(terminal, block, sizeof block);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    result.err.append(block, static_cast<std::size_t>(n));
+  }
+  ::close(terminal);
+  result.out = read_file(l.stdout_path);
+  return result;
 }
 
 icv_result run_icv_as(const credentials &user, const std::vector<std::string> &args,

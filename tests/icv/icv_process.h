@@ -39,6 +39,16 @@ icv_result run_icv(const std::vector<std::string> &args, const std::string &inpu
 // The same with the child's address space limited to the given size (ulimit -v).
 icv_result run_icv_within(std::size_t address_space_kib, const std::vector<std::string> &args);
 
+// The same with standard error a pipe that counts the writes made to it (up to PIPE_BUF bytes
+// each, larger ones counting more), and no standard input.
+icv_result run_icv_counting_error_writes(const std::vector<std::string> &args, std::size_t *writes);
+
+// The same with standard error on a pseudo-terminal of the given width, and no standard input;
+// while_running runs meanwhile (to feed a FIFO that the child reads, say). The result's err is
+// all that the terminal was sent.
+icv_result run_icv_on_terminal(const std::vector<std::string> &args, unsigned short columns,
+                               const std::function<void()> &while_running);
+
 // The same as another user, with no supplementary groups.
 icv_result run_icv_as(const credentials &user, const std::vector<std::string> &args,
                       const std::string &input = "");

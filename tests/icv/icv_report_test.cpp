@@ -2,6 +2,7 @@
 // already reads as an escape.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "icv_process.h"
@@ -30,6 +31,33 @@ TEST(icv_report, check_lists_every_sequence_and_writes_no_output) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, broken_report() + "icv: 4 illegal input sequences (8 bytes) found\n")
         << "chunk " << chunk;
+  }
+}
+
+TEST(icv_report, lines_are_written_in_blocks_not_one_by_one) {
+  // 20000 illegal bytes, one line each: written one by one they would take 20000 writes.
+  constexpr std::size_t sequences = 20000;
+  std::string input;
+  for (std::size_t i = 0; i < sequences; ++i)
+    input += "a\x80";
+  const icv_test::scratch_dir dir;
+  const std::string f = dir.file("many.txt", input);
+  std::string lines;
+  for (std::size_t i = 0; i < sequences; ++i)
+    lines += f + ":1:" + std::to_string(2 * i + 2) + ": position " + std::to_string(2 * i + 1) +
+             ": 80: byte that begins no character\n";
+  for (const std::vector<std::string> &options :
+       {std::vector<std::string>{"--check"}, {"--report", "-c"}}) {
+    std::vector<std::string> args = options;
+    args.push_back(f);
+    std::size_t writes = 0;
+    const icv_test::icv_result r = icv_test::run_icv_counting_error_writes(args, &writes);
+    EXPECT_EQ(r.status, 1);
+    const std::string verb = options.size() == 1 ? "found" : "dropped";
+    EXPECT_TRUE(r.err == lines + "icv: 20000 illegal input sequences (20000 bytes) " + verb + "\n")
+        << options.front() << ": the lines differ";
+    // Pipe packets hold PIPE_BUF bytes: blocks of lines fill them.
+    EXPECT_LT(writes, 2 * (r.err.size() / PIPE_BUF + 1)) << options.front();
   }
 }
 
