@@ -277,6 +277,31 @@ TEST(icv_output_safety, a_new_file_takes_the_mode_that_the_umask_leaves) {
   EXPECT_EQ(status_of(out).st_mode & 07777, 0640U);
 }
 
+TEST(icv_output_safety, the_new_file_is_synced_before_the_rename_and_the_directory_after) {
+  // A crash then leaves the old file or the whole new one, never an empty file in its place.
+  if (::access("/usr/bin/strace", X_OK) != 0)
+    GTEST_SKIP() << "needs strace";
+  const icv_test::scratch_dir dir;
+  const std::string in = dir.file("in.txt", sample_gb);
+  const std::string out = dir.file("out.txt", "old");
+  const std::string log = dir.path("calls.log");
+  const icv_test::icv_result r = icv_test::run_shell(
+      // LeakSanitizer, in the sanitizers' build, cannot run under a tracer.
+      "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+      "strace -f -e trace=fsync,rename,renameat,renameat2 -o \"$1\" \"$0\" -o \"$2\" \"$3\"",
+      {log, out, in});
+  if (r.status != 0 && read_file(out) == "old")
+    GTEST_SKIP() << "strace cannot trace here: " << r.err;
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(out), sample_utf8);
+  const std::string calls = read_file(log);
+  const std::size_t rename = calls.find("rename");
+  ASSERT_NE(rename, std::string::npos) << calls;
+  EXPECT_NE(calls.find(".icv-", rename), std::string::npos) << calls;
+  EXPECT_LT(calls.find("fsync("), rename) << calls;
+  EXPECT_NE(calls.find("fsync(", rename), std::string::npos) << calls;
+}
+
 TEST(icv_output_safety, a_hard_link_keeps_the_old_contents) {
   // The file is replaced by a new one, as --help says.
   const icv_test::scratch_dir dir;
