@@ -22,7 +22,7 @@ private:
 };
 
 // Installs the handlers (once) and records the file to remove; the path is copied. Call with the
-// signals blocked, before the file is made.
+// signals blocked, from the making of the file on.
 void remove_on_interrupt(const char *path);
 // Forgets the file: it has been renamed or removed. Call with the signals blocked.
 void keep_on_interrupt();

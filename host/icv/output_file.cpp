@@ -88,19 +88,18 @@ void output_file::make_temporary(const std::string &path, bool target_exists) {
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   {
+    // No signal comes between the file's making and the record of it.
     const interrupts_blocked blocked;
-    remove_on_interrupt(name.data());
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) {
       const int error = errno;
-      keep_on_interrupt();
       if (target_exists)
         throw fatal_error(with_reason("cannot create a temporary file in `" + dir +
                                           "' for output file `" + path + "'",
                                       error));
       throw fatal_error(with_reason("cannot open output file `" + path + "'", error));
     }
-    remove_on_interrupt(name.data()); // now with the name mkostemp chose
+    remove_on_interrupt(name.data());
   }
   owned_ = true;
   temporary_ = std::string(name.data());
