@@ -254,3 +254,19 @@ TEST(gconv_iconv, character_without_a_code_stops_the_conversion_where_it_lies) {
   }
   EXPECT_GT(tried, 50u);
 }
+
+// Under //IGNORE a text full of such characters (one after every character of the prose)
+// converts to the prose.
+TEST(gconv_iconv, text_full_of_characters_without_a_code_is_skipped_under_ignore) {
+  const std::string utf8 = read_fixture("prose.utf8.txt");
+  std::string input;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    input += utf8[i];
+    const bool ends_character =
+        i + 1 == utf8.size() || (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) != 0x80;
+    if (ends_character)
+      input += "\xF0\x9F\x98\x80";
+  }
+  const std::string skipping = std::string(module_name) + "//IGNORE";
+  EXPECT_EQ(convert_whole(skipping.c_str(), "UTF-8", input), read_fixture("prose.gb18030.txt"));
+}
