@@ -50,12 +50,13 @@ constexpr bool is_digit(unsigned char b) {
 }
 // A lead byte and a trail byte.
 constexpr bool is_two_byte_code(unsigned char b1, unsigned char b2) {
-  return is_lead(b1) & is_two_byte_trail(b2);
+  return (unsigned{is_lead(b1)} & unsigned{is_two_byte_trail(b2)}) != 0;
 }
 // A lead, a digit, a lead and a digit byte.
 constexpr bool is_four_byte_code(unsigned char b1, unsigned char b2, unsigned char b3,
                                  unsigned char b4) {
-  return is_lead(b1) & is_digit(b2) & is_lead(b3) & is_digit(b4);
+  return (unsigned{is_lead(b1)} & unsigned{is_digit(b2)} & unsigned{is_lead(b3)} &
+          unsigned{is_digit(b4)}) != 0;
 }
 
 // Position of the two-byte code b1 b2 (is_two_byte_code), from 0 to two_byte_codes - 1.
