@@ -24,6 +24,13 @@ generic_engine::plain_run_taken gb18030_utf8_run_portable(const unsigned char *i
 inline constexpr size_t vector_block_input = 64;
 inline constexpr size_t vector_block_most_output = 96; // 32 two-byte characters of 3 bytes each
 
+#if defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// NEON, which every aarch64 processor has (gb18030_utf8_kernel_neon.cpp).
+generic_engine::plain_run_taken gb18030_utf8_run_neon(const unsigned char *in, size_t left,
+                                                      unsigned char *out, size_t room,
+                                                      const generic_engine::ascii_stops &stops);
+#endif
+
 #if defined(__x86_64__)
 // 128-bit vectors, SSSE3 and SSE4.1 (gb18030_utf8_kernel_sse41.cpp).
 bool sse41_supported();
