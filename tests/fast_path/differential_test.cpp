@@ -3,7 +3,8 @@
 // errno, positions, every byte of the output area, the state's fields). Tables of tricky inputs
 // run whole at every room and then to their end; the bulk ASCII copy is swept over run lengths and
 // stop bytes, and plain runs of every kind of character over what ends them; seeded random inputs
-// run with random splits, rooms, resets and flag changes.
+// run with random splits, rooms, resets and flag changes. Every test runs on each kernel of the
+// pair's table (kernel_under_test.h).
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -11,9 +12,11 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "generic_iconv/generic_iconv.h"
+#include "tests/fast_path/kernel_under_test.h"
 #include "tests/fast_path/twin_states.h"
 
 using namespace fast_path_test;
@@ -117,10 +120,15 @@ void PrintTo(const tricky_input &t, std::ostream *os) {
   *os << t.name;
 }
 
-class tricky_inputs : public ::testing::TestWithParam<tricky_input> {};
+// Each tricky input on each kernel.
+class tricky_inputs : public ::testing::TestWithParam<std::tuple<std::string, tricky_input>> {
+protected:
+  void SetUp() override { force_kernel(std::get<0>(GetParam())); }
+  void TearDown() override { restore_best_kernel(); }
+};
 
 TEST_P(tricky_inputs, both_instances_agree_under_every_mode_and_room) {
-  const tricky_input &t = GetParam();
+  const tricky_input &t = std::get<1>(GetParam());
   for (const mode m : all_modes())
     for (size_t room = 0; room <= 48; ++room) {
       twin_states twins(m.flags, m.string_mode);
@@ -133,12 +141,22 @@ TEST_P(tricky_inputs, both_instances_agree_under_every_mode_and_room) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(fast_path, tricky_inputs, ::testing::ValuesIn(tricky),
-                         [](const auto &param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(fast_path, tricky_inputs,
+                         ::testing::Combine(::testing::ValuesIn(kernel_names()),
+                                            ::testing::ValuesIn(tricky)),
+                         [](const auto &param_info) {
+                           return std::get<0>(param_info.param) + "_" +
+                                  std::get<1>(param_info.param).name;
+                         });
+
+// The other tests run on each kernel too.
+class ascii_runs : public each_kernel {};
+class plain_runs : public each_kernel {};
+class random_inputs : public each_kernel {};
 
 // Runs of ASCII of every length up to three blocks, ended by each kind of byte the bulk copy stops
 // at, with the room ending anywhere in the run or after it.
-TEST(ascii_runs, every_run_length_stop_byte_and_room) {
+TEST_P(ascii_runs, every_run_length_stop_byte_and_room) {
   const std::string stops[] = {b({0x80}), b({0xB0, 0xA1}), b({0x00}), b({0x81, 0x30, 0x81, 0x30}),
                                b({0x81})};
   const mode modes[] = {{0, false}, {CONV_SKIP_NUL, true}, {0, true}, {CONV_DROP_ILLEGAL, false}};
@@ -165,7 +183,7 @@ TEST(ascii_runs, every_run_length_stop_byte_and_room) {
 // letter of an escape under restoration), with the room ending at every byte of the run's output,
 // so also on each boundary of a two- and three-byte form. (A mapped GB18030 code is in the BMP, so
 // no run writes a four-byte form.)
-TEST(plain_runs, every_character_kind_ending_and_room) {
+TEST_P(plain_runs, every_character_kind_ending_and_room) {
   const std::string characters[] = {"a",                         // 1 byte of UTF-8
                                     b({0xA1, 0xA4}),             // U+00B7, 2 bytes
                                     b({0xB0, 0xA1}),             // U+554A, 3 bytes
@@ -278,7 +296,7 @@ std::string random_input(std::mt19937 &rng) {
   return s;
 }
 
-TEST(random_inputs, random_splits_rooms_resets_and_flag_changes) {
+TEST_P(random_inputs, random_splits_rooms_resets_and_flag_changes) {
   const std::vector<mode> modes = all_modes();
   for (unsigned seed = 0; seed < 3000; ++seed) {
     std::mt19937 rng(seed);
@@ -319,5 +337,12 @@ TEST(random_inputs, random_splits_rooms_resets_and_flag_changes) {
     ASSERT_EQ(twins.reset(64), "") << "seed " << seed << ", final reset";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(fast_path, ascii_runs, ::testing::ValuesIn(kernel_names()),
+                         kernel_test_name);
+INSTANTIATE_TEST_SUITE_P(fast_path, plain_runs, ::testing::ValuesIn(kernel_names()),
+                         kernel_test_name);
+INSTANTIATE_TEST_SUITE_P(fast_path, random_inputs, ::testing::ValuesIn(kernel_names()),
+                         kernel_test_name);
 
 } // namespace

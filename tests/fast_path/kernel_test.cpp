@@ -12,6 +12,7 @@
 
 #include "generic_iconv/generic_iconv.h"
 #include "module/gb18030_utf8_kernels.h"
+#include "tests/fast_path/kernel_under_test.h"
 #include "tests/fast_path/twin_states.h"
 
 using namespace fast_path_test;
@@ -79,25 +80,8 @@ const size_t rooms[] = {detail::vector_block_most_output - 1, detail::vector_blo
                         detail::vector_block_most_output + 1, detail::vector_block_most_output + 50,
                         4096};
 
-std::vector<std::string> kernel_names() {
-  std::vector<std::string> names;
-  for (const generic_engine::kernel_row &row : detail::gb18030_utf8_kernels.rows())
-    names.emplace_back(row.name);
-  return names;
-}
-
-// Runs each test with the kernel of the parameter's name forced, and the best kernel after it.
-class kernels : public ::testing::TestWithParam<std::string> {
-protected:
-  void SetUp() override {
-    for (const generic_engine::kernel_row &row : detail::gb18030_utf8_kernels.rows())
-      if (GetParam() == row.name && !row.supported())
-        GTEST_SKIP() << "kernel " << row.name << ": this processor does not run it";
-    ASSERT_TRUE(detail::gb18030_utf8_kernels.force(GetParam().c_str()));
-    ASSERT_EQ(detail::gb18030_utf8_kernels.active_name(), GetParam());
-  }
-  void TearDown() override { detail::gb18030_utf8_kernels.choose_best(); }
-};
+// Each test runs on each kernel.
+class kernels : public each_kernel {};
 
 // Text of n characters, the kind of each picked in turn by step from the plain characters.
 std::string text_of(size_t n, size_t first, size_t step) {
@@ -231,7 +215,6 @@ TEST(gb18030_utf8_kernels, portable_first_and_the_best_that_the_processor_runs_c
   EXPECT_EQ(std::string(detail::gb18030_utf8_kernels.active_name()), best);
 }
 
-INSTANTIATE_TEST_SUITE_P(fast_path, kernels, ::testing::ValuesIn(kernel_names()),
-                         [](const auto &param_info) { return param_info.param; });
+INSTANTIATE_TEST_SUITE_P(fast_path, kernels, ::testing::ValuesIn(kernel_names()), kernel_test_name);
 
 } // namespace
