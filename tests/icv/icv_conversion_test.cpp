@@ -1,6 +1,11 @@
 // The converter on good input: the text comes out as the independent reference has it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "icv_process.h"
 
 namespace {
@@ -67,17 +72,32 @@ TEST(icv_conversion, nul_bytes_pass_through) {
 }
 
 TEST(icv_conversion, list_shows_the_conversions_of_the_module_directory_and_other_names) {
+  // One line for each module of the directory ("FROM%TO.so"), in order.
+  std::vector<std::string> modules;
+  for (const auto &entry : std::filesystem::directory_iterator(icv_test::module_dir())) {
+    const std::string file = entry.path().filename().string();
+    if (const std::size_t percent = file.find('%');
+        percent != std::string::npos && file.ends_with(".so"))
+      modules.push_back(file.substr(0, percent) + " -> " +
+                        file.substr(percent + 1, file.size() - percent - 4) + "\n");
+  }
+  std::sort(modules.begin(), modules.end());
+  std::string conversions;
+  for (const std::string &line : modules)
+    conversions += line;
+  ASSERT_NE(conversions.find("GB18030 -> UTF-8\n"), std::string::npos);
   const icv_test::icv_result r = run_icv({"-l"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "GB18030 -> UTF-8\n"
-                   "\n"
-                   "Other names (of any case):\n"
-                   "  GB18030: also GB18030-2000\n"
-                   "    as a source also GBK, CP936, MS936, WINDOWS-936, GB2312, EUC-CN, EUCCN,\n"
-                   "    CSGB2312, CN-GB. GB2312 and GBK text is read as its GB18030 superset;\n"
-                   "    CP936's single byte 0x80, which GB18030 does not have, is illegal input\n"
-                   "    there.\n"
-                   "  UTF-8: also UTF8\n");
+  EXPECT_EQ(r.out,
+            conversions +
+                "\n"
+                "Other names (of any case):\n"
+                "  GB18030: also GB18030-2000\n"
+                "    as a source also GBK, CP936, MS936, WINDOWS-936, GB2312, EUC-CN, EUCCN,\n"
+                "    CSGB2312, CN-GB. GB2312 and GBK text is read as its GB18030 superset;\n"
+                "    CP936's single byte 0x80, which GB18030 does not have, is illegal input\n"
+                "    there.\n"
+                "  UTF-8: also UTF8\n");
   EXPECT_EQ(r.err, "");
 }
 

@@ -1,0 +1,54 @@
+// Both directions through icv, where the module directory holds UTF-8%GB18030.so as well: text
+// comes back byte for byte, the names and suffixes are taken on either side, and a set read as
+// GB18030 is no target.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "icv_process.h"
+
+namespace {
+
+using icv_test::read_file;
+using icv_test::run_icv;
+
+bool has_reverse_module() {
+  return std::filesystem::exists(icv_test::module_dir() + "/UTF-8%GB18030.so");
+}
+
+const std::string prose_gb = icv_test::source_path("tests/data/prose.gb18030.txt");
+const std::string prose_utf8 = icv_test::source_path("tests/data/prose.utf8.txt");
+
+TEST(icv_both_directions, text_comes_back_byte_for_byte_under_every_name) {
+  if (!has_reverse_module())
+    GTEST_SKIP() << "no UTF-8%GB18030.so in the module directory";
+  const icv_test::scratch_dir dir;
+  const std::pair<std::string, std::string> names[] = {
+      {"GB18030", "UTF-8"}, {"gb18030-2000", "utf8"}, {"GB18030-2000//", "UTF-8//TRANSLIT"}};
+  for (const auto &[gb, utf8] : names) {
+    const std::string middle = dir.path("middle.txt");
+    const icv_test::icv_result there = run_icv({"-f", gb, "-t", utf8, "-o", middle, prose_gb});
+    EXPECT_EQ(there.status, 0) << there.err;
+    EXPECT_TRUE(read_file(middle) == read_file(prose_utf8)) << gb << " to " << utf8;
+    const icv_test::icv_result back = run_icv({"--from=" + utf8, "--to=" + gb, middle});
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(back.err, "");
+    EXPECT_TRUE(back.out == read_file(prose_gb)) << utf8 << " to " << gb;
+  }
+}
+
+TEST(icv_both_directions, sets_read_as_gb18030_are_no_target_and_list_shows_both) {
+  if (!has_reverse_module())
+    GTEST_SKIP() << "no UTF-8%GB18030.so in the module directory";
+  for (const char *name : {"GBK", "CP936", "GB2312", "EUC-CN"}) {
+    const icv_test::icv_result r = run_icv({"-f", "UTF-8", "-t", name}, "text");
+    EXPECT_EQ(r.status, 2) << name;
+    EXPECT_EQ(r.err,
+              "icv: conversion from `UTF-8' to `" + std::string(name) + "' is not supported\n");
+  }
+  const icv_test::icv_result list = run_icv({"-l"});
+  EXPECT_TRUE(list.out.starts_with("GB18030 -> UTF-8\nUTF-8 -> GB18030\n\n")) << list.out;
+}
+
+} // namespace
