@@ -79,11 +79,9 @@ output_target find_output_target(const std::string &name) {
       if (!S_ISREG(st.st_mode))
         return {output_target::kind::special_file, -1, at.string(), {}};
       // Replacing needs no right to write the file itself, but a file its owner made
-      // read-only is refused, as writing into it would be.
-      const int probe = ::open(at.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      if (probe < 0)
+      // read-only is refused, as writing into it would be (root may write it all the same).
+      if (::access(at.c_str(), W_OK) != 0)
         refuse(name, errno);
-      ::close(probe);
       return {output_target::kind::regular_file, -1, at.string(), st};
     }
     if (links == max_links)
