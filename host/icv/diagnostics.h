@@ -22,7 +22,7 @@ public:
   void line(std::string_view text);
   // Draws the progress line over the previous one.
   void progress(std::string_view text);
-  // Removes the progress line, if one is drawn.
+  // Removes the progress line, if one is drawn, and writes out the lines kept so far.
   void clear_progress();
   // Writes out the lines kept so far.
   void flush();

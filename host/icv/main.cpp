@@ -170,7 +170,7 @@ int run(std::span<const std::string_view> args) {
     return convert(o, dir, diag);
   } catch (const output_closed &) {
     // Quietly, with the status of the programs of a pipeline that its reader left.
-    diag.flush();
+    diag.clear_progress();
     std::signal(SIGPIPE, SIG_DFL);
     std::raise(SIGPIPE);
     return exit_trouble;
