@@ -6,25 +6,30 @@
 #pragma once
 
 #include "generic_iconv/generic_iconv.h"
+#include "generic_iconv/generic_iconv_ops.h"
 
 namespace generic_engine {
 
-template <class Ops> [[gnu::always_inline]] inline void checkpoint_source(generic_state *st) {
+template <conversion_ops Ops>
+[[gnu::always_inline]] inline void checkpoint_source(generic_state *st) {
   if (Ops::from_has_save_udata(st))
     Ops::from_save_udata(st);
 }
 
-template <class Ops> [[gnu::always_inline]] inline void roll_back_source(generic_state *st) {
+template <conversion_ops Ops>
+[[gnu::always_inline]] inline void roll_back_source(generic_state *st) {
   if (Ops::from_has_restore_udata(st))
     Ops::from_restore_udata(st);
 }
 
-template <class Ops> [[gnu::always_inline]] inline void checkpoint_target(generic_state *st) {
+template <conversion_ops Ops>
+[[gnu::always_inline]] inline void checkpoint_target(generic_state *st) {
   if (Ops::to_has_save_udata(st))
     Ops::to_save_udata(st);
 }
 
-template <class Ops> [[gnu::always_inline]] inline void roll_back_target(generic_state *st) {
+template <conversion_ops Ops>
+[[gnu::always_inline]] inline void roll_back_target(generic_state *st) {
   if (Ops::to_has_restore_udata(st))
     Ops::to_restore_udata(st);
 }

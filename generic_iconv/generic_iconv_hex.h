@@ -46,7 +46,7 @@ enum class hex_outcome {
 };
 
 // The byte of an escape's two digit characters.
-template <class Ops>
+template <conversion_ops Ops>
 inline unsigned char toDecml(const generic_state *st, uint32_t high, uint32_t low) {
   const int i0 = Ops::from_hex_to_int(st, high);
   const int i1 = Ops::from_hex_to_int(st, low);
@@ -55,7 +55,7 @@ inline unsigned char toDecml(const generic_state *st, uint32_t high, uint32_t lo
 }
 
 // The prefix an escape starting with this character uses under the current flags, or null.
-template <class Ops>
+template <conversion_ops Ops>
 inline const uint32_t *choose_escape_prefix(const generic_state *st, uint32_t first) {
   const uint32_t *prefix = nullptr;
   if ((st->flags & CONV_UNHEX_NON_ID) && first == Ops::from_non_id_prefix(st)[0]) {
@@ -69,14 +69,14 @@ inline const uint32_t *choose_escape_prefix(const generic_state *st, uint32_t fi
 
 // Whether code may stand at position at of an escape with this prefix: the prefix's own
 // character in the prefix, a hexadecimal digit after it.
-template <class Ops>
+template <conversion_ops Ops>
 [[gnu::always_inline]] inline bool fits_escape(const generic_state *st, const uint32_t *prefix,
                                                int at, uint32_t code) {
   return at < escape_prefix_chars ? code == prefix[at] : Ops::from_hex_to_int(st, code) != -1;
 }
 
 // Whether codes[0..n) (n at most 6) is an accepted beginning of an escape.
-template <class Ops>
+template <conversion_ops Ops>
 inline bool begins_escape(const generic_state *st, const uint32_t *codes, int n) {
   const uint32_t *const prefix = choose_escape_prefix<Ops>(st, codes[0]);
   if (prefix == nullptr)
@@ -95,7 +95,7 @@ inline bool restores_escapes(const generic_state *st) {
 
 // Writes the characters pending in esc_buf as text and empties it; false, with all of them still
 // pending, when they do not fit (E2BIG).
-template <class Ops>
+template <conversion_ops Ops>
 inline bool write_pending_escape(generic_state *st, uint32_t *stage, char **outbuf,
                                  size_t *outbytesleft) {
   write_source_codes<Ops>(st, stage, st->esc_buf, static_cast<size_t>(st->esc_buf_len), outbuf,
@@ -109,7 +109,7 @@ inline bool write_pending_escape(generic_state *st, uint32_t *stage, char **outb
 // A whole escape: its byte goes straight into the output, past the target descriptor, and the
 // escape's characters are committed. There is always room: the loop starts a character only
 // while the output has room, and nothing was written before the byte.
-template <class Ops>
+template <conversion_ops Ops>
 [[gnu::always_inline]] inline hex_outcome
 write_restored_byte(generic_state *st, const unsigned char *end, size_t src_len, const char **inbuf,
                     size_t *inbytesleft, char **outbuf, size_t *outbytesleft) {
@@ -136,7 +136,7 @@ write_restored_byte(generic_state *st, const unsigned char *end, size_t src_len,
 
 // A mismatch after carried characters: the leading ones that begin no escape go out as text (see
 // the rules above), the rest stay pending, and nothing of this call's input is consumed.
-template <class Ops>
+template <conversion_ops Ops>
 [[gnu::always_inline]] inline hex_outcome write_carried_text(generic_state *st, uint32_t *stage,
                                                              int carried, char **outbuf,
                                                              size_t *outbytesleft) {
@@ -159,7 +159,7 @@ template <class Ops>
 
 // Tries an escape at the committed input position. stage is the loop's staging buffer, which
 // holds the carried characters followed by the ones read here.
-template <class Ops>
+template <conversion_ops Ops>
 inline hex_outcome restore_hex_escape(generic_state *st, uint32_t *stage, const char **inbuf,
                                       size_t *inbytesleft, char **outbuf, size_t *outbytesleft) {
   const int carried = st->esc_buf_len;

@@ -26,7 +26,7 @@
 #include <span>
 
 #include "generic_iconv/generic_iconv_ascii.h"
-#include "generic_iconv/generic_iconv_plain_run.h"
+#include "generic_iconv/generic_iconv_ops.h"
 
 namespace generic_engine {
 

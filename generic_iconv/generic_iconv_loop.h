@@ -71,7 +71,7 @@ enum class verdict {
 
 // Reads the character at the committed position: through the composing read when a composition
 // table is set for input, else through the source's reader.
-template <class Ops>
+template <conversion_ops Ops>
 [[gnu::always_inline]] inline character read_character(generic_state *st, const char *at,
                                                        size_t left) {
   character ch{reinterpret_cast<const unsigned char *>(at)};
@@ -90,7 +90,7 @@ template <class Ops>
 // A read that set a state code. EILSEQ goes to the illegal-input policy, and so does EINVAL in
 // string mode, where no later call can complete the character: the policy's replacement then
 // stands for all the input that is left. Any other code ends the call with that code.
-template <class Ops>
+template <conversion_ops Ops>
 [[gnu::always_inline]] inline verdict settle_read_problem(generic_state *st, character *ch,
                                                           uint32_t *stage, size_t *stage_len,
                                                           size_t left) {
@@ -121,7 +121,7 @@ inline verdict stage_nul(const generic_state *st, uint32_t *stage, size_t *stage
 
 // The direct converter inc_conv stages one target code, or refuses the character as illegal (-1)
 // or as non-identical (0, the non-identical policy stages its replacement).
-template <class Ops>
+template <conversion_ops Ops>
 [[gnu::always_inline]] inline verdict map_directly(generic_state *st, const character &ch,
                                                    uint32_t *stage, size_t *stage_len) {
   const int conv = st->inc_conv(stage, ch.inc);
@@ -142,7 +142,7 @@ template <class Ops>
 
 // The source's inc_to_ucs4, then the target's ucs4_to_inc into the stage. A character without a
 // UCS-4 form is illegal; one that the target cannot represent goes to the non-identical policy.
-template <class Ops>
+template <conversion_ops Ops>
 [[gnu::always_inline]] inline verdict map_through_ucs4(generic_state *st, const character &ch,
                                                        uint32_t *stage, size_t *stage_len) {
   uint32_t ucs4[GENERIC_UCS4_CODES];
@@ -159,7 +159,7 @@ template <class Ops>
 }
 
 // Stages the target codes of a character that was read without a state code, by its code.
-template <class Ops>
+template <conversion_ops Ops>
 [[gnu::always_inline]] inline verdict map_character(generic_state *st, const character &ch,
                                                     uint32_t *stage, size_t *stage_len) {
   if (ch.inc == 0)
@@ -177,7 +177,7 @@ template <class Ops>
 }
 
 // Writes the stage all or nothing; false when it does not fit (E2BIG).
-template <class Ops>
+template <conversion_ops Ops>
 [[gnu::always_inline]] inline bool write_stage(generic_state *st, const uint32_t *stage,
                                                size_t stage_len, char **outbuf,
                                                size_t *outbytesleft) {
@@ -202,7 +202,7 @@ template <class Ops>
 }
 
 // One character of the loop. stage is the call's staging buffer.
-template <class Ops>
+template <conversion_ops Ops>
 inline char_outcome convert_one(generic_state *st, uint32_t *stage, const char **inbuf,
                                 size_t *inbytesleft, char **outbuf, size_t *outbytesleft) {
   size_t stage_len = 0;
@@ -252,7 +252,7 @@ inline char_outcome convert_one(generic_state *st, uint32_t *stage, const char *
 
 // Converts characters while input is left and the output has room, taking plain runs in bulk
 // where the Ops allows it. false when carried escape text did not fit (errno E2BIG is set).
-template <class Ops>
+template <conversion_ops Ops>
 [[gnu::always_inline]] inline bool convert_characters(generic_state *st, uint32_t *stage,
                                                       const char **inbuf, size_t *inbytesleft,
                                                       char **outbuf, size_t *outbytesleft) {
@@ -285,7 +285,7 @@ template <class Ops>
 // rolled back to the checkpoint of the character it stopped at. Input left with the output full
 // is E2BIG, even when what is left would write nothing (a NUL in string mode, a dropped
 // character, a pending escape). Otherwise the call returns the non-identical count.
-template <class Ops>
+template <conversion_ops Ops>
 [[gnu::always_inline]] inline size_t finish_call(generic_state *st, const size_t *inbytesleft,
                                                  const size_t *outbytesleft) {
   if (st->_errno != 0) {
@@ -302,7 +302,7 @@ template <class Ops>
 }
 
 // A conversion call on the caller's four values.
-template <class Ops>
+template <conversion_ops Ops>
 inline size_t convert_call_on(generic_state *st, const char **inbuf, size_t *inbytesleft,
                               char **outbuf, size_t *outbytesleft) {
   begin_call(st);
@@ -327,7 +327,7 @@ inline size_t convert_call_on(generic_state *st, const char **inbuf, size_t *inb
 // A conversion call. The loop works on copies of the caller's four values, which only it can
 // reach, so that the compiler may keep them in registers (a byte written through the output
 // pointer could otherwise be the caller's pointer itself); the caller sees them on return.
-template <class Ops>
+template <conversion_ops Ops>
 inline size_t convert_call(generic_state *st, const char **inbuf, size_t *inbytesleft,
                            char **outbuf, size_t *outbytesleft) {
   const char *in = *inbuf;
@@ -344,7 +344,7 @@ inline size_t convert_call(generic_state *st, const char **inbuf, size_t *inbyte
 
 // _generic_iconv: a null state is refused with EBADF; no input (a null inbuf or *inbuf) asks for
 // a reset; anything else is a conversion call.
-template <class Ops>
+template <conversion_ops Ops>
 inline size_t generic_iconv_call(generic_state *st, const char **inbuf, size_t *inbytesleft,
                                  char **outbuf, size_t *outbytesleft) {
   if (st == nullptr) {

@@ -1,15 +1,17 @@
-// How the engine's loop reaches the descriptor slots: the "ops" policy.
+// How the engine's loop reaches the descriptor slots: the Ops policy, stated as the concept
+// conversion_ops.
 //
 // The loop, the reset, the hex-escape step, the policies and composition are written once, as
 // templates over an Ops class (generic_iconv_loop.h and the headers it includes). Ops says how
 // each slot of the two descriptors is reached. generic_ops, below, reaches them through
 // st->from_enc and st->to_enc and tests the optional ones for null: that is the instance that
-// _generic_iconv runs. A specialised Ops for a fixed descriptor pair provides the same static
-// member functions calling the encoding's operations directly (so the compiler can inline them),
-// and may say at compile time that an optional slot is absent by making its has_ function a
-// constexpr false; the engine then never calls the operation itself.
+// _generic_iconv runs, for any descriptor pair. composed_ops (generic_iconv_composed_ops.h) is
+// the Ops of a fixed pair, composed of the source side of one encoding and the target side of
+// another, whose operations it calls directly (so the compiler can inline them); it says at
+// compile time that an optional slot is absent by making its has_ function a constexpr false, and
+// the engine then never calls the operation itself.
 //
-// The Ops concept. Every member is a static function; st is the running conversion state.
+// Every member of an Ops is static; st is the running conversion state.
 //
 //   bool same_desc(const generic_state *st)
 //       true when the source and target are the same descriptor (st->from_enc == st->to_enc).
@@ -21,8 +23,8 @@
 //                             size_t room, const ascii_stops &stops)
 //       which takes characters from in[0..left) while each is plain (generic_iconv_plain_run.h)
 //       with no more than room bytes of output in all, writes their target form to out, and
-//       stops at the first other character or byte of stops; the loop then takes runs of them
-//       in bulk.
+//       stops at the first other character or byte of stops, as a kernel does
+//       (generic_iconv_kernels.h); the loop then takes runs of them in bulk.
 //   static constexpr bool ascii_output
 //       true promises that to_output_char writes a code below 0x80 as the one byte of that value
 //       when there is room for it and otherwise sets E2BIG and writes nothing, as the UTF-8 writer
@@ -60,18 +62,69 @@
 //   int  to_init_udata(generic_state *st)       calls init_udata(&st->to_enc_udata)
 //   void to_save_udata(generic_state *st), to_restore_udata(generic_state *st)
 //
-// An operation whose has_ function returns false is never called, so a specialised Ops may leave
-// it as a stub. Everything that is a field of the state rather than a descriptor slot (flags,
-// from_wchar, to_wchar, inc_conv, the composition table, transliterate_fn) is read from st by the
-// engine itself, whatever the Ops.
+// An operation whose has_ function returns false is never called, so an Ops may leave it as a
+// stub. Everything that is a field of the state rather than a descriptor slot (flags, from_wchar,
+// to_wchar, inc_conv, the composition table, transliterate_fn) is read from st by the engine
+// itself, whatever the Ops.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 
 #include "generic_iconv/generic_iconv.h"
+#include "generic_iconv/generic_iconv_ascii.h"
 
 namespace generic_engine {
+
+// What Ops::plain_run took: input bytes consumed, output bytes written, and the offset in the
+// input of the last character taken (meaningful when consumed is not 0).
+struct plain_run_taken {
+  size_t consumed = 0;
+  size_t written = 0;
+  size_t last = 0;
+};
+
+// The contract above, as the engine's templates require it.
+template <class Ops>
+concept conversion_ops = requires(generic_state *st, const generic_state *cst,
+                                  const unsigned char *in, size_t n, uint32_t code, uint32_t *inc,
+                                  uint32_t *ucs4, size_t *ucs4_len, const uint32_t *codes,
+                                  unsigned char *out, const ascii_stops &stops) {
+  { Ops::same_desc(cst) } -> std::convertible_to<bool>;
+  {std::bool_constant<Ops::plain_runs>{}};
+  {std::bool_constant<Ops::ascii_output>{}};
+  requires !Ops::plain_runs || requires {
+    { Ops::plain_run(in, n, out, n, stops) } -> std::same_as<plain_run_taken>;
+  };
+  // Source side.
+  { Ops::from_read_char(st, in, n, inc) } -> std::same_as<int>;
+  { Ops::from_read_wchar(st, in, n, inc) } -> std::same_as<int>;
+  { Ops::from_hex_to_int(cst, code) } -> std::same_as<int>;
+  { Ops::from_illegal_prefix(cst) } -> std::same_as<const uint32_t *>;
+  { Ops::from_non_id_prefix(cst) } -> std::same_as<const uint32_t *>;
+  { Ops::from_inc_to_ucs4(cst, ucs4, ucs4_len, code) } -> std::same_as<int>;
+  { Ops::from_has_init_udata(cst) } -> std::convertible_to<bool>;
+  { Ops::from_init_udata(st) } -> std::same_as<int>;
+  { Ops::from_has_save_udata(cst) } -> std::convertible_to<bool>;
+  { Ops::from_save_udata(st) } -> std::same_as<void>;
+  { Ops::from_has_restore_udata(cst) } -> std::convertible_to<bool>;
+  { Ops::from_restore_udata(st) } -> std::same_as<void>;
+  // Target side.
+  { Ops::to_output_char(st, code, out, n) } -> std::same_as<int>;
+  { Ops::to_output_wchar(st, code, out, n) } -> std::same_as<int>;
+  { Ops::to_has_output_reset(cst) } -> std::convertible_to<bool>;
+  { Ops::to_output_reset(st, out, n) } -> std::same_as<int>;
+  { Ops::to_ucs4_to_inc(cst, inc, codes, n) } -> std::same_as<int>;
+  { Ops::to_non_id_chars(cst) } -> std::same_as<const uint32_t *>;
+  { Ops::to_non_id_chars_len(cst) } -> std::same_as<size_t>;
+  { Ops::to_has_init_udata(cst) } -> std::convertible_to<bool>;
+  { Ops::to_init_udata(st) } -> std::same_as<int>;
+  { Ops::to_has_save_udata(cst) } -> std::convertible_to<bool>;
+  { Ops::to_save_udata(st) } -> std::same_as<void>;
+  { Ops::to_has_restore_udata(cst) } -> std::convertible_to<bool>;
+  { Ops::to_restore_udata(st) } -> std::same_as<void>;
+};
 
 // Reaches every slot through the state's descriptor pointers; optional slots are tested for null.
 struct generic_ops {
@@ -155,9 +208,11 @@ struct generic_ops {
   static void to_restore_udata(generic_state *st) { st->to_enc->restore_udata(st->to_enc_udata); }
 };
 
+static_assert(conversion_ops<generic_ops>);
+
 // The source's plain reader: read_wchar on a wide source, else read_char. The hex-escape step and
 // the composing read use it; the loop's own read adds the composing read in front of it.
-template <class Ops>
+template <conversion_ops Ops>
 inline int read_plain(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc) {
   return st->from_wchar ? Ops::from_read_wchar(st, in, left, inc)
                         : Ops::from_read_char(st, in, left, inc);

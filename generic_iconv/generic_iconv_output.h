@@ -15,7 +15,7 @@
 namespace generic_engine {
 
 // One plain write through the target's writer; advances the output by a positive result.
-template <class Ops>
+template <conversion_ops Ops>
 inline int write_one(generic_state *st, uint32_t code, char **outbuf, size_t *outbytesleft) {
   unsigned char *const out = reinterpret_cast<unsigned char *>(*outbuf);
   const int written = st->to_wchar ? Ops::to_output_wchar(st, code, out, *outbytesleft)
@@ -28,7 +28,7 @@ inline int write_one(generic_state *st, uint32_t code, char **outbuf, size_t *ou
 }
 
 // generic_output_str: the run of len bytes, all or nothing.
-template <class Ops>
+template <conversion_ops Ops>
 inline void output_str(generic_state *st, const uint32_t *incs, size_t len, char **outbuf,
                        size_t *outbytesleft) {
   checkpoint_target<Ops>(st);
@@ -86,7 +86,7 @@ inline void output_str(generic_state *st, const uint32_t *incs, size_t len, char
 }
 
 // incs_to_incs: source codes to target codes, each mapping must succeed.
-template <class Ops>
+template <conversion_ops Ops>
 inline void incs_to_incs(generic_state *st, uint32_t *out, size_t *out_len, const uint32_t *src,
                          size_t src_len) {
   size_t produced = 0; // bytes, a multiple of 4
@@ -114,7 +114,7 @@ inline void incs_to_incs(generic_state *st, uint32_t *out, size_t *out_len, cons
 // Writes pending source characters (count codes) as text, as the reset and hex restoration do:
 // mapped with incs_to_incs into stage when the descriptors differ, the codes themselves when they
 // are the same descriptor. The outcome shows in the state code (E2BIG).
-template <class Ops>
+template <conversion_ops Ops>
 inline void write_source_codes(generic_state *st, uint32_t *stage, const uint32_t *codes,
                                size_t count, char **outbuf, size_t *outbytesleft) {
   if (Ops::same_desc(st)) {

@@ -20,21 +20,15 @@
 
 #include "generic_iconv/generic_iconv.h"
 #include "generic_iconv/generic_iconv_ascii.h"
+#include "generic_iconv/generic_iconv_ops.h"
 
 namespace generic_engine {
-
-// What Ops::plain_run took: input bytes consumed, output bytes written, and the offset in the
-// input of the last character taken (meaningful when consumed is not 0).
-struct plain_run_taken {
-  size_t consumed = 0;
-  size_t written = 0;
-  size_t last = 0;
-};
 
 // The stop bytes of plain runs on this state for a whole conversion call, or false when runs do
 // not apply to it. What it looks at does not change during a call: the descriptors of an Ops with
 // plain_runs do not touch the state's fields.
-template <class Ops> inline bool plain_runs_apply(const generic_state *st, ascii_stops *stops) {
+template <conversion_ops Ops>
+inline bool plain_runs_apply(const generic_state *st, ascii_stops *stops) {
   static_assert(Ops::plain_runs);
   static_assert(!Ops::from_has_save_udata(nullptr) && !Ops::from_has_restore_udata(nullptr) &&
                     !Ops::to_has_save_udata(nullptr) && !Ops::to_has_restore_udata(nullptr),
@@ -66,7 +60,7 @@ inline size_t room_within_address_space(const unsigned char *out, size_t room) {
 }
 
 // Takes the plain run at the committed input position, as far as the room goes, and commits it.
-template <class Ops>
+template <conversion_ops Ops>
 inline void take_plain_run(generic_state *st, const ascii_stops &stops, const char **inbuf,
                            size_t *inbytesleft, char **outbuf, size_t *outbytesleft) {
   const bool unhex = (st->flags & (CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID)) != 0;

@@ -15,7 +15,8 @@
 namespace generic_engine {
 
 // One ASCII character of the replacement through the target's ucs4_to_inc; it must take 4 bytes.
-template <class Ops> inline uint32_t hex_char_to_inc(const generic_state *st, uint32_t ucs4) {
+template <conversion_ops Ops>
+inline uint32_t hex_char_to_inc(const generic_state *st, uint32_t ucs4) {
   uint32_t inc = 0;
   const int len = Ops::to_ucs4_to_inc(st, &inc, &ucs4, 4);
   ICV_ASSERT_TEXT(len == 4, "len == sizeof(unsigned)");
@@ -23,7 +24,7 @@ template <class Ops> inline uint32_t hex_char_to_inc(const generic_state *st, ui
 }
 
 // replace_with_hex_string: "IL--" (prefix 0) or "NI--" and two uppercase digits per byte.
-template <class Ops>
+template <conversion_ops Ops>
 inline void replace_with_hex_string(generic_state *st, uint32_t *stage, size_t *stage_len,
                                     const unsigned char *in, size_t in_len, int prefix) {
   static constexpr char digits[] = "0123456789ABCDEF";
@@ -48,7 +49,7 @@ inline void replace_with_hex_string(generic_state *st, uint32_t *stage, size_t *
 // the read, where a stop leaves the read's own state code; at the other two points a stop sets
 // EILSEQ. Returns true when a flag settled the character (state code 0, replacement staged), false
 // for a stop.
-template <class Ops>
+template <conversion_ops Ops>
 inline bool illegal_policy(generic_state *st, uint32_t *stage, size_t *stage_len,
                            const unsigned char *in, size_t in_len, bool after_read) {
   *stage_len = 0;
@@ -74,7 +75,7 @@ inline bool illegal_policy(generic_state *st, uint32_t *stage, size_t *stage_len
 }
 
 // Transliteration. True when it settled the character; false to fall back to non_id_chars.
-template <class Ops>
+template <conversion_ops Ops>
 inline bool transliterate_into(generic_state *st, uint32_t *stage, size_t *stage_len,
                                const uint32_t *ucs4, size_t ucs4_len) {
   uint32_t out[GENERIC_TRANSLIT_BUF_CHARS];
@@ -101,7 +102,7 @@ inline bool transliterate_into(generic_state *st, uint32_t *stage, size_t *stage
 }
 
 // process_non_identical: counts the character, then drop, hex, transliterate or non_id_chars.
-template <class Ops>
+template <conversion_ops Ops>
 inline int process_non_identical(generic_state *st, uint32_t *stage, size_t *stage_len,
                                  const unsigned char *in, size_t in_len, const uint32_t *ucs4,
                                  size_t ucs4_len) {

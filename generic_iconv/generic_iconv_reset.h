@@ -23,7 +23,7 @@ namespace generic_engine {
 
 // The open composition match, mapped to target codes and written; false, with the match still
 // pending, when it does not fit (E2BIG).
-template <class Ops>
+template <conversion_ops Ops>
 [[gnu::always_inline]] inline bool write_open_match(generic_state *st, uint32_t *stage,
                                                     char **outbuf, size_t *outbytesleft) {
   // Composition on input is for handles whose two descriptors differ; an open match on a handle
@@ -39,7 +39,7 @@ template <class Ops>
 }
 
 // The target's closing sequence, when it has one; false when it does not fit (E2BIG).
-template <class Ops>
+template <conversion_ops Ops>
 [[gnu::always_inline]] inline bool write_closing_sequence(generic_state *st, char **outbuf,
                                                           size_t *outbytesleft) {
   if (!Ops::to_has_output_reset(st))
@@ -56,7 +56,7 @@ template <class Ops>
 }
 
 // Writes out what the state still holds; false at the first part that does not fit (E2BIG).
-template <class Ops>
+template <conversion_ops Ops>
 [[gnu::always_inline]] inline bool write_out_pending(generic_state *st, char **outbuf,
                                                      size_t *outbytesleft) {
   st->_errno = 0;
@@ -71,7 +71,7 @@ template <class Ops>
 
 // Both sides' private data back to their initial state. Each record exists from the open, so an
 // initialiser here only resets it; their results are not looked at.
-template <class Ops>
+template <conversion_ops Ops>
 [[gnu::always_inline]] inline void reinitialise_private_data(generic_state *st) {
   if (Ops::from_has_init_udata(st))
     (void)Ops::from_init_udata(st);
@@ -79,7 +79,8 @@ template <class Ops>
     (void)Ops::to_init_udata(st);
 }
 
-template <class Ops> inline size_t reset(generic_state *st, char **outbuf, size_t *outbytesleft) {
+template <conversion_ops Ops>
+inline size_t reset(generic_state *st, char **outbuf, size_t *outbytesleft) {
   if (outbuf != nullptr && *outbuf != nullptr &&
       !write_out_pending<Ops>(st, outbuf, outbytesleft)) {
     errno = E2BIG;

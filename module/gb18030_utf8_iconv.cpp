@@ -3,7 +3,6 @@
 #include "module/gb18030_utf8_iconv.h"
 
 #include "generic_iconv/generic_iconv_loop.h"
-#include "module/gb18030_utf8_ops.h"
 
 // The state is reached only through st during the call (the caller's buffers and pointers are never
 // inside a handle, nor the descriptors' tables), so a byte written to the output does not make the

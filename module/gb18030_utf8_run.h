@@ -6,8 +6,10 @@
 // A character is taken when it is whole and well formed, its code has a record in the two-byte
 // or four-byte table, its UTF-8 form fits in the room left and, for a byte below 0x80, it is no
 // stop byte; that is exactly when the loop's body would read, map and write it without a state
-// code. The tables hold every code of their range in order, so once the byte classes say that the
-// bytes are a code, its value is at the code's position in the 16-bit value arrays.
+// code. The bytes are classified and their values looked up by the GB18030 source side (the tables
+// hold every code of their range in order, so once the byte classes say that the bytes are a code,
+// its value is at the code's position in the 16-bit value arrays), the forms written by the UTF-8
+// target side.
 //
 // While eight bytes of input and of room are ahead, one loop without checks at the ends takes
 // ASCII a word at a time and each other character by the direct index of its code; the last
@@ -20,10 +22,11 @@
 #include <cstring>
 
 #include "encodings/gb18030/gb18030_bytes.h"
+#include "encodings/gb18030/gb18030_sides.h"
 #include "encodings/gb18030/gb18030_tables.h"
+#include "encodings/utf8/utf8_sides.h"
 #include "generic_iconv/generic_iconv_ascii.h"
-#include "generic_iconv/generic_iconv_plain_run.h"
-#include "module/gb18030_utf8_characters.h"
+#include "generic_iconv/generic_iconv_ops.h"
 
 namespace detail {
 
@@ -78,11 +81,11 @@ struct run_cursor {
 // Writes the UTF-8 form of the value of the code at the cursor, `read` bytes long, when it fits;
 // true when it was taken.
 [[gnu::always_inline]] inline bool put_value(run_cursor &c, uint32_t value, size_t read) {
-  const size_t len = utf8_bmp_length(value);
+  const size_t len = utf8_target::bmp_length(value);
   if (c.room_left() < len)
     return false;
   unsigned char sink[2];
-  c.o = put_utf8_bmp(c.o, value, len, sink);
+  c.o = utf8_target::put_bmp(c.o, value, len, sink);
   c.last = c.p;
   c.p += read;
   return true;
@@ -91,15 +94,9 @@ struct run_cursor {
 // Takes the four-byte code at the cursor when it is whole, in the four-byte table and fits; true
 // when it was taken.
 [[gnu::always_inline]] inline bool take_four_byte(run_cursor &c) {
-  if (c.input_left() < 4)
-    return false;
-  const unsigned char *const p = c.p;
-  if (!gb18030::is_four_byte_code(p[0], p[1], p[2], p[3]))
-    return false;
-  const uint32_t position = gb18030::four_byte_position(p[0], p[1], p[2], p[3]);
-  if (position >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
-    return false;
-  return put_value(c, gb18030_four_byte_values[position], 4);
+  uint32_t value;
+  return c.input_left() >= 4 && gb18030_source::four_byte_value(c.p, &value) &&
+         put_value(c, value, 4);
 }
 
 // Loads and stores of words whose lowest byte is the first in memory, on a processor of either
@@ -261,12 +258,8 @@ template <class Units>
         if (take_block(Units::four_byte_input, 4, Units::four_byte))
           continue;
       }
-      if (!gb18030::is_four_byte_code(b1, b2, p[2], p[3]))
+      if (!gb18030_source::four_byte_value(p, &value))
         break;
-      const uint32_t position = gb18030::four_byte_position(b1, b2, p[2], p[3]);
-      if (position >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
-        break;
-      value = gb18030_four_byte_values[position];
       read = 4;
     }
     o = put_utf8_multibyte(o, value);
@@ -304,7 +297,8 @@ template <class Units = scalar_units>
       return false;
     const unsigned char b2 = c.p[1];
     if (b2 >= gb18030::trail_first) {
-      if (!gb18030::is_two_byte_code(b1, b2) || !put_value(c, two_byte_value(b1, b2), 2))
+      if (!gb18030::is_two_byte_code(b1, b2) ||
+          !put_value(c, gb18030_source::two_byte_value(b1, b2), 2))
         return false;
     } else if (!take_four_byte(c)) {
       return false;

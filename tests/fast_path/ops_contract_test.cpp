@@ -1,6 +1,7 @@
-// The module's Ops against the descriptors it stands for: each slot it declares absent is null in
-// the descriptor and each one it has is filled, its data slots are the descriptors' own, and the
-// plain run takes exactly the characters that the slots read, map and write without a state code.
+// The module's Ops, composed of the GB18030 source side and the UTF-8 target side, against the
+// descriptors it stands for: each slot it declares absent is null in the descriptor and each one
+// it has is filled, its data slots are the descriptors' own, and the plain run takes exactly the
+// characters that the slots read, map and write without a state code.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,7 +11,7 @@
 #include "encodings/gb18030/gb18030.h"
 #include "encodings/utf8/utf8.h"
 #include "generic_iconv/generic_iconv_plain_run.h"
-#include "module/gb18030_utf8_ops.h"
+#include "module/gb18030_utf8_iconv.h"
 
 using ops = gb18030_utf8_ops;
 

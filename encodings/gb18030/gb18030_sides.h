@@ -1,0 +1,76 @@
+// GB18030 as the loop sees it (generic_iconv/generic_iconv_composed_ops.h): its source side, with
+// what plain runs use to classify its bytes and look up their values, and its target side.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "encodings/encoding_common.h"
+#include "encodings/gb18030/gb18030.h"
+#include "encodings/gb18030/gb18030_bytes.h"
+#include "encodings/gb18030/gb18030_tables.h"
+#include "encodings/gb18030/gb18030_wide.h"
+#include "generic_iconv/generic_iconv_composed_ops.h"
+
+// No private data and no closing sequence; the operations set nothing of the state but its code.
+struct gb18030_source : generic_engine::no_private_data {
+  static constexpr const encoding_desc *desc = &gb18030_desc;
+  static constexpr bool touches_only_errno = true;
+
+  static int read_char(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc) {
+    return detail::read_gb18030(st, in, left, inc);
+  }
+  static int read_wchar(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc) {
+    return detail::read_gb18030_wchar(st, in, left, inc);
+  }
+  static int hex_to_int(uint32_t inc) { return ascii_hex_to_int(inc); }
+  static int inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t inc) {
+    return detail::gb18030_ucs4_form(ucs4, ucs4_len, inc);
+  }
+
+  // For plain runs, which classify the bytes with gb18030_bytes.h. The tables hold every code of
+  // their range in order, so once the byte classes say that the bytes are a code, its value is at
+  // the code's position in the 16-bit value arrays.
+
+  // The value of the two-byte code b1 b2 when gb18030::is_two_byte_code(b1, b2) holds; some value
+  // of the table otherwise (the position is computed and clamped without a branch on the classes,
+  // so that the lookup can start before the test ends).
+  static uint32_t two_byte_value(unsigned char b1, unsigned char b2) {
+    const uint32_t position = gb18030::two_byte_position(b1, b2);
+    return detail::gb18030_two_byte_values[position < static_cast<uint32_t>(GBK_UNICODE_TAB_LEN)
+                                               ? position
+                                               : 0];
+  }
+
+  // Whether p[0..4) is a four-byte code of the four-byte table, with its value stored.
+  static bool four_byte_value(const unsigned char *p, uint32_t *value) {
+    if (!gb18030::is_four_byte_code(p[0], p[1], p[2], p[3]))
+      return false;
+    const uint32_t position = gb18030::four_byte_position(p[0], p[1], p[2], p[3]);
+    if (position >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
+      return false;
+    *value = detail::gb18030_four_byte_values[position];
+    return true;
+  }
+};
+
+struct gb18030_target : generic_engine::no_private_data {
+  static constexpr const encoding_desc *desc = &gb18030_desc;
+  static constexpr bool touches_only_errno = true;
+  // A code below 0x80 is its one byte.
+  static constexpr bool ascii_output = true;
+  static constexpr bool has_output_reset = false;
+
+  static int output_char(generic_state *st, uint32_t inc, unsigned char *out, size_t left) {
+    return detail::output_gb18030_char(st, inc, out, left);
+  }
+  static int output_wchar(generic_state *st, uint32_t inc, unsigned char *out, size_t left) {
+    return detail::output_gb18030_wchar(st, inc, out, left);
+  }
+  static int ucs4_to_inc(uint32_t *inc, const uint32_t *ucs4, size_t len) {
+    return detail::ucs4_to_gb18030_inc(inc, ucs4, len);
+  }
+};
+
+static_assert(generic_engine::source_side<gb18030_source>);
+static_assert(generic_engine::target_side<gb18030_target>);
