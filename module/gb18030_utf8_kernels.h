@@ -6,7 +6,6 @@
 
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_kernels.h"
-#include "generic_iconv/generic_iconv_plain_run.h"
 
 namespace detail {
 
