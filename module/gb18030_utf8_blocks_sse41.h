@@ -3,10 +3,11 @@
 // every function is compiled for these instructions and called only from kernels that the
 // processor runs.
 //
-// A block of two-byte codes is sixteen input bytes (eight codes) or its first eight (four codes),
-// a block of four-byte codes sixteen bytes (four codes). Its bytes are tested and its positions
-// computed in 16-bit or 32-bit lanes; the kernel looks the values up; the UTF-8 forms, three
-// bytes each, are shuffled together from the lanes and stored with stores of exactly their length.
+// A block of two-byte codes is sixteen input bytes (up to eight codes), a block of four-byte codes
+// sixteen bytes (up to four codes); it takes the codes from its first byte up to the first lane
+// that is no code or whose value has a shorter UTF-8 form. Its bytes are tested and its positions
+// computed in 16-bit or 32-bit lanes; the values are looked up; the UTF-8 forms, three bytes
+// each, are shuffled together from the lanes and stored with stores of exactly their length.
 #pragma once
 
 #if defined(__x86_64__)
@@ -19,6 +20,7 @@
 #include "encodings/gb18030/gb18030_bytes.h"
 #include "encodings/gb18030/gb18030_tables.h"
 #include "generic_iconv/generic_iconv_ascii.h"
+#include "module/gb18030_utf8_run.h"
 
 #define SSE41_TARGET [[gnu::target("ssse3,sse4.1,popcnt")]]
 
@@ -55,10 +57,10 @@ SSE41_TARGET inline two_byte_lanes test_two_byte_lanes(__m128i bytes) {
           static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(lead_ok, trail_ok)))};
 }
 
-// How many codes of a two-byte block are taken, from its lanes' `codes`: eight, the first four,
-// or none.
-inline size_t two_byte_codes_taken(unsigned codes) {
-  return codes == 0xFFFF ? 8 : (codes & 0xFF) == 0xFF ? 4 : 0;
+// How many lanes from the lowest up have their bits set in a mask of two bits per 16-bit lane (as
+// from _mm_movemask_epi8), from 0 to 8.
+inline size_t leading_lanes(unsigned mask) {
+  return static_cast<size_t>(__builtin_ctz(~mask | 0x10000u)) / 2;
 }
 
 // A four-byte code's lead, digit, lead and digit byte as one 32-bit lane, the first byte lowest.
@@ -73,11 +75,11 @@ inline constexpr int four_byte_digit_weights =
 inline constexpr int four_byte_pair_weights =
     static_cast<int>(1u << 16 | gb::lead_count * gb::digit_count);
 
-// The positions of four four-byte candidates (32-bit lanes, first byte lowest), and whether all
-// four are four-byte codes within the four-byte values.
+// The positions of four four-byte candidates (32-bit lanes, first byte lowest), kept within the
+// four-byte values, and how many lanes from the lowest up are four-byte codes there (0 to 4).
 struct four_byte_lanes {
   __m128i positions;
-  bool all_codes;
+  size_t codes;
 };
 
 SSE41_TARGET inline four_byte_lanes test_four_byte_lanes(__m128i bytes) {
@@ -90,19 +92,23 @@ SSE41_TARGET inline four_byte_lanes test_four_byte_lanes(__m128i bytes) {
   const __m128i position =
       _mm_madd_epi16(_mm_maddubs_epi16(digits, _mm_set1_epi32(four_byte_digit_weights)),
                      _mm_set1_epi32(four_byte_pair_weights));
-  const __m128i mapped = _mm_cmplt_epi32(position, _mm_set1_epi32(GBK4_UNICODE_TAB_LEN));
-  return {position, _mm_movemask_epi8(in_range) == 0xFFFF && _mm_movemask_epi8(mapped) == 0xFFFF};
+  const __m128i last = _mm_set1_epi32(GBK4_UNICODE_TAB_LEN - 1);
+  // A lane is a code when its four bytes are in range and its position within the values.
+  const __m128i codes =
+      _mm_and_si128(_mm_cmpeq_epi32(in_range, _mm_set1_epi32(-1)),
+                    _mm_cmpgt_epi32(_mm_set1_epi32(GBK4_UNICODE_TAB_LEN), position));
+  const auto mask = static_cast<unsigned>(_mm_movemask_epi8(codes));
+  return {_mm_min_epu32(position, last), static_cast<size_t>(__builtin_ctz(~mask | 0x10000u)) / 4};
 }
 
-// Whether the lowest n of the eight 16-bit values are all 0x800 or more (three bytes of UTF-8).
-SSE41_TARGET inline bool three_byte_forms(__m128i values, size_t n) {
+// How many of eight 16-bit values, from the lowest up, are 0x800 or more (three bytes of UTF-8).
+SSE41_TARGET inline size_t three_byte_forms(__m128i values) {
   const __m128i short_form = _mm_cmpeq_epi16(
       _mm_and_si128(values, _mm_set1_epi16(static_cast<short>(0xF800))), _mm_setzero_si128());
-  const auto lanes = static_cast<unsigned>((1u << (2 * n)) - 1);
-  return (static_cast<unsigned>(_mm_movemask_epi8(short_form)) & lanes) == 0;
+  return leading_lanes(~static_cast<unsigned>(_mm_movemask_epi8(short_form)) & 0xFFFFu);
 }
 
-// Writes the three-byte UTF-8 forms of the lowest n (4 or 8) of eight 16-bit values, each 0x800
+// Writes the three-byte UTF-8 forms of the lowest n (1 to 8) of eight 16-bit values, each 0x800
 // or more, to out: 3 * n bytes and nothing after them. Each lane builds its first two bytes and
 // its third; shuffles put them in order.
 SSE41_TARGET inline void put_three_byte_forms(__m128i values, size_t n, unsigned char *out) {
@@ -119,19 +125,20 @@ SSE41_TARGET inline void put_three_byte_forms(__m128i values, size_t n, unsigned
                                                          none, 8, 9, none, 10)),
                    _mm_shuffle_epi8(tails, _mm_setr_epi8(none, none, 0, none, none, 1, none, none,
                                                          2, none, none, 3, none, none, 4, none)));
-  if (n == 4) {
-    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), low);
-    const auto tail = static_cast<uint32_t>(_mm_extract_epi32(low, 2));
-    std::memcpy(out + 8, &tail, 4);
-    return;
-  }
   const __m128i high = _mm_or_si128(
       _mm_shuffle_epi8(heads, _mm_setr_epi8(11, none, 12, 13, none, 14, 15, none, none, none, none,
                                             none, none, none, none, none)),
       _mm_shuffle_epi8(tails, _mm_setr_epi8(none, 5, none, none, 6, none, none, 7, none, none, none,
                                             none, none, none, none, none)));
-  _mm_storeu_si128(reinterpret_cast<__m128i *>(out), low);
-  _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 16), high);
+  if (n == 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), low);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 16), high);
+    return;
+  }
+  alignas(16) unsigned char forms[32];
+  _mm_store_si128(reinterpret_cast<__m128i *>(forms), low);
+  _mm_storel_epi64(reinterpret_cast<__m128i *>(forms + 16), high);
+  copy_short(out, forms, 3 * n);
 }
 
 // The values of a value array at eight 16-bit positions, or at four 32-bit ones (the upper four
@@ -151,6 +158,36 @@ SSE41_TARGET inline __m128i values_at_32(const uint16_t *values, __m128i positio
   return _mm_setr_epi16(static_cast<short>(values[at[0]]), static_cast<short>(values[at[1]]),
                         static_cast<short>(values[at[2]]), static_cast<short>(values[at[3]]), 0, 0,
                         0, 0);
+}
+
+// Takes the two-byte codes of three-byte forms at p, as many as there are in its sixteen bytes, and
+// writes their forms to o; returns how many it took (0 to 8).
+SSE41_TARGET inline size_t take_two_byte_block(const unsigned char *p, unsigned char *o) {
+  const two_byte_lanes lanes =
+      test_two_byte_lanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+  const size_t codes = leading_lanes(lanes.codes);
+  if (codes == 0)
+    return 0;
+  const __m128i values = values_at(gb18030_two_byte_values, lanes.positions);
+  const size_t three = three_byte_forms(values);
+  const size_t n = codes < three ? codes : three;
+  if (n != 0)
+    put_three_byte_forms(values, n, o);
+  return n;
+}
+
+// The same for the four-byte codes in sixteen bytes at p (0 to 4).
+SSE41_TARGET inline size_t take_four_byte_block(const unsigned char *p, unsigned char *o) {
+  const four_byte_lanes lanes =
+      test_four_byte_lanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+  if (lanes.codes == 0)
+    return 0;
+  const __m128i values = values_at_32(gb18030_four_byte_values, lanes.positions);
+  const size_t three = three_byte_forms(values);
+  const size_t n = lanes.codes < three ? lanes.codes : three;
+  if (n != 0)
+    put_three_byte_forms(values, n, o);
+  return n;
 }
 
 // The bytes of the stops (at most three) in every byte of a vector, and whether a vector holds a

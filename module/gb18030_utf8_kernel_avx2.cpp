@@ -1,7 +1,6 @@
-// The AVX2 kernel of GB18030 to UTF-8: the per-character run with blocks of 32 input bytes (sixteen
-// two-byte or eight four-byte codes, as two of the 128-bit blocks of gb18030_utf8_blocks_sse41.h)
-// and 32-byte ASCII blocks; where a whole block is no run of codes, the 128-bit block on its
-// first half. Built only for x86-64 and run only
+// The AVX2 kernel of GB18030 to UTF-8: the per-character run with 32-byte ASCII blocks and blocks
+// of up to 32 input bytes of two-byte or four-byte codes, as two of the 128-bit blocks of
+// gb18030_utf8_blocks_sse41.h. Built only for x86-64 and run only
 // where avx2_supported() says that the processor has the instructions.
 #if defined(__x86_64__)
 
@@ -42,55 +41,28 @@ struct avx2_units {
         break;
       _mm256_storeu_si256(reinterpret_cast<__m256i *>(o + i), v);
     }
+    if (i + 16 <= n) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+      __m128i marks = v;
+      for (size_t k = 0; k < stops.count; ++k)
+        marks = _mm_or_si128(marks, _mm_cmpeq_epi8(v, _mm256_castsi256_si128(stop_bytes[k])));
+      if (_mm_movemask_epi8(marks) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), v);
+        i += 16;
+      }
+    }
     return i;
   }
 
-  // Sixteen codes when the 32 bytes are all two-byte codes of three-byte forms; otherwise the
-  // 128-bit block on the first sixteen bytes.
+  // Two 128-bit blocks, the second where the first took all of its codes.
   AVX2_TARGET static size_t two_byte(const unsigned char *p, unsigned char *o) {
-    const sse41::two_byte_lanes low =
-        sse41::test_two_byte_lanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
-    const size_t n = sse41::two_byte_codes_taken(low.codes);
-    if (n == 0)
-      return 0;
-    const __m128i low_values = sse41::values_at(gb18030_two_byte_values, low.positions);
-    if (!sse41::three_byte_forms(low_values, n))
-      return 0;
-    sse41::put_three_byte_forms(low_values, n, o);
-    if (n == 8) {
-      const sse41::two_byte_lanes high =
-          sse41::test_two_byte_lanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16)));
-      if (high.codes == 0xFFFF) {
-        const __m128i high_values = sse41::values_at(gb18030_two_byte_values, high.positions);
-        if (sse41::three_byte_forms(high_values, 8)) {
-          sse41::put_three_byte_forms(high_values, 8, o + 24);
-          return 32;
-        }
-      }
-    }
-    return 2 * n;
+    const size_t n = sse41::take_two_byte_block(p, o);
+    return 2 * (n == 8 ? 8 + sse41::take_two_byte_block(p + 16, o + 24) : n);
   }
 
-  // Eight codes when the 32 bytes are all four-byte codes of three-byte forms, else the first four
-  // when they are.
   AVX2_TARGET static size_t four_byte(const unsigned char *p, unsigned char *o) {
-    const sse41::four_byte_lanes low =
-        sse41::test_four_byte_lanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
-    if (!low.all_codes)
-      return 0;
-    const sse41::four_byte_lanes high =
-        sse41::test_four_byte_lanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16)));
-    const __m128i low_values = sse41::values_at_32(gb18030_four_byte_values, low.positions);
-    const __m128i values =
-        high.all_codes
-            ? _mm_unpacklo_epi64(low_values,
-                                 sse41::values_at_32(gb18030_four_byte_values, high.positions))
-            : low_values;
-    const size_t n = high.all_codes && sse41::three_byte_forms(values, 8) ? 8 : 4;
-    if (!sse41::three_byte_forms(values, n))
-      return 0;
-    sse41::put_three_byte_forms(values, n, o);
-    return 4 * n;
+    const size_t n = sse41::take_four_byte_block(p, o);
+    return 4 * (n == 4 ? 4 + sse41::take_four_byte_block(p + 16, o + 12) : n);
   }
 };
 

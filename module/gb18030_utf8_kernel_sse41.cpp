@@ -37,28 +37,11 @@ struct sse41_units {
   }
 
   SSE41_TARGET static size_t two_byte(const unsigned char *p, unsigned char *o) {
-    const sse41::two_byte_lanes lanes =
-        sse41::test_two_byte_lanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
-    const size_t n = sse41::two_byte_codes_taken(lanes.codes);
-    if (n == 0)
-      return 0;
-    const __m128i values = sse41::values_at(gb18030_two_byte_values, lanes.positions);
-    if (!sse41::three_byte_forms(values, n))
-      return 0;
-    sse41::put_three_byte_forms(values, n, o);
-    return 2 * n;
+    return 2 * sse41::take_two_byte_block(p, o);
   }
 
   SSE41_TARGET static size_t four_byte(const unsigned char *p, unsigned char *o) {
-    const sse41::four_byte_lanes lanes =
-        sse41::test_four_byte_lanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
-    if (!lanes.all_codes)
-      return 0;
-    const __m128i values = sse41::values_at_32(gb18030_four_byte_values, lanes.positions);
-    if (!sse41::three_byte_forms(values, 4))
-      return 0;
-    sse41::put_three_byte_forms(values, 4, o);
-    return 16;
+    return 4 * sse41::take_four_byte_block(p, o);
   }
 };
 

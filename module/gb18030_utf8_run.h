@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "encodings/gb18030/gb18030_bytes.h"
 #include "encodings/gb18030/gb18030_sides.h"
@@ -146,6 +147,24 @@ template <class Word> [[gnu::always_inline]] inline void store_le(unsigned char 
   }
 }
 
+// Copies n bytes (from 3 to 24) from in to out with two overlapping copies of a fixed size, so
+// that nothing after out[n - 1] changes: what a block stores when it takes only some of its codes.
+[[gnu::always_inline]] inline void copy_short(unsigned char *out, const unsigned char *in,
+                                              size_t n) {
+  const auto copy_pair = [&](auto size) {
+    std::memcpy(out, in, size);
+    std::memcpy(out + n - size, in + n - size, size);
+  };
+  if (n >= 16)
+    copy_pair(std::integral_constant<size_t, 16>{});
+  else if (n >= 8)
+    copy_pair(std::integral_constant<size_t, 8>{});
+  else if (n >= 4)
+    copy_pair(std::integral_constant<size_t, 4>{});
+  else
+    copy_pair(std::integral_constant<size_t, 2>{});
+}
+
 // Writes the UTF-8 form of a value from 0x80 to 0xFFFF to out, which has room for three bytes, and
 // returns the end of the form. In text of one script the forms have one length, so the branch on
 // it goes the same way.
@@ -164,9 +183,10 @@ template <class Word> [[gnu::always_inline]] inline void store_le(unsigned char 
 // What a kernel converts in blocks inside the per-character loop: the loop calls a Units type's
 // functions where a block may begin, and they return the input bytes they took (0 for none).
 // ascii(p, o, n, stops) copies ASCII blocks from p[0..n) to o while they hold no byte of stops;
-// two_byte(p, o) and four_byte(p, o) take two_byte_input or four_byte_input bytes of two-byte or
-// four-byte codes at once, or none, writing three bytes of UTF-8 for each code (so only codes of
-// values from 0x800 up), and are called with that much input and room for what they write. This
+// two_byte(p, o) and four_byte(p, o) take two-byte or four-byte codes at once, as many as they find
+// within two_byte_input or four_byte_input bytes, or none, writing three bytes of UTF-8 for each
+// code (so only codes of values from 0x800 up), and are called with that much input and room for
+// what they can write. This
 // is the portable kernel's: ASCII blocks of sixteen bytes tested as two words, no other blocks.
 struct scalar_units {
   static constexpr size_t two_byte_input = 0;
@@ -243,7 +263,10 @@ template <class Units>
     size_t read;
     if (b2 >= gb18030::trail_first) [[likely]] {
       if constexpr (Units::two_byte_input != 0) {
-        if (take_block(Units::two_byte_input, 2, Units::two_byte))
+        // A block costs more than a few characters one at a time: it is tried where the next
+        // three characters, if two-byte ones, begin with a lead byte too (p + 7 is within the
+        // input here).
+        if (((p[2] & p[4] & p[6]) >= 0x80) && take_block(Units::two_byte_input, 2, Units::two_byte))
           continue;
       }
       // b1 is 0x80 or more and b2 0x40 or more: they are a code when b2 is neither 0x7F nor 0xFF
