@@ -1,7 +1,8 @@
 // The NEON kernel of GB18030 to UTF-8, for aarch64 (little-endian): the per-character run with
-// 128-bit blocks of sixteen ASCII bytes, eight or four two-byte codes and four four-byte codes.
-// A block's bytes are tested and its positions computed in 16-bit or 32-bit lanes, its values
-// looked up one lane at a time, and the three bytes of each UTF-8 form stored interleaved.
+// 128-bit blocks of sixteen ASCII bytes, up to eight two-byte codes and up to four four-byte codes
+// (as many as a block holds of three-byte forms). A block's bytes are tested and its positions
+// computed in 16-bit or 32-bit lanes, its values looked up one lane at a time, and the three bytes
+// of each UTF-8 form stored interleaved, with stores of exactly their length.
 #if defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 
 #include <arm_neon.h>
@@ -31,7 +32,14 @@ uint16x8_t values_at(const uint16_t *values, uint16x8_t positions) {
   return vld1q_u16(looked_up);
 }
 
-// Writes the three-byte UTF-8 forms of the lowest n (4 or 8) of eight values, each 0x800 or more,
+// How many lanes from the lowest up are all ones in a vector of 16-bit lanes that are all ones or
+// all zeros (0 to 8).
+size_t leading_lanes(uint16x8_t lanes) {
+  const uint64_t bytes = vget_lane_u64(vreinterpret_u64_u8(vmovn_u16(lanes)), 0);
+  return ~bytes == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(~bytes)) / 8;
+}
+
+// Writes the three-byte UTF-8 forms of the lowest n (1 to 8) of eight values, each 0x800 or more,
 // to out: 3 * n bytes and nothing after them.
 void put_three_byte_forms(uint16x8_t values, size_t n, unsigned char *out) {
   uint8x8x3_t forms;
@@ -43,16 +51,19 @@ void put_three_byte_forms(uint16x8_t values, size_t n, unsigned char *out) {
     vst3_u8(out, forms);
     return;
   }
-  vst3_lane_u8(out, forms, 0);
-  vst3_lane_u8(out + 3, forms, 1);
-  vst3_lane_u8(out + 6, forms, 2);
-  vst3_lane_u8(out + 9, forms, 3);
+  unsigned char stored[24];
+  vst3_u8(stored, forms);
+  copy_short(out, stored, 3 * n);
 }
 
-// Whether the lowest n (4 or 8) of eight values are all 0x800 or more.
-bool three_byte_forms(uint16x8_t values, size_t n) {
-  const uint16_t least = n == 8 ? vminvq_u16(values) : vminv_u16(vget_low_u16(values));
-  return least >= 0x800u;
+// Takes the lowest of `codes` (0 to 8) codes whose values are of three-byte forms and writes their
+// forms to out; returns how many it took.
+size_t take_three_byte_forms(uint16x8_t values, size_t codes, unsigned char *out) {
+  const size_t three = leading_lanes(vcgeq_u16(values, vdupq_n_u16(0x800)));
+  const size_t n = codes < three ? codes : three;
+  if (n != 0)
+    put_three_byte_forms(values, n, out);
+  return n;
 }
 
 struct neon_units {
@@ -77,7 +88,7 @@ struct neon_units {
     return i;
   }
 
-  // Eight two-byte codes, or the first four, of three-byte forms.
+  // Up to eight two-byte codes of three-byte forms.
   static size_t two_byte(const unsigned char *p, unsigned char *o) {
     const uint16x8_t bytes = vreinterpretq_u16_u8(vld1q_u8(p));
     const uint16x8_t b2 = vshrq_n_u16(bytes, 8);
@@ -89,7 +100,7 @@ struct neon_units {
     const uint16x8_t codes = vandq_u16(vandq_u16(vcleq_u16(lead, vdupq_n_u16(gb::lead_count - 1)),
                                                  vcleq_u16(trail, vdupq_n_u16(gb::trail_count))),
                                        vmvnq_u16(vceqq_u16(b2, vdupq_n_u16(gb::trail_gap))));
-    const size_t n = vminvq_u16(codes) != 0 ? 8 : vminv_u16(vget_low_u16(codes)) != 0 ? 4 : 0;
+    const size_t n = leading_lanes(codes);
     if (n == 0)
       return 0;
     // lead * trail_count + trail, less one above the trail gap (the comparison gives all ones).
@@ -97,21 +108,19 @@ struct neon_units {
                                           vcgtq_u16(b2, vdupq_n_u16(gb::trail_gap)));
     const uint16x8_t values = values_at(gb18030_two_byte_values,
                                         vminq_u16(position, vdupq_n_u16(GBK_UNICODE_TAB_LEN - 1)));
-    if (!three_byte_forms(values, n))
-      return 0;
-    put_three_byte_forms(values, n, o);
-    return 2 * n;
+    return 2 * take_three_byte_forms(values, n, o);
   }
 
-  // Four four-byte codes of three-byte forms.
+  // Up to four four-byte codes of three-byte forms.
   static size_t four_byte(const unsigned char *p, unsigned char *o) {
     constexpr uint32_t firsts =
         gb::digit_first << 24 | gb::lead_first << 16 | gb::digit_first << 8 | gb::lead_first;
     constexpr uint32_t lasts = (gb::digit_count - 1) << 24 | (gb::lead_count - 1) << 16 |
                                (gb::digit_count - 1) << 8 | (gb::lead_count - 1);
     const uint8x16_t digits = vsubq_u8(vld1q_u8(p), vreinterpretq_u8_u32(vdupq_n_u32(firsts)));
-    if (vminvq_u8(vcleq_u8(digits, vreinterpretq_u8_u32(vdupq_n_u32(lasts)))) == 0)
-      return 0;
+    const uint32x4_t in_range =
+        vceqq_u32(vreinterpretq_u32_u8(vcleq_u8(digits, vreinterpretq_u8_u32(vdupq_n_u32(lasts)))),
+                  vdupq_n_u32(0xFFFFFFFFu));
     // Pairs of digits weighted 10 and 1 in 16-bit lanes, then pairs of those weighted 1260 and 1.
     const uint16x8_t as16 = vreinterpretq_u16_u8(digits);
     const uint16x8_t pairs =
@@ -120,23 +129,18 @@ struct neon_units {
     const uint32x4_t position =
         vmlaq_n_u32(vshrq_n_u32(as32, 16), vandq_u32(as32, vdupq_n_u32(0xFFFF)),
                     gb::lead_count * gb::digit_count);
-    if (vmaxvq_u32(position) >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
+    // A lane is a code when its four bytes are in range and its position within the values.
+    const uint32x4_t last = vdupq_n_u32(GBK4_UNICODE_TAB_LEN - 1);
+    const uint32x4_t codes = vandq_u32(in_range, vcleq_u32(position, last));
+    const size_t n = leading_lanes(vcombine_u16(vmovn_u32(codes), vdup_n_u16(0)));
+    if (n == 0)
       return 0;
     uint32_t at[4];
-    vst1q_u32(at, position);
-    const uint16_t looked_up[8] = {gb18030_four_byte_values[at[0]],
-                                   gb18030_four_byte_values[at[1]],
+    vst1q_u32(at, vminq_u32(position, last));
+    const uint16_t looked_up[8] = {gb18030_four_byte_values[at[0]], gb18030_four_byte_values[at[1]],
                                    gb18030_four_byte_values[at[2]],
-                                   gb18030_four_byte_values[at[3]],
-                                   0,
-                                   0,
-                                   0,
-                                   0};
-    const uint16x8_t values = vld1q_u16(looked_up);
-    if (!three_byte_forms(values, 4))
-      return 0;
-    put_three_byte_forms(values, 4, o);
-    return 16;
+                                   gb18030_four_byte_values[at[3]]};
+    return 4 * take_three_byte_forms(vld1q_u16(looked_up), n, o);
   }
 };
 
