@@ -28,7 +28,7 @@ struct decode_case {
 };
 
 struct encode_case {
-  wchar_t code;
+  int code; // an int: wchar_t is unsigned on some targets, and negative codes are cases too
   int result;
   std::vector<unsigned char> bytes;
 };
@@ -145,13 +145,14 @@ TEST(gb18030_dense, encoding_results_and_bytes) {
     unsigned char out[6];
     std::memset(out, FILL, sizeof out);
     errno = UNRELATED_ERRNO;
-    EXPECT_EQ(__wctomb_dense_gb18030(nullptr, reinterpret_cast<char *>(out), c.code), c.result)
-        << static_cast<int>(c.code);
-    EXPECT_EQ(errno, UNRELATED_ERRNO) << static_cast<int>(c.code);
-    EXPECT_EQ(std::vector<unsigned char>(out, out + c.bytes.size()), c.bytes)
-        << static_cast<int>(c.code);
+    EXPECT_EQ(__wctomb_dense_gb18030(nullptr, reinterpret_cast<char *>(out),
+                                     static_cast<wchar_t>(c.code)),
+              c.result)
+        << c.code;
+    EXPECT_EQ(errno, UNRELATED_ERRNO) << c.code;
+    EXPECT_EQ(std::vector<unsigned char>(out, out + c.bytes.size()), c.bytes) << c.code;
     for (size_t i = c.bytes.size(); i < sizeof out; ++i)
-      EXPECT_EQ(out[i], FILL) << static_cast<int>(c.code) << ": byte " << i << " was touched";
+      EXPECT_EQ(out[i], FILL) << c.code << ": byte " << i << " was touched";
   }
 }
 

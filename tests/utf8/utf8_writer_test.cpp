@@ -110,7 +110,10 @@ TEST(utf8_writer, agrees_with_the_host_converter_on_every_unicode_scalar_value) 
   }
   ours.resize(written);
 
-  const char *ucs4_name = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
+  // glibc converts UCS-4 without loading a gconv module, so this runs wherever glibc does, also
+  // under an emulator that has the target's libc but not its gconv modules. For scalar values
+  // UCS-4 and UTF-32 are the same bytes.
+  const char *ucs4_name = std::endian::native == std::endian::little ? "UCS-4LE" : "UCS-4BE";
   iconv_t cd = iconv_open("UTF-8", ucs4_name);
   ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
   bytes theirs(scalars.size() * 4);
