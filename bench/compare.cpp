@@ -3,9 +3,12 @@
 // and prints the figures and the targets as Markdown tables.
 //
 //   icv_compare [--corpus DIR] [--module FILE] [--rounds N] [--cpu N] [--window BYTES]
-//               [--only NAME]
+//               [--only NAME] [--encoding-rs LIBRARY] [--table FILE]
 //
-// The figures go to standard output, progress to standard error.
+// The figures go to standard output, progress to standard error. --table also writes the figures
+// as tab-separated values (corpus, converter, median, min and max MB/s), which bench/plot.py draws.
+// encoding_rs runs where its peer library was built (bench/encoding_rs/); the report says when
+// it was not.
 //
 // Each corpus runs a set of cases (a converter, its flags, whole buffer or input windows). Every
 // case is run once to warm up, then the rounds run every case in turn, so drifts of the machine
@@ -26,7 +29,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench/encoding_rs_peer.h"
 #include "bench/peers.h"
+#include "bench/processor_features.h"
 #include "bench/timing.h"
 
 namespace {
@@ -40,6 +45,8 @@ struct options {
   int cpu = -1;
   size_t window = 64 * 1024;
   std::string only;
+  fs::path encoding_rs = ICV_BENCH_ENCODING_RS_FILE;
+  fs::path table;
 };
 
 // The corpora that bench/make_corpora.sh writes, in the order of the report.
@@ -156,12 +163,25 @@ void check_agreement(const std::string &corpus, const std::vector<bench_case> &c
   }
 }
 
+// The peers that are not always there, for the corpora without illegal input: encoding_rs where
+// its library was built.
+void add_optional_peers(std::vector<bench_case> &cases, const options &opt) {
+  if (opt.encoding_rs.empty())
+    return;
+  const std::string w = std::to_string(opt.window / 1024) + " KiB chunks";
+  cases.emplace_back("encoding_rs", bench::encoding_rs_converter(opt.encoding_rs), 0, "text");
+  cases.emplace_back("encoding_rs, " + w, bench::encoding_rs_converter(opt.encoding_rs), opt.window,
+                     "text");
+}
+
 corpus_result run_corpus(const std::string &name, const fs::path &file, const icv_host::module &m,
                          const options &opt) {
   const std::string in = read_file(file);
   const bool illegal = name == illegal_corpus;
   corpus_result result{name, in.size(),
                        illegal ? illegal_cases(m, opt.window) : legal_cases(m, opt.window)};
+  if (!illegal)
+    add_optional_peers(result.cases, opt);
   // Room for the largest output: three UTF-8 bytes per input byte at most, six ("IL--XX") for
   // hex-replaced illegal bytes.
   std::vector<char> out(in.size() * (illegal ? 6 : 3) + 64);
@@ -276,6 +296,35 @@ void print_targets(const std::vector<corpus_result> &results, const std::string 
   }
 }
 
+// The module against encoding_rs on each corpus where both ran: at least 1.5x on the real texts
+// and ahead of it on the others.
+void print_encoding_rs_targets(const std::vector<corpus_result> &results) {
+  for (const corpus_result &r : results) {
+    if (r.name == illegal_corpus)
+      continue;
+    const bool real_text = r.name == "mostly-chinese" || r.name == "mostly-ascii";
+    const double goal = real_text ? 1.5 : 1;
+    const double measured = speedup(find_case(r, "module"), find_case(r, "encoding_rs"));
+    std::cout << "| " << r.name << ": module vs encoding_rs, >= " << fixed(goal, 1) << "x | "
+              << fixed(measured, 2) << " | " << (measured >= goal ? "yes" : "no") << " |\n";
+  }
+}
+
+// The figures of every case as tab-separated values, one line per corpus and case, for the chart.
+void write_table(const std::vector<corpus_result> &results, const fs::path &path) {
+  std::ofstream f(path);
+  f << "corpus\tconverter\tmedian_mb_s\tmin_mb_s\tmax_mb_s\n";
+  for (const corpus_result &r : results)
+    for (const bench_case &c : r.cases) {
+      const bench::summary s = bench::summarize(c.seconds);
+      f << r.name << '\t' << c.label << '\t' << fixed(megabytes_per_second(r.bytes, s.median), 1)
+        << '\t' << fixed(megabytes_per_second(r.bytes, s.max), 1) << '\t'
+        << fixed(megabytes_per_second(r.bytes, s.min), 1) << '\n';
+    }
+  if (!f.flush())
+    throw std::runtime_error("cannot write " + path.string());
+}
+
 options parse(int argc, char **argv) {
   options opt;
   for (int i = 1; i < argc; ++i) {
@@ -295,6 +344,10 @@ options parse(int argc, char **argv) {
       opt.window = std::stoul(value);
     else if (arg == "--only")
       opt.only = value;
+    else if (arg == "--encoding-rs")
+      opt.encoding_rs = value;
+    else if (arg == "--table")
+      opt.table = value;
     else
       throw std::runtime_error("unknown option " + arg);
   }
@@ -326,12 +379,20 @@ int main(int argc, char **argv) {
     if (results.empty())
       throw std::runtime_error("no corpus in " + opt.corpus.string() +
                                " (make them with bench/make_corpora.sh)");
-    std::cout << "Machine: " << machine_line(cpu) << "\n\n";
+    std::cout << "Machine: " << machine_line(cpu)
+              << "\n\nProcessor: " << bench::processor_features() << ".\n\n";
     print_figures(results);
     print_targets(results, std::to_string(opt.window / 1024) + " KiB chunks");
+    if (!opt.encoding_rs.empty())
+      print_encoding_rs_targets(results);
+    if (!opt.table.empty())
+      write_table(results, opt.table);
     std::cout << "\nMB = 10^6 input bytes per second; medians of " << opt.rounds
               << " interleaved rounds after one warm-up; ratios are of medians. All outputs "
                  "of a corpus agree (checksums).\n";
+    if (opt.encoding_rs.empty())
+      std::cout << "\nencoding_rs was not built (it needs cargo and the crate sources of "
+                   "librust-encoding-rs-dev), so it is not compared.\n";
     return 0;
   } catch (const std::exception &e) {
     std::cerr << "icv_compare: " << e.what() << "\n";

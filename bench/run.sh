@@ -2,11 +2,14 @@
 # Runs every benchmark: builds the release preset's module, converter and benchmarks, makes the
 # corpora when they are missing, then runs the in-process comparison (icv_compare) and the
 # command-line comparison (compare_cli.sh); with --micro, the micro-benchmarks as well. The report
-# (Markdown) goes to standard output, the build and progress to standard error.
+# (Markdown) goes to standard output, the build and progress to standard error. The in-process
+# figures are also drawn as a bar chart (SVG, with bench/plot.py; installs python3-matplotlib when
+# no python3 has matplotlib).
 #
 # Usage: bench/run.sh [--micro]
 # Environment: ROUNDS (icv_compare rounds, default 5), CLI_RUNS (runs per program and file in
-# compare_cli.sh, default 3), CORPUS_MIB (size of each corpus when it is made, default 100).
+# compare_cli.sh, default 3), CORPUS_MIB (size of each corpus when it is made, default 100),
+# CHART (where the chart goes, default build/release/bench/in-process.svg).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -17,6 +20,8 @@ micro=0
 
 (cd "$root" && cmake --preset release >&2)
 cmake --build "$build" --target gb18030_utf8_module icv icv_compare icv_micro >&2
+table="$build/bench/in-process.tsv"
+chart="${CHART:-$build/bench/in-process.svg}"
 
 for name in mostly-chinese mostly-ascii pure-ascii four-byte-bmp illegal-heavy; do
   if [[ ! -f "$here/corpus/$name.gb18030" ]]; then
@@ -27,7 +32,10 @@ done
 
 echo "## In-process: module, glibc iconv(3), ICU"
 echo
-"$build/bench/icv_compare" --corpus "$here/corpus" --rounds "${ROUNDS:-5}"
+"$build/bench/icv_compare" --corpus "$here/corpus" --rounds "${ROUNDS:-5}" --table "$table"
+"$here/draw_chart.sh" "$table" "$chart" "icv_compare, $(date -u +%Y-%m-%d)" --install >&2
+echo
+echo "Chart of these figures: \`$chart\`."
 echo
 echo "## Command line: icv and iconv(1)"
 echo

@@ -3,6 +3,7 @@
 # icv and iconv(1)) write the same text; the figures it prints are not looked at. Exits 77 (ctest
 # reports a skip) when the packages whose text the corpora are made of, or the tools that check
 # them, are not installed (bench/make_corpora.sh installs the first; /usr/bin/time is in "time").
+# The chart of the figures is drawn too, where a python3 has matplotlib.
 #
 # Usage: bench/smoke.sh BUILD_DIR WORK_DIR
 set -euo pipefail
@@ -16,5 +17,7 @@ if [[ ! -f /usr/share/games/fortunes/chinese || ! -f /usr/share/debian-reference
   exit 77
 fi
 python3 "$here/make_corpora.py" "$work" $((256 * 1024))
-"$build/bench/icv_compare" --corpus "$work" --module "$build/lib/iconv/GB18030%UTF-8.so" --rounds 1
+"$build/bench/icv_compare" --corpus "$work" --module "$build/lib/iconv/GB18030%UTF-8.so" --rounds 1 \
+  --table "$work/in-process.tsv"
+"$here/draw_chart.sh" "$work/in-process.tsv" "$work/in-process.svg" "smoke run" || [[ $? == 77 ]]
 "$here/compare_cli.sh" "$build" "$work" 1
