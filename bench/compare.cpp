@@ -17,6 +17,7 @@
 #include <gnu/libc-version.h>
 #include <unicode/uvernum.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "bench/encoding_rs_peer.h"
+#include "bench/kernel_peer.h"
 #include "bench/peers.h"
 #include "bench/processor_features.h"
 #include "bench/timing.h"
@@ -163,6 +165,19 @@ void check_agreement(const std::string &corpus, const std::vector<bench_case> &c
   }
 }
 
+// A row for each kernel that the processor runs, forced in the linked instance: without flags on
+// the legal corpora, dropping illegal input on the illegal one.
+void add_kernel_cases(std::vector<bench_case> &cases, bool illegal) {
+  for (const std::string &kernel : bench::runnable_kernels()) {
+    if (illegal)
+      cases.emplace_back("module, DROP, " + kernel + " kernel",
+                         bench::kernel_converter(kernel, CONV_DROP_ILLEGAL), 0, "dropped");
+    else
+      cases.emplace_back("module, " + kernel + " kernel", bench::kernel_converter(kernel, 0), 0,
+                         "text");
+  }
+}
+
 // The peers that are not always there, for the corpora without illegal input: encoding_rs where
 // its library was built.
 void add_optional_peers(std::vector<bench_case> &cases, const options &opt) {
@@ -180,6 +195,7 @@ corpus_result run_corpus(const std::string &name, const fs::path &file, const ic
   const bool illegal = name == illegal_corpus;
   corpus_result result{name, in.size(),
                        illegal ? illegal_cases(m, opt.window) : legal_cases(m, opt.window)};
+  add_kernel_cases(result.cases, illegal);
   if (!illegal)
     add_optional_peers(result.cases, opt);
   // Room for the largest output: three UTF-8 bytes per input byte at most, six ("IL--XX") for
@@ -296,6 +312,20 @@ void print_targets(const std::vector<corpus_result> &results, const std::string 
   }
 }
 
+// The module's kernels: the default one, which the module loaded from its file runs, and those that
+// this processor lacks, which have no row.
+std::string kernels_line() {
+  const std::vector<std::string> runnable = bench::runnable_kernels();
+  std::string lacked;
+  for (const std::string &kernel : bench::all_kernels())
+    if (std::find(runnable.begin(), runnable.end(), kernel) == runnable.end())
+      lacked += (lacked.empty() ? "" : ", ") + kernel;
+  return "Kernel: " + bench::default_kernel() +
+         " (the default here, which the module's rows run); the kernel rows force each kernel in "
+         "the instance linked into icv_compare" +
+         (lacked.empty() ? std::string() : "; not run on this processor: " + lacked) + ".";
+}
+
 // The module against encoding_rs on each corpus where both ran: at least 1.5x on the real texts
 // and ahead of it on the others.
 void print_encoding_rs_targets(const std::vector<corpus_result> &results) {
@@ -380,7 +410,8 @@ int main(int argc, char **argv) {
       throw std::runtime_error("no corpus in " + opt.corpus.string() +
                                " (make them with bench/make_corpora.sh)");
     std::cout << "Machine: " << machine_line(cpu)
-              << "\n\nProcessor: " << bench::processor_features() << ".\n\n";
+              << "\n\nProcessor: " << bench::processor_features() << ".\n\n"
+              << kernels_line() << "\n\n";
     print_figures(results);
     print_targets(results, std::to_string(opt.window / 1024) + " KiB chunks");
     if (!opt.encoding_rs.empty())

@@ -53,7 +53,7 @@ size_t drive(const std::string &who, Call call, std::string_view in, std::span<c
 
 class module_handle final : public converter {
 public:
-  module_handle(const icv_host::module &m, int flags) : entry_(m.entry()) {
+  module_handle(const icv_host::entry_points &entry, int flags) : entry_(entry) {
     cd_ = entry_.open_attr(flags, nullptr);
     if (cd_ == reinterpret_cast<void *>(static_cast<intptr_t>(-1)))
       fail("module", std::string("open failed: ") + std::strerror(errno));
@@ -169,7 +169,11 @@ private:
 } // namespace
 
 std::unique_ptr<converter> module_converter(const icv_host::module &m, int flags) {
-  return std::make_unique<module_handle>(m, flags);
+  return module_converter(m.entry(), flags);
+}
+
+std::unique_ptr<converter> module_converter(const icv_host::entry_points &entry, int flags) {
+  return std::make_unique<module_handle>(entry, flags);
 }
 
 std::unique_ptr<converter> glibc_converter(const std::string &to) {

@@ -27,6 +27,9 @@ public:
 // A handle of the module with the given behaviour flags, opened once and reset before each run.
 std::unique_ptr<converter> module_converter(const icv_host::module &m, int flags);
 
+// The same through entry points of another origin (which must outlive the converter).
+std::unique_ptr<converter> module_converter(const icv_host::entry_points &entry, int flags);
+
 // glibc's iconv(3) from "GB18030" to the given target name ("UTF-8" or "UTF-8//IGNORE"). With
 // //IGNORE, the EILSEQ that glibc reports after skipping illegal input does not stop the run.
 std::unique_ptr<converter> glibc_converter(const std::string &to);

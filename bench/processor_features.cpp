@@ -27,8 +27,8 @@ std::set<std::string> cpuinfo_words(const std::string &key) {
 std::string processor_features() {
 #if defined(__x86_64__)
   const std::set<std::string> flags = cpuinfo_words("flags");
-  const std::vector<std::string> wanted = {"avx512vbmi2", "avx512vbmi", "avx512bw", "avx2",
-                                           "bmi2",        "sse4_1",     "ssse3"};
+  const std::vector<std::string> wanted = {"avx512_vbmi2", "avx512vbmi", "avx512bw", "avx2",
+                                           "bmi2",         "sse4_1",     "ssse3"};
 #elif defined(__aarch64__)
   const std::set<std::string> flags = cpuinfo_words("Features");
   const std::vector<std::string> wanted = {"asimd"};

@@ -7,7 +7,8 @@
 namespace bench {
 
 // "has ... ; lacks ...": which of the features that the kernels use the processor has, among
-// avx512vbmi2, avx512vbmi, avx512bw, avx2, bmi2, sse4_1 and ssse3 on x86-64 and asimd on aarch64.
+// avx512_vbmi2, avx512vbmi, avx512bw, avx2, bmi2, sse4_1 and ssse3 on x86-64 (as Linux names
+// them) and asimd on aarch64.
 std::string processor_features();
 
 } // namespace bench

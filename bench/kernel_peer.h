@@ -1,0 +1,29 @@
+// The module's conversion with each kernel of its plain-run table: the specialised instance
+// linked into the comparison (the code of the module's file, built from the same libraries),
+// with one kernel forced through the table's test hook, so that every kernel that this processor
+// runs gets a row of its own beside the module loaded from its file, which runs the default one.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/peers.h"
+
+namespace bench {
+
+// The kernels of the table that this processor runs, portable first.
+std::vector<std::string> runnable_kernels();
+
+// Every kernel of the table, runnable or not.
+std::vector<std::string> all_kernels();
+
+// The kernel that the table picks on this processor: the one that the module's handles run.
+std::string default_kernel();
+
+// A handle of the linked instance with the given flags that runs the named kernel. The choice is
+// the process's: each run forces the kernel again before it converts, and the converter's
+// destruction leaves the table to choose the best kernel again.
+std::unique_ptr<converter> kernel_converter(const std::string &kernel, int flags);
+
+} // namespace bench
