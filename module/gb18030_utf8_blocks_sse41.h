@@ -5,9 +5,10 @@
 //
 // A block of two-byte codes is sixteen input bytes (up to eight codes), a block of four-byte codes
 // sixteen bytes (up to four codes); it takes the codes from its first byte up to the first lane
-// that is no code or whose value has a shorter UTF-8 form. Its bytes are tested and its positions
-// computed in 16-bit or 32-bit lanes; the values are looked up; the UTF-8 forms, three bytes
-// each, are shuffled together from the lanes and stored with stores of exactly their length.
+// that is no code. Its bytes are tested and its positions computed in 16-bit or 32-bit lanes; the
+// values are looked up; the UTF-8 forms, three bytes each, are shuffled together from the lanes
+// and stored with stores of exactly their length (forms of two bytes, rare in such text, are
+// written one lane at a time).
 #pragma once
 
 #if defined(__x86_64__)
@@ -160,34 +161,42 @@ SSE41_TARGET inline __m128i values_at_32(const uint16_t *values, __m128i positio
                         0, 0);
 }
 
-// Takes the two-byte codes of three-byte forms at p, as many as there are in its sixteen bytes, and
-// writes their forms to o; returns how many it took (0 to 8).
-SSE41_TARGET inline size_t take_two_byte_block(const unsigned char *p, unsigned char *o) {
+// Writes the UTF-8 forms of the lowest n (1 to 8) of eight 16-bit values, each 0x800 or more, to
+// out and returns their length: shuffled together when all are of three bytes, else one lane at a
+// time.
+SSE41_TARGET inline size_t put_forms(__m128i values, size_t n, unsigned char *out) {
+  if (three_byte_forms(values) >= n) [[likely]] {
+    put_three_byte_forms(values, n, out);
+    return 3 * n;
+  }
+  alignas(16) uint16_t lanes[8];
+  _mm_store_si128(reinterpret_cast<__m128i *>(lanes), values);
+  unsigned char *o = out;
+  for (size_t i = 0; i < n; ++i)
+    o = put_utf8_multibyte(o, lanes[i]);
+  return static_cast<size_t>(o - out);
+}
+
+// Takes the two-byte codes at p, as many as there are in its sixteen bytes (0 to 8), and writes
+// their forms to o. How many it takes depends on the bytes alone, not on the values looked up, so
+// that where the next block begins is known early.
+SSE41_TARGET inline block_taken take_two_byte_block(const unsigned char *p, unsigned char *o) {
   const two_byte_lanes lanes =
       test_two_byte_lanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
-  const size_t codes = leading_lanes(lanes.codes);
-  if (codes == 0)
-    return 0;
-  const __m128i values = values_at(gb18030_two_byte_values, lanes.positions);
-  const size_t three = three_byte_forms(values);
-  const size_t n = codes < three ? codes : three;
-  if (n != 0)
-    put_three_byte_forms(values, n, o);
-  return n;
+  const size_t n = leading_lanes(lanes.codes);
+  if (n == 0)
+    return {0, 0};
+  return {2 * n, put_forms(values_at(gb18030_two_byte_values, lanes.positions), n, o)};
 }
 
 // The same for the four-byte codes in sixteen bytes at p (0 to 4).
-SSE41_TARGET inline size_t take_four_byte_block(const unsigned char *p, unsigned char *o) {
+SSE41_TARGET inline block_taken take_four_byte_block(const unsigned char *p, unsigned char *o) {
   const four_byte_lanes lanes =
       test_four_byte_lanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
   if (lanes.codes == 0)
-    return 0;
-  const __m128i values = values_at_32(gb18030_four_byte_values, lanes.positions);
-  const size_t three = three_byte_forms(values);
-  const size_t n = lanes.codes < three ? lanes.codes : three;
-  if (n != 0)
-    put_three_byte_forms(values, n, o);
-  return n;
+    return {0, 0};
+  return {4 * lanes.codes,
+          put_forms(values_at_32(gb18030_four_byte_values, lanes.positions), lanes.codes, o)};
 }
 
 // The bytes of the stops (at most three) in every byte of a vector, and whether a vector holds a

@@ -55,14 +55,21 @@ struct avx2_units {
   }
 
   // Two 128-bit blocks, the second where the first took all of its codes.
-  AVX2_TARGET static size_t two_byte(const unsigned char *p, unsigned char *o) {
-    const size_t n = sse41::take_two_byte_block(p, o);
-    return 2 * (n == 8 ? 8 + sse41::take_two_byte_block(p + 16, o + 24) : n);
+  AVX2_TARGET static block_taken two_byte(const unsigned char *p, unsigned char *o) {
+    return two_blocks<sse41::take_two_byte_block>(p, o);
   }
 
-  AVX2_TARGET static size_t four_byte(const unsigned char *p, unsigned char *o) {
-    const size_t n = sse41::take_four_byte_block(p, o);
-    return 4 * (n == 4 ? 4 + sse41::take_four_byte_block(p + 16, o + 12) : n);
+  AVX2_TARGET static block_taken four_byte(const unsigned char *p, unsigned char *o) {
+    return two_blocks<sse41::take_four_byte_block>(p, o);
+  }
+
+  template <block_taken (*block)(const unsigned char *, unsigned char *)>
+  AVX2_TARGET static block_taken two_blocks(const unsigned char *p, unsigned char *o) {
+    const block_taken first = block(p, o);
+    if (first.consumed != 16)
+      return first;
+    const block_taken second = block(p + 16, o + first.written);
+    return {16 + second.consumed, first.written + second.written};
   }
 };
 

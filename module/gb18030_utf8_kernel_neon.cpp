@@ -1,6 +1,6 @@
 // The NEON kernel of GB18030 to UTF-8, for aarch64 (little-endian): the per-character run with
 // 128-bit blocks of sixteen ASCII bytes, up to eight two-byte codes and up to four four-byte codes
-// (as many as a block holds of three-byte forms). A block's bytes are tested and its positions
+// (as many as a block holds). A block's bytes are tested and its positions
 // computed in 16-bit or 32-bit lanes, its values looked up one lane at a time, and the three bytes
 // of each UTF-8 form stored interleaved, with stores of exactly their length.
 #if defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -56,14 +56,19 @@ void put_three_byte_forms(uint16x8_t values, size_t n, unsigned char *out) {
   copy_short(out, stored, 3 * n);
 }
 
-// Takes the lowest of `codes` (0 to 8) codes whose values are of three-byte forms and writes their
-// forms to out; returns how many it took.
-size_t take_three_byte_forms(uint16x8_t values, size_t codes, unsigned char *out) {
-  const size_t three = leading_lanes(vcgeq_u16(values, vdupq_n_u16(0x800)));
-  const size_t n = codes < three ? codes : three;
-  if (n != 0)
+// Writes the UTF-8 forms of the lowest n (1 to 8) of eight values, each 0x800 or more, to out and
+// returns their length: stored interleaved when all are of three bytes, else one lane at a time.
+size_t put_forms(uint16x8_t values, size_t n, unsigned char *out) {
+  if (leading_lanes(vcgeq_u16(values, vdupq_n_u16(0x800))) >= n) [[likely]] {
     put_three_byte_forms(values, n, out);
-  return n;
+    return 3 * n;
+  }
+  uint16_t lanes[8];
+  vst1q_u16(lanes, values);
+  unsigned char *o = out;
+  for (size_t i = 0; i < n; ++i)
+    o = put_utf8_multibyte(o, lanes[i]);
+  return static_cast<size_t>(o - out);
 }
 
 struct neon_units {
@@ -88,8 +93,8 @@ struct neon_units {
     return i;
   }
 
-  // Up to eight two-byte codes of three-byte forms.
-  static size_t two_byte(const unsigned char *p, unsigned char *o) {
+  // Up to eight two-byte codes; how many depends on the bytes alone.
+  static block_taken two_byte(const unsigned char *p, unsigned char *o) {
     const uint16x8_t bytes = vreinterpretq_u16_u8(vld1q_u8(p));
     const uint16x8_t b2 = vshrq_n_u16(bytes, 8);
     // Offsets from the first byte of each class, codes below the class's count; a byte below the
@@ -102,17 +107,17 @@ struct neon_units {
                                        vmvnq_u16(vceqq_u16(b2, vdupq_n_u16(gb::trail_gap))));
     const size_t n = leading_lanes(codes);
     if (n == 0)
-      return 0;
+      return {0, 0};
     // lead * trail_count + trail, less one above the trail gap (the comparison gives all ones).
     const uint16x8_t position = vaddq_u16(vmlaq_n_u16(trail, lead, gb::trail_count),
                                           vcgtq_u16(b2, vdupq_n_u16(gb::trail_gap)));
     const uint16x8_t values = values_at(gb18030_two_byte_values,
                                         vminq_u16(position, vdupq_n_u16(GBK_UNICODE_TAB_LEN - 1)));
-    return 2 * take_three_byte_forms(values, n, o);
+    return {2 * n, put_forms(values, n, o)};
   }
 
-  // Up to four four-byte codes of three-byte forms.
-  static size_t four_byte(const unsigned char *p, unsigned char *o) {
+  // Up to four four-byte codes.
+  static block_taken four_byte(const unsigned char *p, unsigned char *o) {
     constexpr uint32_t firsts =
         gb::digit_first << 24 | gb::lead_first << 16 | gb::digit_first << 8 | gb::lead_first;
     constexpr uint32_t lasts = (gb::digit_count - 1) << 24 | (gb::lead_count - 1) << 16 |
@@ -134,13 +139,13 @@ struct neon_units {
     const uint32x4_t codes = vandq_u32(in_range, vcleq_u32(position, last));
     const size_t n = leading_lanes(vcombine_u16(vmovn_u32(codes), vdup_n_u16(0)));
     if (n == 0)
-      return 0;
+      return {0, 0};
     uint32_t at[4];
     vst1q_u32(at, vminq_u32(position, last));
     const uint16_t looked_up[8] = {gb18030_four_byte_values[at[0]], gb18030_four_byte_values[at[1]],
                                    gb18030_four_byte_values[at[2]],
                                    gb18030_four_byte_values[at[3]]};
-    return 4 * take_three_byte_forms(vld1q_u16(looked_up), n, o);
+    return {4 * n, put_forms(vld1q_u16(looked_up), n, o)};
   }
 };
 

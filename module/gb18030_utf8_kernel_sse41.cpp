@@ -36,12 +36,12 @@ struct sse41_units {
     return i;
   }
 
-  SSE41_TARGET static size_t two_byte(const unsigned char *p, unsigned char *o) {
-    return 2 * sse41::take_two_byte_block(p, o);
+  SSE41_TARGET static block_taken two_byte(const unsigned char *p, unsigned char *o) {
+    return sse41::take_two_byte_block(p, o);
   }
 
-  SSE41_TARGET static size_t four_byte(const unsigned char *p, unsigned char *o) {
-    return 4 * sse41::take_four_byte_block(p, o);
+  SSE41_TARGET static block_taken four_byte(const unsigned char *p, unsigned char *o) {
+    return sse41::take_four_byte_block(p, o);
   }
 };
 

@@ -180,14 +180,19 @@ template <class Word> [[gnu::always_inline]] inline void store_le(unsigned char 
   return out + 2;
 }
 
+// What a block of codes took: input bytes consumed and output bytes written.
+struct block_taken {
+  size_t consumed;
+  size_t written;
+};
+
 // What a kernel converts in blocks inside the per-character loop: the loop calls a Units type's
-// functions where a block may begin, and they return the input bytes they took (0 for none).
-// ascii(p, o, n, stops) copies ASCII blocks from p[0..n) to o while they hold no byte of stops;
-// two_byte(p, o) and four_byte(p, o) take two-byte or four-byte codes at once, as many as they find
-// within two_byte_input or four_byte_input bytes, or none, writing three bytes of UTF-8 for each
-// code (so only codes of values from 0x800 up), and are called with that much input and room for
-// what they can write. This
-// is the portable kernel's: ASCII blocks of sixteen bytes tested as two words, no other blocks.
+// functions where a block may begin. ascii(p, o, n, stops) copies ASCII blocks from p[0..n) to o
+// while they hold no byte of stops and returns the bytes copied; two_byte(p, o) and
+// four_byte(p, o) take two-byte or four-byte codes at once, as many as they find within
+// two_byte_input or four_byte_input bytes (or none), write their UTF-8 forms and return what they
+// took; they are called with that much input and room for three bytes per code. This is the
+// portable kernel's: ASCII blocks of sixteen bytes tested as two words, no other blocks.
 struct scalar_units {
   static constexpr size_t two_byte_input = 0;
   static constexpr size_t four_byte_input = 0;
@@ -195,8 +200,8 @@ struct scalar_units {
                       const generic_engine::ascii_stops &stops) {
     return generic_engine::copy_ascii_blocks(p, o, n, stops);
   }
-  static size_t two_byte(const unsigned char *, unsigned char *) { return 0; }
-  static size_t four_byte(const unsigned char *, unsigned char *) { return 0; }
+  static block_taken two_byte(const unsigned char *, unsigned char *) { return {0, 0}; }
+  static block_taken four_byte(const unsigned char *, unsigned char *) { return {0, 0}; }
 };
 
 // Takes characters from the cursor on while they are plain, with eight bytes of input and of room
@@ -222,12 +227,12 @@ template <class Units>
     if (static_cast<size_t>(c.end - p) < input ||
         static_cast<size_t>(c.out_end - o) < input / size * 3)
       return false;
-    const size_t taken = block(p, o);
-    if (taken == 0)
+    const block_taken taken = block(p, o);
+    if (taken.consumed == 0)
       return false;
-    last = p + taken - size;
-    p += taken;
-    o += taken / size * 3;
+    last = p + taken.consumed - size;
+    p += taken.consumed;
+    o += taken.written;
     return true;
   };
 
