@@ -1,9 +1,11 @@
 // The stand-in transliteration library (cjkv_translit.so.1): ASCII approximations of fullwidth
-// forms and common CJK punctuation. It exports one C function, "transliterate", with the call
-// contract of transliterate_fn_t: it writes at most 11 UCS-4 characters to out, stores their length
-// in bytes in *out_len and returns non-zero; it returns 0 (failure) for any text with a character
-// that it has no approximation for. A text of several characters is transliterated character by
-// character and fails as a whole when any character fails or the result would exceed 11 characters.
+// forms, common CJK punctuation and a few characters beyond the Basic Multilingual Plane
+// (mathematical bold letters, three emoji), which a GB18030 target of this edition lacks. It
+// exports one C function, "transliterate", with the call contract of transliterate_fn_t: it writes
+// at most 11 UCS-4 characters to out, stores their length in bytes in *out_len and returns
+// non-zero; it returns 0 (failure) for any text with a character that it has no approximation for.
+// A text of several characters is transliterated character by character and fails as a whole when
+// any character fails or the result would exceed 11 characters.
 #include <cstddef>
 #include <cstdint>
 
@@ -21,34 +23,45 @@ struct approximation {
 
 // Sorted by code point.
 constexpr approximation table[] = {
-    {0x2014, "--"},  // EM DASH
-    {0x2015, "--"},  // HORIZONTAL BAR
-    {0x2018, "'"},   // LEFT SINGLE QUOTATION MARK
-    {0x2019, "'"},   // RIGHT SINGLE QUOTATION MARK
-    {0x201C, "\""},  // LEFT DOUBLE QUOTATION MARK
-    {0x201D, "\""},  // RIGHT DOUBLE QUOTATION MARK
-    {0x2026, "..."}, // HORIZONTAL ELLIPSIS
-    {0x3000, " "},   // IDEOGRAPHIC SPACE
-    {0x3001, ","},   // IDEOGRAPHIC COMMA
-    {0x3002, "."},   // IDEOGRAPHIC FULL STOP
-    {0x3008, "<"},   // LEFT ANGLE BRACKET
-    {0x3009, ">"},   // RIGHT ANGLE BRACKET
-    {0x300A, "<<"},  // LEFT DOUBLE ANGLE BRACKET
-    {0x300B, ">>"},  // RIGHT DOUBLE ANGLE BRACKET
-    {0x300C, "\""},  // LEFT CORNER BRACKET (a primary quotation mark)
-    {0x300D, "\""},  // RIGHT CORNER BRACKET
-    {0x300E, "'"},   // LEFT WHITE CORNER BRACKET (a secondary quotation mark)
-    {0x300F, "'"},   // RIGHT WHITE CORNER BRACKET
-    {0x3010, "["},   // LEFT BLACK LENTICULAR BRACKET
-    {0x3011, "]"},   // RIGHT BLACK LENTICULAR BRACKET
+    {0x2014, "--"},   // EM DASH
+    {0x2015, "--"},   // HORIZONTAL BAR
+    {0x2018, "'"},    // LEFT SINGLE QUOTATION MARK
+    {0x2019, "'"},    // RIGHT SINGLE QUOTATION MARK
+    {0x201C, "\""},   // LEFT DOUBLE QUOTATION MARK
+    {0x201D, "\""},   // RIGHT DOUBLE QUOTATION MARK
+    {0x2026, "..."},  // HORIZONTAL ELLIPSIS
+    {0x3000, " "},    // IDEOGRAPHIC SPACE
+    {0x3001, ","},    // IDEOGRAPHIC COMMA
+    {0x3002, "."},    // IDEOGRAPHIC FULL STOP
+    {0x3008, "<"},    // LEFT ANGLE BRACKET
+    {0x3009, ">"},    // RIGHT ANGLE BRACKET
+    {0x300A, "<<"},   // LEFT DOUBLE ANGLE BRACKET
+    {0x300B, ">>"},   // RIGHT DOUBLE ANGLE BRACKET
+    {0x300C, "\""},   // LEFT CORNER BRACKET (a primary quotation mark)
+    {0x300D, "\""},   // RIGHT CORNER BRACKET
+    {0x300E, "'"},    // LEFT WHITE CORNER BRACKET (a secondary quotation mark)
+    {0x300F, "'"},    // RIGHT WHITE CORNER BRACKET
+    {0x3010, "["},    // LEFT BLACK LENTICULAR BRACKET
+    {0x3011, "]"},    // RIGHT BLACK LENTICULAR BRACKET
+    {0x1F44D, "+1"},  // THUMBS UP SIGN
+    {0x1F600, ":-D"}, // GRINNING FACE
+    {0x1F642, ":-)"}, // SLIGHTLY SMILING FACE
 };
 
 // Appends the approximation of one character; false when there is none or no room.
 bool append(uint32_t c, uint32_t *out, size_t *n) {
-  if (c >= 0xFF01 && c <= 0xFF5E) { // FULLWIDTH ! .. FULLWIDTH ~
+  // FULLWIDTH ! .. FULLWIDTH ~, MATHEMATICAL BOLD CAPITAL A .. Z and SMALL A .. Z.
+  uint32_t letter = 0;
+  if (c >= 0xFF01 && c <= 0xFF5E)
+    letter = c - 0xFEE0;
+  else if (c >= 0x1D400 && c <= 0x1D419)
+    letter = 'A' + (c - 0x1D400);
+  else if (c >= 0x1D41A && c <= 0x1D433)
+    letter = 'a' + (c - 0x1D41A);
+  if (letter != 0) {
     if (*n >= max_out_chars)
       return false;
-    out[(*n)++] = c - 0xFEE0;
+    out[(*n)++] = letter;
     return true;
   }
   for (const approximation &a : table) {
