@@ -31,7 +31,7 @@ memcheck() {
 memcheck --soname-synonyms=somalloc=nouserintercepts \
   "$build/tests/hardening/allocation_failure_test" --gtest_brief=1
 memcheck "$build/tests/hardening/concurrent_conversion_test" --gtest_brief=1
-for t in entry_points iconvstr escape_round_trip dense_code; do
+for t in entry_points iconvstr escape_round_trip dense_code lossless_round_trip; do
   memcheck "$build/fuzz/${t}_replay" "$src/fuzz/corpus/$t"
 done
 GCONV_PATH="$build/lib/gconv"

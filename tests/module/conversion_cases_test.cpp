@@ -61,19 +61,9 @@ const call_case cases[] = {
 class call_cases : public ::testing::TestWithParam<call_case> {};
 
 TEST_P(call_cases, call_writes_and_reports_as_expected) {
-  const call_case &c = GetParam();
-  handle h(gb18030_utf8(), c.flags);
-  const call_outcome o = convert_once(h, c.input, c.room);
-  EXPECT_EQ(o.output, c.output);
-  EXPECT_EQ(o.result, c.result);
-  EXPECT_EQ(o.error, c.error);
-  EXPECT_EQ(o.in_left, c.in_left);
-  EXPECT_EQ(o.out_left, c.room - c.output.size());
+  expect_call_case(gb18030_utf8(), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(gb18030_to_utf8, call_cases, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<call_case> &row) {
-                           return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(gb18030_to_utf8, call_cases, ::testing::ValuesIn(cases), call_case_name);
 
 } // namespace

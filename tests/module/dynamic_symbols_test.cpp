@@ -93,17 +93,22 @@ std::set<std::string> committed_list(const std::string &path) {
 
 } // namespace
 
+// Both modules of the module directory; each is loaded on its own, so each defines the whole
+// interface.
+constexpr const char *module_paths[] = {ICV_TEST_MODULE_PATH, ICV_TEST_REVERSE_MODULE_PATH};
+
 TEST(dynamic_symbols, module_defines_exactly_the_external_interface) {
-  const elf_file module(ICV_TEST_MODULE_PATH);
-  EXPECT_EQ(module.defined_dynamic_symbols(), committed_list(ICV_TEST_EXPORTED_SYMBOLS));
+  for (const char *path : module_paths)
+    EXPECT_EQ(elf_file(path).defined_dynamic_symbols(), committed_list(ICV_TEST_EXPORTED_SYMBOLS))
+        << path;
 }
 
 TEST(dynamic_symbols, module_needs_only_libc) {
 #ifdef ICV_SANITIZE
   GTEST_SKIP() << "the sanitizer runtimes add libraries of their own";
 #else
-  const elf_file module(ICV_TEST_MODULE_PATH);
-  EXPECT_EQ(module.needed_libraries(), std::set<std::string>{"libc.so.6"});
+  for (const char *path : module_paths)
+    EXPECT_EQ(elf_file(path).needed_libraries(), std::set<std::string>{"libc.so.6"}) << path;
 #endif
 }
 

@@ -45,27 +45,11 @@ const call_case cases[] = {
 class iconvstr_cases : public ::testing::TestWithParam<call_case> {};
 
 TEST_P(iconvstr_cases, string_converts_as_expected) {
-  const call_case &c = GetParam();
-  std::vector<char> out(c.room + 8, '\x5A');
-  size_t in_left = c.input.size();
-  size_t out_left = c.room;
-  errno = 0;
-  const call_result r =
-      convert_string(gb18030_utf8(), c.input.data(), &in_left, out.data(), &out_left, c.flags);
-  EXPECT_EQ(r.value, c.result);
-  EXPECT_EQ(r.error, c.error);
-  EXPECT_EQ(in_left, c.in_left);
-  EXPECT_EQ(out_left, c.room - c.output.size());
-  EXPECT_EQ(std::string(out.data(), c.room - out_left), c.output);
-  // No terminating NUL or anything else is added behind the converted text.
-  for (size_t i = c.output.size(); i < out.size(); ++i)
-    EXPECT_EQ(out[i], '\x5A') << "byte " << i << " behind the output";
+  expect_string_case(gb18030_utf8(), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(gb18030_to_utf8, iconvstr_cases, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<call_case> &row) {
-                           return std::string(row.param.name);
-                         });
+                         call_case_name);
 
 TEST(iconvstr, converts_the_prose_fixture_in_one_call_as_the_reference_does) {
   const std::string input = read_fixture("prose.gb18030.txt");

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
 #include <vector>
 
 #include "tests/module/loaded_module.h"
@@ -14,8 +13,6 @@ using namespace icv_host;
 
 namespace {
 
-// The longest GB18030 character.
-constexpr size_t max_input_char = 4;
 // The most output that one step of the loop writes at once: the UTF-8 form of a character, the
 // hexadecimal replacement of a four-byte unit, or the characters of an escape attempt that an
 // earlier call held and a mismatch writes out.
@@ -31,42 +28,9 @@ std::string one_shot(int flags, const std::string &input) {
   return o.output;
 }
 
-// Feeds input through one handle in windows of 1 to max_window bytes of input and of output
-// room, chosen by a generator with a fixed seed, and returns everything written. Checks at every
-// call that a failure is one the window explains: E2BIG only when the room left cannot take the
-// most that one step writes (max_step_output), EINVAL only when the window ends inside a
-// character.
 std::string split(int flags, const std::string &input, unsigned seed, size_t max_window,
                   size_t max_step_output) {
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<size_t> window(1, max_window);
-  handle h(gb18030_utf8(), flags);
-  std::string output;
-  size_t done = 0;
-  size_t calls_without_progress = 0;
-  while (done < input.size()) {
-    const size_t in_window = std::min(window(random), input.size() - done);
-    const size_t room = window(random);
-    const call_outcome o = convert_once(h, input.substr(done, in_window), room);
-    const size_t consumed = in_window - o.in_left;
-    if (o.result == static_cast<size_t>(-1)) {
-      if (o.error == E2BIG) {
-        EXPECT_LT(o.out_left, max_step_output) << "E2BIG with room left at offset " << done;
-      } else {
-        EXPECT_EQ(o.error, EINVAL) << "at offset " << done;
-        EXPECT_LT(o.in_left, max_input_char) << "at offset " << done;
-        EXPECT_LT(done + in_window, input.size()) << "the whole input is a complete text";
-      }
-    }
-    output += o.output;
-    done += consumed;
-    calls_without_progress = consumed == 0 && o.output.empty() ? calls_without_progress + 1 : 0;
-    if (calls_without_progress > 64) {
-      ADD_FAILURE() << "no progress at offset " << done;
-      break;
-    }
-  }
-  return output;
+  return feed_in_windows(gb18030_utf8(), flags, input, seed, max_window, max_step_output);
 }
 
 // The offset of the first character boundary at or after offset n of GB18030 text: a byte below
