@@ -60,9 +60,10 @@ inline void check_movement(const call_outcome &c, size_t in_count, size_t in_lef
 
 } // namespace detail
 
-// A conversion call on in[0..in_count) with room bytes of output; what it writes is appended to out.
-inline call_outcome checked_convert(generic_state *cd, const unsigned char *in, size_t in_count, size_t room,
-                                    std::vector<unsigned char> &out) {
+// A conversion call on in[0..in_count) with room bytes of output; what it writes is appended to
+// out.
+inline call_outcome checked_convert(generic_state *cd, const unsigned char *in, size_t in_count,
+                                    size_t room, std::vector<unsigned char> &out) {
   const std::unique_ptr<unsigned char[]> window(new unsigned char[in_count]);
   std::memcpy(window.get(), in, in_count);
   const detail::output_area area(room);

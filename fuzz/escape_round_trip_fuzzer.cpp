@@ -15,46 +15,18 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "encodings/gb18030/gb18030.h"
 #include "encodings/utf8/utf8.h"
+#include "fuzz/escape_text.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/require.h"
 #include "generic_iconv/generic_iconv.h"
 #include "tests/support/gb18030_reference.h"
 
 namespace {
-
-// What the escape step reads of a text, character by character: the code of each one-byte
-// character, and not_ascii for every other unit (multi-byte characters, illegal units), none of
-// which can be part of an escape. Stops at an incomplete character at the end.
-constexpr uint32_t not_ascii = 0xFFFFFFFFu;
-
-std::vector<uint32_t> escape_view(const unsigned char *s, size_t n) {
-  std::vector<uint32_t> chars;
-  size_t pos = 0;
-  while (pos < n) {
-    const gb18030_reference::unit u = gb18030_reference::unit_at(s + pos, n - pos);
-    if (u.kind == gb18030_reference::unit_kind::incomplete)
-      break;
-    const bool ascii = u.kind == gb18030_reference::unit_kind::character && u.length == 1;
-    chars.push_back(ascii ? u.code : not_ascii);
-    pos += u.length;
-  }
-  return chars;
-}
-
-bool holds_escape(const std::vector<uint32_t> &chars) {
-  const auto hex = [](uint32_t c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-  };
-  for (size_t i = 0; i + 6 <= chars.size(); ++i)
-    if (chars[i] == 'I' && chars[i + 1] == 'L' && chars[i + 2] == '-' && chars[i + 3] == '-' &&
-        hex(chars[i + 4]) && hex(chars[i + 5]))
-      return true;
-  return false;
-}
 
 // The length of the text in front of an incomplete character at its end.
 size_t complete_length(const unsigned char *text, size_t n) {
@@ -116,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const size_t window = in.take_byte() % 17;
   const unsigned char *text = in.rest();
   const size_t n = complete_length(text, in.rest_size());
-  if (holds_escape(escape_view(text, n)))
+  if (round_trip::gb18030_holds_escape_text(
+          std::string_view(reinterpret_cast<const char *>(text), n)))
     return 0;
 
   engine_state there(&gb18030_desc, &utf8_desc, CONV_HEX_ILLEGAL);

@@ -32,7 +32,8 @@ std::vector<std::filesystem::path> inputs_of(const std::filesystem::path &arg) {
 
 void run_one(const std::filesystem::path &file) {
   std::ifstream in(file, std::ios::binary);
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
   // A fresh allocation of the exact size: no slack after the last byte.
   const auto copy = std::make_unique<uint8_t[]>(bytes.size());
   std::copy(bytes.begin(), bytes.end(), copy.get());

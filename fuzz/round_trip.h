@@ -1,9 +1,8 @@
-// The two lossless round trips through the loaded modules, for the fuzz target and the tests.
-//
-//   GB18030 bytes B --GB18030%UTF-8, CONV_HEX_ILLEGAL--> UTF-8 --UTF-8%GB18030,
-//   CONV_UNHEX_ILLEGAL--> B UTF-8-like bytes U --UTF-8%GB18030, CONV_HEX_NON_ID|CONV_HEX_ILLEGAL-->
-//   GB18030
-//       --GB18030%UTF-8, CONV_UNHEX_NON_ID|CONV_UNHEX_ILLEGAL--> U
+// The two lossless round trips through the loaded modules, for the fuzz target and the tests:
+// - any bytes B, converted by GB18030%UTF-8 with CONV_HEX_ILLEGAL and back by UTF-8%GB18030 with
+//   CONV_UNHEX_ILLEGAL, give B;
+// - any UTF-8-like bytes U, converted by UTF-8%GB18030 with CONV_HEX_NON_ID | CONV_HEX_ILLEGAL
+//   and back by GB18030%UTF-8 with CONV_UNHEX_NON_ID | CONV_UNHEX_ILLEGAL, give U.
 //
 // Both hold for any bytes because every character that is converted comes back as its own bytes
 // (the GB18030 mapping is one-to-one onto the Basic Multilingual Plane less the surrogates, and
@@ -12,12 +11,8 @@
 // with the text around it: it starts with "I" or "N", neither a hyphen nor a digit, so no text
 // before it reaches it as a later position of an escape, and once complete it is taken whole.
 //
-// The exception: a text that itself holds escape-like text, "IL--" (or, for the second trip,
-// "NI--") and two hexadecimal digits of either case as characters, which the way back turns into
-// a byte. The characters that count are those that the way back reads: one-byte characters of
-// the GB18030 text (a lead byte takes the ASCII byte after it into its character or its illegal
-// unit), and every ASCII byte of the UTF-8 text (the strict reader never takes one into another
-// character or illegal unit).
+// The exception: a text that holds escape-like text (fuzz/escape_text.h), which the way back
+// turns into bytes.
 //
 // A character cut by the end of the text is not consumed by a handle (EINVAL); a host escapes its
 // bytes itself at the end of its input, as icv --hex does, and so does convert_text.
@@ -30,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/gb18030_shape.h"
+#include "fuzz/escape_text.h"
 #include "fuzz/require.h"
 #include "host/icv_host.h"
 
@@ -40,41 +35,6 @@ inline constexpr int CONV_HEX_ILLEGAL = 0x0200;
 inline constexpr int CONV_UNHEX_ILLEGAL = 0x0400;
 inline constexpr int CONV_HEX_NON_ID = 0x1000;
 inline constexpr int CONV_UNHEX_NON_ID = 0x2000;
-
-inline bool is_hex_digit(uint32_t c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-// Whether chars (characters as the escape step reads them) hold "IL--" or, with non_id too,
-// "NI--" followed by two hexadecimal digits.
-inline bool holds_escape_text(const std::vector<uint32_t> &chars, bool non_id) {
-  for (size_t i = 0; i + 6 <= chars.size(); ++i) {
-    const bool illegal = chars[i] == 'I' && chars[i + 1] == 'L';
-    const bool not_identical = non_id && chars[i] == 'N' && chars[i + 1] == 'I';
-    if ((illegal || not_identical) && chars[i + 2] == '-' && chars[i + 3] == '-' &&
-        is_hex_digit(chars[i + 4]) && is_hex_digit(chars[i + 5]))
-      return true;
-  }
-  return false;
-}
-
-// The GB18030 text's one-byte characters as the way back of the first trip reads them.
-inline bool gb18030_holds_escape_text(std::string_view text) {
-  const auto *s = reinterpret_cast<const unsigned char *>(text.data());
-  std::vector<uint32_t> chars = gb18030_escape_view(s, text.size());
-  return holds_escape_text(chars, false);
-}
-
-// The UTF-8 text's ASCII bytes as the way back of the second trip reads them; every other byte
-// is part of a character or an illegal unit that is no ASCII character.
-inline bool utf8_holds_escape_text(std::string_view text) {
-  std::vector<uint32_t> chars;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    chars.push_back(b < 0x80 ? b : gb18030_not_ascii);
-  }
-  return holds_escape_text(chars, true);
-}
 
 // "IL--" and two uppercase hexadecimal digits for each byte.
 inline std::string illegal_escapes(std::string_view unit) {
