@@ -3,6 +3,9 @@
 // which hold the same values in the same order and take a quarter of the cache lines:
 //   gb18030_two_byte_values   value of gbk_unicode_tab[i] at i
 //   gb18030_four_byte_values  value of gbk4_unicode_tab[i] at i
+// and the reverse direction's hot path the two-byte codes of unicode_gbk_tab by code point:
+//   gb18030_reverse_two_byte_values  at u, the two-byte code of U+u, or 0 (ASCII, a surrogate, a
+//                                    code point with a four-byte code)
 #pragma once
 
 #include <cstddef>
@@ -19,11 +22,16 @@ static_assert(offsetof(map_entry, key) == 0 && offsetof(map_entry, value) == 4);
 static_assert(static_cast<uint32_t>(GBK_UNICODE_TAB_LEN) == gb18030::two_byte_codes,
               "the two-byte table holds every code");
 
+// Entries of gb18030_reverse_two_byte_values: one per code point of the plane.
+inline constexpr int32_t GB18030_REVERSE_TWO_BYTE_LEN = 0x10000;
+
 namespace detail {
 
 // Generated with the tables; not exported.
 [[gnu::visibility("hidden")]] extern const uint16_t gb18030_two_byte_values[GBK_UNICODE_TAB_LEN];
 [[gnu::visibility("hidden")]] extern const uint16_t gb18030_four_byte_values[GBK4_UNICODE_TAB_LEN];
+[[gnu::visibility(
+    "hidden")]] extern const uint16_t gb18030_reverse_two_byte_values[GB18030_REVERSE_TWO_BYTE_LEN];
 
 // Index of the record of tab[0..count) whose key is `key`, or -1 (also for a count of 0 or less).
 [[nodiscard]] int32_t binsearch(uint32_t key, const map_entry *tab, int32_t count);

@@ -73,6 +73,16 @@ TEST(gb18030_tables, four_byte_values_are_the_four_byte_records_values) {
     ASSERT_EQ(detail::gb18030_four_byte_values[i], gbk4_unicode_tab[i].value) << "record " << i;
 }
 
+// Built from the forward tables rather than from the reverse table that the generator inverted.
+TEST(gb18030_tables, reverse_two_byte_values_hold_the_two_byte_code_of_each_code_point) {
+  std::vector<uint32_t> expected(0x10000, 0);
+  for (const map_entry &record : gbk_unicode_tab)
+    expected[record.value] = record.key;
+  ASSERT_EQ(std::size(detail::gb18030_reverse_two_byte_values), expected.size());
+  for (uint32_t u = 0; u < expected.size(); ++u)
+    ASSERT_EQ(detail::gb18030_reverse_two_byte_values[u], expected[u]) << "U+" << std::hex << u;
+}
+
 TEST(gb18030_tables, identity_and_both_forward_tables_cover_the_bmp_less_surrogates_once) {
   std::vector<int> reached(0x10000, 0);
   for (uint32_t u = 0; u < 0x80; ++u)

@@ -10,7 +10,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "the generator failed (${result})")
 endif()
 foreach(table gbk_unicode_tab gbk4_unicode_tab unicode_gbk_tab gb18030_two_byte_values
-              gb18030_four_byte_values)
+              gb18030_four_byte_values gb18030_reverse_two_byte_values)
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E compare_files
             "${SCRATCH_DIR}/${table}.cpp" "${SOURCE_DIR}/encodings/gb18030/generated/${table}.cpp"
