@@ -1,7 +1,7 @@
 // The per-character plain run of GB18030 to UTF-8, which every kernel of the pair's table
 // (gb18030_utf8_kernels.h) uses: the portable kernel for the whole run, the vector kernels for
 // what their blocks leave. Characters are read, looked up and written in one tight loop on the
-// positions of a run_cursor, none of it through the state.
+// positions of a run_cursor (generic_iconv_run_cursor.h), none of it through the state.
 //
 // A character is taken when it is whole and well formed, its code has a record in the two-byte
 // or four-byte table, its UTF-8 form fits in the room left and, for a byte below 0x80, it is no
@@ -28,56 +28,13 @@
 #include "encodings/utf8/utf8_sides.h"
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_ops.h"
+#include "generic_iconv/generic_iconv_run_cursor.h"
 
 namespace detail {
 
-// The positions of a run: the next input byte and the input's end, the next output byte and the
-// room's end, and the last character taken. A kernel keeps it in a local, which the stores to the
-// output cannot alias.
-struct run_cursor {
-  const unsigned char *p;
-  const unsigned char *end;
-  unsigned char *o;
-  unsigned char *out_end;
-  const unsigned char *last;
-
-  [[nodiscard]] size_t input_left() const { return static_cast<size_t>(end - p); }
-  [[nodiscard]] size_t room_left() const { return static_cast<size_t>(out_end - o); }
-  // What the run took from in, writing from out on.
-  [[nodiscard]] generic_engine::plain_run_taken taken(const unsigned char *in,
-                                                      const unsigned char *out) const {
-    return {static_cast<size_t>(p - in), static_cast<size_t>(o - out),
-            static_cast<size_t>(last - in)};
-  }
-};
-
-// A cursor at the start of a run.
-[[nodiscard]] inline run_cursor start_run(const unsigned char *in, size_t left, unsigned char *out,
-                                          size_t room) {
-  return {in, in + left, out, out + room, in};
-}
-
-// Copies ASCII blocks (generic_engine::copy_ascii_blocks) from the cursor on, as far as they go,
-// when the next eight bytes are ASCII and there are sixteen bytes of input and room; true when it
-// took some. Blocks are tried only there: in a text of another script most ASCII runs are one to
-// three bytes long.
-[[gnu::always_inline]] inline bool take_ascii_blocks(run_cursor &c,
-                                                     const generic_engine::ascii_stops &stops) {
-  const size_t n = c.input_left() < c.room_left() ? c.input_left() : c.room_left();
-  if (n < 16)
-    return false;
-  uint64_t word;
-  std::memcpy(&word, c.p, 8);
-  if ((word & generic_engine::ascii_high_bits) != 0)
-    return false;
-  const size_t blocks = generic_engine::copy_ascii_blocks(c.p, c.o, n, stops);
-  if (blocks == 0)
-    return false;
-  c.p += blocks;
-  c.o += blocks;
-  c.last = c.p - 1;
-  return true;
-}
+using generic_engine::run_cursor;
+using generic_engine::start_run;
+using generic_engine::take_ascii_blocks;
 
 // Writes the UTF-8 form of the value of the code at the cursor, `read` bytes long, when it fits;
 // true when it was taken.

@@ -10,7 +10,8 @@ sorted by UCS-4), and writes gbk_unicode_tab.cpp, gbk4_unicode_tab.cpp and unico
 and the values of the two forward tables alone, in record order, as gb18030_two_byte_values.cpp
 and gb18030_four_byte_values.cpp: 16-bit arrays indexed by a code's position, for the hot path;
 and, for the hot path of the reverse direction, gb18030_reverse_two_byte_values.cpp: the two-byte
-code of every code point U+0000-U+FFFF, indexed by the code point, 0 where it has none.
+code of every code point U+0000-U+FFFF, indexed by the code point, 0 where it has none, and one
+entry 0 after them, so that a 32-bit read at any entry stays within the array.
 Refuses to write anything unless every invariant holds: record counts, strictly ascending keys,
 distinct values, no value below U+0080, no surrogate, the Private Use Area layout and the rows that
 tell the 2000 edition from later ones. Output is deterministic, so a rerun can be compared byte for
@@ -161,9 +162,9 @@ def render_values(name, length_name, what, records):
 
 
 def reverse_two_byte(reverse):
-    """(code point, two-byte code or 0) for every code point U+0000-U+FFFF."""
+    """(code point, two-byte code or 0) for every code point U+0000-U+FFFF, and 0 after them."""
     codes = dict(reverse)
-    table = [(u, codes[u] if codes.get(u, 0x10000) <= 0xFFFF else 0) for u in range(0x10000)]
+    table = [(u, codes[u] if codes.get(u, 0x10000) <= 0xFFFF else 0) for u in range(0x10001)]
     require(sum(1 for _, v in table if v) == TWO_BYTE_COUNT,
             "the reverse two-byte values do not hold every two-byte code once")
     return table
@@ -206,7 +207,7 @@ def main(argv):
         "gb18030_reverse_two_byte_values.cpp": render_values(
             "gb18030_reverse_two_byte_values", "GB18030_REVERSE_TWO_BYTE_LEN",
             "Two-byte GB18030 code of each code point U+0000-U+FFFF, by the code point; 0 for "
-            "none.",
+            "none, and 0 after the last.",
             reverse_two_byte(reverse)),
     }
     os.makedirs(out_dir, exist_ok=True)

@@ -22,8 +22,9 @@ static_assert(offsetof(map_entry, key) == 0 && offsetof(map_entry, value) == 4);
 static_assert(static_cast<uint32_t>(GBK_UNICODE_TAB_LEN) == gb18030::two_byte_codes,
               "the two-byte table holds every code");
 
-// Entries of gb18030_reverse_two_byte_values: one per code point of the plane.
-inline constexpr int32_t GB18030_REVERSE_TWO_BYTE_LEN = 0x10000;
+// Entries of gb18030_reverse_two_byte_values: one per code point of the plane, and a 0 after
+// them, so that a 32-bit read at any code point's entry stays within the array.
+inline constexpr int32_t GB18030_REVERSE_TWO_BYTE_LEN = 0x10000 + 1;
 
 namespace detail {
 

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "generic_iconv/generic_iconv.h"
 #include "module/gb18030_utf8_kernels.h"
+#include "tests/fast_path/kernel_cases.h"
 #include "tests/fast_path/kernel_under_test.h"
 #include "tests/fast_path/twin_states.h"
 
@@ -61,11 +61,6 @@ const std::string enders[] = {
     "I",
 };
 
-struct mode {
-  int flags;
-  bool string_mode;
-};
-
 const mode modes[] = {{0, false},
                       {0, true},
                       {CONV_SKIP_NUL, true},
@@ -75,50 +70,22 @@ const mode modes[] = {{0, false},
                       {CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID, false},
                       {CONV_SKIP_NUL | CONV_HEX_ILLEGAL | CONV_UNHEX_ILLEGAL, true}};
 
-// Rooms below, at and above what a block needs, and one for the whole output.
-const size_t rooms[] = {detail::vector_block_most_output - 1, detail::vector_block_most_output,
-                        detail::vector_block_most_output + 1, detail::vector_block_most_output + 50,
-                        4096};
+// Rooms around what a block needs.
+constexpr auto rooms = rooms_around(detail::vector_block_most_output);
+
+const kernel_texts texts = {plain, enders};
 
 // Each test runs on each kernel.
 class kernels : public each_kernel {};
 
-// Text of n characters, the kind of each picked in turn by step from the plain characters.
-std::string text_of(size_t n, size_t first, size_t step) {
-  std::string s;
-  for (size_t i = 0; i < n; ++i)
-    s += plain[(first + i * step) % std::size(plain)];
-  return s;
-}
-
 // Each ender after every number of characters of the text, so at every offset of the first
 // blocks, and again a block later.
 TEST_P(kernels, every_ender_at_every_offset) {
-  struct background {
-    const char *name;
-    size_t first, step; // as for text_of
-  };
   const background backgrounds[] = {{"one two-byte character", 2, 0},
                                     {"every kind in turn", 0, 1},
                                     {"another order", 3, 5},
                                     {"four-byte codes", 9, 0}};
-  for (const background &kind : backgrounds)
-    for (const std::string &ender : enders)
-      for (size_t at = 0; at <= 70; ++at) {
-        const std::string input =
-            text_of(at, kind.first, kind.step) + ender + text_of(120, kind.first, kind.step);
-        for (const mode m : modes)
-          for (const size_t room : rooms) {
-            twin_states twins(m.flags, m.string_mode);
-            run_to_the_end(twins, input, room,
-                           std::string(kind.name) + ", ender " + ::testing::PrintToString(ender) +
-                               " after " + std::to_string(at) + " characters, flags " +
-                               std::to_string(m.flags) + (m.string_mode ? " string mode" : "") +
-                               " room " + std::to_string(room));
-            if (HasFatalFailure())
-              return;
-          }
-      }
+  every_ender_at_every_offset(texts, backgrounds, modes, rooms, gb18030_utf8_pair(), 70);
 }
 
 // A truncated character at the very end of a long input, cut after each of its bytes, with the
@@ -127,7 +94,7 @@ TEST_P(kernels, truncated_character_at_the_end) {
   const std::string cuts[] = {b({0x81}), b({0x81, 0x30}), b({0x81, 0x30, 0x81})};
   for (size_t n = 60; n <= 140; ++n)
     for (const std::string &cut : cuts) {
-      const std::string input = text_of(n, 0, 1) + cut;
+      const std::string input = texts.text_of(n, 0, 1) + cut;
       for (const size_t room : rooms) {
         twin_states twins;
         run_to_the_end(twins, input, room,
@@ -166,38 +133,7 @@ TEST_P(kernels, every_code_in_one_text) {
 // Long random texts, mostly plain with now and then an ender, converted in random pieces with
 // random rooms around a block's needs and beyond.
 TEST_P(kernels, random_long_texts_in_random_calls) {
-  for (unsigned seed = 0; seed < 400; ++seed) {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<size_t> length(100, 1500);
-    std::uniform_int_distribution<int> die(0, 99);
-    const size_t n = length(rng);
-    std::string input;
-    for (size_t i = 0; i < n; ++i) {
-      const int roll = die(rng);
-      if (roll < 2)
-        input += enders[static_cast<size_t>(die(rng)) % std::size(enders)];
-      else if (roll < 30)
-        input += static_cast<char>('a' + die(rng) % 26);
-      else if (roll < 40)
-        input += text_of(static_cast<size_t>(die(rng)) / 4, static_cast<size_t>(die(rng)), 0);
-      else
-        input += plain[static_cast<size_t>(die(rng)) % std::size(plain)];
-    }
-    const mode m = modes[seed % std::size(modes)];
-    twin_states twins(m.flags, m.string_mode);
-    std::uniform_int_distribution<size_t> room_of(0, 400);
-    size_t pos = 0;
-    for (size_t calls = 0; calls < 4 * input.size() && pos < input.size(); ++calls) {
-      const size_t split = std::uniform_int_distribution<size_t>(1, input.size() - pos)(rng);
-      observation seen;
-      ASSERT_EQ(twins.convert(std::string_view(input).substr(pos, split), room_of(rng), &seen), "")
-          << "seed " << seed << ", call " << calls << ", at " << pos;
-      pos += seen.consumed;
-      if (seen.consumed == 0 && seen.written == 0 && (seen.error == EILSEQ || seen.error == EINVAL))
-        ++pos;
-    }
-    ASSERT_EQ(twins.reset(64), "") << "seed " << seed << ", final reset";
-  }
+  random_long_texts_in_random_calls(texts, modes, gb18030_utf8_pair(), 400, 400);
 }
 
 // The pair's table has the portable kernel first, and the kernel chosen is the last that this

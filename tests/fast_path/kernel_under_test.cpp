@@ -5,18 +5,26 @@
 namespace fast_path_test {
 
 std::vector<std::string> kernel_names() {
+  return kernel_names(detail::gb18030_utf8_kernels);
+}
+
+std::vector<std::string> kernel_names(const generic_engine::kernel_table &table) {
   std::vector<std::string> names;
-  for (const generic_engine::kernel_row &row : detail::gb18030_utf8_kernels.rows())
+  for (const generic_engine::kernel_row &row : table.rows())
     names.emplace_back(row.name);
   return names;
 }
 
 void force_kernel(const std::string &name) {
-  for (const generic_engine::kernel_row &row : detail::gb18030_utf8_kernels.rows())
+  force_kernel(detail::gb18030_utf8_kernels, name);
+}
+
+void force_kernel(generic_engine::kernel_table &table, const std::string &name) {
+  for (const generic_engine::kernel_row &row : table.rows())
     if (name == row.name && !row.supported())
       GTEST_SKIP() << "kernel " << row.name << ": this processor does not run it";
-  ASSERT_TRUE(detail::gb18030_utf8_kernels.force(name.c_str()));
-  ASSERT_EQ(detail::gb18030_utf8_kernels.active_name(), name);
+  ASSERT_TRUE(table.force(name.c_str()));
+  ASSERT_EQ(table.active_name(), name);
 }
 
 void restore_best_kernel() {

@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "generic_iconv/generic_iconv_kernels.h"
+
 namespace fast_path_test {
 
-// The names of the pair's kernels, portable first.
+// The names of the pair's kernels (GB18030 to UTF-8, or those of the table given), portable first.
 std::vector<std::string> kernel_names();
+std::vector<std::string> kernel_names(const generic_engine::kernel_table &table);
 
 // Makes the specialised instance run the kernel of that name, or skips the test (call it from
 // SetUp) when the processor does not run it.
 void force_kernel(const std::string &name);
+void force_kernel(generic_engine::kernel_table &table, const std::string &name);
 
 // Gives the table back its own choice, the best kernel that the processor runs.
 void restore_best_kernel();

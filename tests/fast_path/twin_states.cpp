@@ -19,11 +19,12 @@ namespace {
 constexpr size_t guard = 16;
 constexpr char untouched = '\x5A';
 
-void open_state(generic_state *st, int flags, bool string_mode, conversion_fn_t conversion) {
-  st->from_enc = &gb18030_desc;
-  st->to_enc = &utf8_desc;
+void open_state(generic_state *st, int flags, bool string_mode, const twin_pair &pair,
+                conversion_fn_t conversion) {
+  st->from_enc = pair.from;
+  st->to_enc = pair.to;
   st->conversion = conversion;
-  // No transliteration library: this pair never reaches the non-identical policy.
+  // No transliteration library: both instances then replace a non-identical character alike.
   generic_iconv_open_with_translit(st, nullptr);
   st->flags = flags;
   st->via_iconvstr = string_mode ? 1 : 0;
@@ -35,8 +36,9 @@ void observe_state(const generic_state *st, observation *o) {
   o->esc_buf_len = st->esc_buf_len;
   std::memcpy(o->esc_buf, st->esc_buf, sizeof o->esc_buf);
   o->compose_buf_len = st->compose_buf_len;
-  if (st->to_enc_udata != nullptr)
-    std::memcpy(o->to_udata, st->to_enc_udata, sizeof o->to_udata);
+  const void *utf8_udata = st->to_enc_udata != nullptr ? st->to_enc_udata : st->from_enc_udata;
+  if (utf8_udata != nullptr)
+    std::memcpy(o->utf8_udata, utf8_udata, sizeof o->utf8_udata);
 }
 
 // One call of _generic_iconv. A null input means a reset; a null output area a reset without
@@ -89,14 +91,18 @@ std::string difference(const observation &a, const observation &b) {
   for (int i = 0; i < 6; ++i)
     compare(s, "esc_buf", a.esc_buf[i], b.esc_buf[i]);
   compare(s, "compose_buf_len", a.compose_buf_len, b.compose_buf_len);
-  compare(s, "private record", a.to_udata[0], b.to_udata[0]);
-  compare(s, "private record", a.to_udata[1], b.to_udata[1]);
+  compare(s, "private record", a.utf8_udata[0], b.utf8_udata[0]);
+  compare(s, "private record", a.utf8_udata[1], b.utf8_udata[1]);
   return s.str();
 }
 
-twin_states::twin_states(int flags, bool string_mode) {
-  open_state(&specialised_, flags, string_mode, gb18030_utf8_iconv);
-  open_state(&generic_, flags, string_mode, nullptr);
+twin_pair gb18030_utf8_pair() {
+  return {&gb18030_desc, &utf8_desc, gb18030_utf8_iconv};
+}
+
+twin_states::twin_states(int flags, bool string_mode, const twin_pair &pair) {
+  open_state(&specialised_, flags, string_mode, pair, pair.specialised);
+  open_state(&generic_, flags, string_mode, pair, nullptr);
 }
 
 twin_states::~twin_states() {

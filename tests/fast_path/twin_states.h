@@ -1,8 +1,8 @@
-// Two GB18030 -> UTF-8 states driven side by side: one runs the module's specialised instance of
-// the loop (generic_state::conversion set), the other the generic instance, with the same
-// descriptors. Every operation is applied to both, and everything either call can change is
-// compared: the result, errno, the input and output positions, every byte of the output area (the
-// room and a guard zone behind it), and the state's fields.
+// Two states of one descriptor pair (GB18030 -> UTF-8 unless said otherwise) driven side by side:
+// one runs the module's specialised instance of the loop (generic_state::conversion set), the
+// other the generic instance, with the same descriptors. Every operation is applied to both, and
+// everything either call can change is compared: the result, errno, the input and output positions,
+// every byte of the output area (the room and a guard zone behind it), and the state's fields.
 #pragma once
 
 #include <cstddef>
@@ -28,15 +28,26 @@ struct observation {
   int esc_buf_len = 0;
   uint32_t esc_buf[6] = {};
   unsigned compose_buf_len = 0;
-  uint32_t to_udata[2] = {}; // the UTF-8 side's private record
+  uint32_t utf8_udata[2] = {}; // the UTF-8 side's private record
 };
+
+// A descriptor pair and its specialised instance of the loop.
+struct twin_pair {
+  const encoding_desc *from;
+  const encoding_desc *to;
+  conversion_fn_t specialised;
+};
+
+// GB18030 -> UTF-8, the pair of GB18030%UTF-8.so.
+twin_pair gb18030_utf8_pair();
 
 // Empty when the two observations agree; otherwise what differs, for the failure message.
 std::string difference(const observation &specialised, const observation &generic);
 
 class twin_states {
 public:
-  explicit twin_states(int flags = 0, bool string_mode = false);
+  explicit twin_states(int flags = 0, bool string_mode = false,
+                       const twin_pair &pair = gb18030_utf8_pair());
   ~twin_states();
   twin_states(const twin_states &) = delete;
   twin_states &operator=(const twin_states &) = delete;

@@ -75,7 +75,7 @@ TEST(gb18030_tables, four_byte_values_are_the_four_byte_records_values) {
 
 // Built from the forward tables rather than from the reverse table that the generator inverted.
 TEST(gb18030_tables, reverse_two_byte_values_hold_the_two_byte_code_of_each_code_point) {
-  std::vector<uint32_t> expected(0x10000, 0);
+  std::vector<uint32_t> expected(0x10000 + 1, 0); // and a 0 after the plane
   for (const map_entry &record : gbk_unicode_tab)
     expected[record.value] = record.key;
   ASSERT_EQ(std::size(detail::gb18030_reverse_two_byte_values), expected.size());

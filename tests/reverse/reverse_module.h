@@ -8,6 +8,7 @@
 
 #include "host/icv_host.h"
 #include "tests/module/loaded_module.h"
+#include "tests/support/utf8_form.h"
 
 // The module, loaded once for the whole test program.
 inline const icv_host::module &utf8_gb18030() {
@@ -17,14 +18,7 @@ inline const icv_host::module &utf8_gb18030() {
 
 // The UTF-8 form of a code point (up to U+10FFFF).
 inline std::string utf8(uint32_t c) {
-  if (c < 0x80)
-    return bytes({c});
-  if (c < 0x800)
-    return bytes({0xC0 | (c >> 6), 0x80 | (c & 0x3F)});
-  if (c < 0x10000)
-    return bytes({0xE0 | (c >> 12), 0x80 | ((c >> 6) & 0x3F), 0x80 | (c & 0x3F)});
-  return bytes(
-      {0xF0 | (c >> 18), 0x80 | ((c >> 12) & 0x3F), 0x80 | ((c >> 6) & 0x3F), 0x80 | (c & 0x3F)});
+  return utf8_form(c);
 }
 
 // The hexadecimal replacement of some bytes: prefix ("IL--" or "NI--") and two uppercase digits
