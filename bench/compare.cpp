@@ -1,9 +1,11 @@
 // icv_compare: times GB18030 -> UTF-8 conversion of whole in-memory corpora through the module
 // (loaded from its file, as a host loads it), glibc's iconv(3) and ICU, in one run on one CPU,
-// and prints the figures and the targets as Markdown tables.
+// and prints the figures and the targets as Markdown tables; then, in a section of its own, the
+// reverse direction: the corpora converted to UTF-8 and back through the UTF-8 to GB18030 module
+// and glibc.
 //
-//   icv_compare [--corpus DIR] [--module FILE] [--rounds N] [--cpu N] [--window BYTES]
-//               [--only NAME] [--encoding-rs LIBRARY] [--table FILE]
+//   icv_compare [--corpus DIR] [--module FILE] [--reverse-module FILE] [--rounds N] [--cpu N]
+//               [--window BYTES] [--only NAME] [--encoding-rs LIBRARY] [--table FILE]
 //
 // The figures go to standard output, progress to standard error. --table also writes the figures
 // as tab-separated values (corpus, converter, median, min and max MB/s), which bench/plot.py draws.
@@ -43,6 +45,7 @@ namespace fs = std::filesystem;
 struct options {
   fs::path corpus = ICV_BENCH_CORPUS_DIR;
   fs::path module = ICV_BENCH_MODULE_FILE;
+  fs::path reverse_module = ICV_BENCH_REVERSE_MODULE_FILE;
   int rounds = 5;
   int cpu = -1;
   size_t window = 64 * 1024;
@@ -189,6 +192,21 @@ void add_optional_peers(std::vector<bench_case> &cases, const options &opt) {
                      "text");
 }
 
+// Warms every case up once, checks that they agree, then runs the rounds; out has room for the
+// largest output.
+void run_cases(const std::string &name, std::string_view in, std::vector<bench_case> &cases,
+               std::vector<char> &out, const options &opt) {
+  std::cerr << name << ": " << in.size() << " bytes, warming up\n";
+  for (bench_case &c : cases)
+    run_once(c, in, out, false);
+  check_agreement(name, cases);
+  for (int r = 0; r < opt.rounds; ++r) {
+    std::cerr << name << ": round " << r + 1 << " of " << opt.rounds << "\n";
+    for (bench_case &c : cases)
+      run_once(c, in, out, true);
+  }
+}
+
 corpus_result run_corpus(const std::string &name, const fs::path &file, const icv_host::module &m,
                          const options &opt) {
   const std::string in = read_file(file);
@@ -201,15 +219,28 @@ corpus_result run_corpus(const std::string &name, const fs::path &file, const ic
   // Room for the largest output: three UTF-8 bytes per input byte at most, six ("IL--XX") for
   // hex-replaced illegal bytes.
   std::vector<char> out(in.size() * (illegal ? 6 : 3) + 64);
-  std::cerr << name << ": " << in.size() << " bytes, warming up\n";
-  for (bench_case &c : result.cases)
-    run_once(c, in, out, false);
-  check_agreement(name, result.cases);
-  for (int r = 0; r < opt.rounds; ++r) {
-    std::cerr << name << ": round " << r + 1 << " of " << opt.rounds << "\n";
-    for (bench_case &c : result.cases)
-      run_once(c, in, out, true);
-  }
+  run_cases(name, in, result.cases, out, opt);
+  return result;
+}
+
+// The reverse direction, UTF-8 to GB18030, on a corpus converted to UTF-8 (by glibc, which
+// agrees with the module on every corpus): the reverse module against glibc.
+corpus_result run_reverse_corpus(const std::string &name, const fs::path &file,
+                                 const icv_host::module &reverse, const options &opt) {
+  const std::string gb18030 = read_file(file);
+  std::vector<char> out(gb18030.size() * 3 + 64);
+  const size_t n = bench::glibc_converter("UTF-8")->run(gb18030, out, 0);
+  const std::string in(out.data(), n);
+  const std::string w = std::to_string(opt.window / 1024) + " KiB chunks";
+  corpus_result result{name + " (UTF-8)", in.size(), {}};
+  result.cases.emplace_back("module", bench::module_converter(reverse, 0), 0, "text");
+  result.cases.emplace_back("module, " + w, bench::module_converter(reverse, 0), opt.window,
+                            "text");
+  result.cases.emplace_back("glibc iconv(3)", bench::glibc_converter("GB18030", "UTF-8"), 0, "text",
+                            nullptr, true);
+  // out has room: a GB18030 code is at most twice as long as the UTF-8 form of its character,
+  // which is at most one and a half times as long as the code in the corpus.
+  run_cases(result.name, in, result.cases, out, opt);
   return result;
 }
 
@@ -355,6 +386,18 @@ void write_table(const std::vector<corpus_result> &results, const fs::path &path
     throw std::runtime_error("cannot write " + path.string());
 }
 
+// UTF-8 to GB18030 on the real texts: the module at least 3x glibc.
+void print_reverse_targets(const std::vector<corpus_result> &results) {
+  std::cout << "\n| target | measured | met |\n| --- | --- | --- |\n";
+  for (const corpus_result &r : results) {
+    if (r.name.rfind("mostly-", 0) != 0)
+      continue;
+    const double measured = speedup(find_case(r, "module"), find_case(r, "glibc iconv(3)"));
+    std::cout << "| " << r.name << ": module vs glibc, >= 3x | " << fixed(measured, 2) << " | "
+              << (measured >= 3 ? "yes" : "no") << " |\n";
+  }
+}
+
 options parse(int argc, char **argv) {
   options opt;
   for (int i = 1; i < argc; ++i) {
@@ -366,6 +409,8 @@ options parse(int argc, char **argv) {
       opt.corpus = value;
     else if (arg == "--module")
       opt.module = value;
+    else if (arg == "--reverse-module")
+      opt.reverse_module = value;
     else if (arg == "--rounds")
       opt.rounds = std::stoi(value);
     else if (arg == "--cpu")
@@ -424,6 +469,19 @@ int main(int argc, char **argv) {
     if (opt.encoding_rs.empty())
       std::cout << "\nencoding_rs was not built (it needs cargo and the crate sources of "
                    "librust-encoding-rs-dev), so it is not compared.\n";
+
+    const icv_host::module reverse = icv_host::module::load_file(opt.reverse_module);
+    std::vector<corpus_result> reverse_results;
+    for (const char *name : legal_corpora) {
+      const fs::path file = opt.corpus / (std::string(name) + ".gb18030");
+      if ((opt.only.empty() || name == opt.only) && fs::exists(file))
+        reverse_results.push_back(run_reverse_corpus(name, file, reverse, opt));
+    }
+    if (!reverse_results.empty()) {
+      std::cout << "\n### UTF-8 to GB18030\n\n";
+      print_figures(reverse_results);
+      print_reverse_targets(reverse_results);
+    }
     return 0;
   } catch (const std::exception &e) {
     std::cerr << "icv_compare: " << e.what() << "\n";

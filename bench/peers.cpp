@@ -84,10 +84,11 @@ private:
 
 class glibc_handle final : public converter {
 public:
-  explicit glibc_handle(const std::string &to)
-      : cd_(iconv_open(to.c_str(), "GB18030")), ignore_(to.find("//IGNORE") != std::string::npos) {
+  glibc_handle(const std::string &to, const std::string &from)
+      : cd_(iconv_open(to.c_str(), from.c_str())),
+        ignore_(to.find("//IGNORE") != std::string::npos) {
     if (cd_ == reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1)))
-      fail("glibc", "iconv_open(\"" + to + "\", \"GB18030\") failed: " + std::strerror(errno));
+      fail("glibc", "iconv_open(\"" + to + "\", \"" + from + "\") failed: " + std::strerror(errno));
   }
   glibc_handle(const glibc_handle &) = delete;
   glibc_handle &operator=(const glibc_handle &) = delete;
@@ -176,8 +177,8 @@ std::unique_ptr<converter> module_converter(const icv_host::entry_points &entry,
   return std::make_unique<module_handle>(entry, flags);
 }
 
-std::unique_ptr<converter> glibc_converter(const std::string &to) {
-  return std::make_unique<glibc_handle>(to);
+std::unique_ptr<converter> glibc_converter(const std::string &to, const std::string &from) {
+  return std::make_unique<glibc_handle>(to, from);
 }
 
 std::unique_ptr<converter> icu_converter() {

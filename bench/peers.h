@@ -30,9 +30,11 @@ std::unique_ptr<converter> module_converter(const icv_host::module &m, int flags
 // The same through entry points of another origin (which must outlive the converter).
 std::unique_ptr<converter> module_converter(const icv_host::entry_points &entry, int flags);
 
-// glibc's iconv(3) from "GB18030" to the given target name ("UTF-8" or "UTF-8//IGNORE"). With
-// //IGNORE, the EILSEQ that glibc reports after skipping illegal input does not stop the run.
-std::unique_ptr<converter> glibc_converter(const std::string &to);
+// glibc's iconv(3) from "GB18030" (or another source name) to the given target name ("UTF-8" or
+// "UTF-8//IGNORE"). With //IGNORE, the EILSEQ that glibc reports after skipping illegal input
+// does not stop the run.
+std::unique_ptr<converter> glibc_converter(const std::string &to,
+                                           const std::string &from = "GB18030");
 
 // ICU: the GB18030 converter into UTF-16 and the UTF-8 converter out of it (ucnv_toUnicode, then
 // ucnv_fromUnicode, a window at a time); stops with an error at illegal input.

@@ -19,7 +19,7 @@ micro=0
 [[ "${1:-}" == --micro ]] && micro=1
 
 (cd "$root" && cmake --preset release >&2)
-cmake --build "$build" --target gb18030_utf8_module icv icv_compare icv_micro >&2
+cmake --build "$build" --target gb18030_utf8_module utf8_gb18030_module icv icv_compare icv_micro >&2
 table="$build/bench/in-process.tsv"
 chart="${CHART:-$build/bench/in-process.svg}"
 

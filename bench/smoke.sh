@@ -17,7 +17,7 @@ if [[ ! -f /usr/share/games/fortunes/chinese || ! -f /usr/share/debian-reference
   exit 77
 fi
 python3 "$here/make_corpora.py" "$work" $((256 * 1024))
-"$build/bench/icv_compare" --corpus "$work" --module "$build/lib/iconv/GB18030%UTF-8.so" --rounds 1 \
-  --table "$work/in-process.tsv"
+"$build/bench/icv_compare" --corpus "$work" --module "$build/lib/iconv/GB18030%UTF-8.so" \
+  --reverse-module "$build/lib/iconv/UTF-8%GB18030.so" --rounds 1 --table "$work/in-process.tsv"
 "$here/draw_chart.sh" "$work/in-process.tsv" "$work/in-process.svg" "smoke run" || [[ $? == 77 ]]
 "$here/compare_cli.sh" "$build" "$work" 1
