@@ -59,8 +59,8 @@ struct lanes_taken {
 
 // Takes up to sixteen characters of the block's bytes, at the offsets in the bytes of `at` (in
 // order, `count` of them valid), one per 32-bit lane, and writes their forms at out.
-AVX512_TARGET lanes_taken take_lanes(__m128i at, __m512i bytes, unsigned count,
-                                     unsigned char *out) {
+AVX512_TARGET [[gnu::always_inline]] inline lanes_taken
+take_lanes(__m128i at, __m512i bytes, unsigned count, unsigned char *out) {
   // The bytes of each character in its lane, first byte lowest (a lane of an ASCII character
   // holds whatever follows it, which is not looked at; the permute takes offsets modulo 64).
   const __m512i first = _mm512_cvtepu8_epi32(at);
