@@ -81,8 +81,8 @@ inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
       const bool ascii = b0 < 0x80;
       const uint32_t cp = utf8_three_byte_value(word);
       const uint32_t two = gb18030_reverse_two_byte_values[cp];
-      const bool three =
-          ((word & utf8_three_byte_mask) == utf8_three_byte_bits) & (two != 0) & (cp >= 0x800);
+      const bool three = (unsigned{(word & utf8_three_byte_mask) == utf8_three_byte_bits} &
+                          unsigned{two != 0} & unsigned{cp >= 0x800}) != 0;
       if (ascii ? stops.has(static_cast<unsigned char>(b0)) : !three)
         break;
       c.o[0] = static_cast<unsigned char>(ascii ? b0 : two >> 8);
