@@ -3,7 +3,9 @@
 #include "module/utf8_gb18030_iconv.h"
 
 #include "generic_iconv/generic_iconv_loop.h"
-#include "module/utf8_gb18030_ops.h"
+
+// Both sides promise what plain runs need, so runs go through the pair's kernels.
+static_assert(utf8_gb18030_ops::plain_runs);
 
 // The state is reached only through st during the call (see gb18030_utf8_iconv.cpp).
 [[gnu::flatten]] size_t utf8_gb18030_iconv(generic_state *__restrict st, const char **inbuf,

@@ -11,6 +11,7 @@
 
 #include "encodings/gb18030/gb18030_sides.h"
 #include "encodings/utf8/utf8_sides.h"
+#include "encodings/utf8/utf8_strict_side.h"
 #include "generic_iconv/generic_iconv_composed_ops.h"
 
 namespace {
@@ -130,6 +131,11 @@ TEST(encoding_sides, gb18030_target_is_its_descriptor) {
 TEST(encoding_sides, utf8_source_is_its_descriptor) {
   expect_hooks_are_the_descriptors_slots<utf8_source>();
   expect_source_operations_are_the_descriptors<utf8_source>();
+}
+
+TEST(encoding_sides, utf8_strict_source_is_its_descriptor) {
+  expect_hooks_are_the_descriptors_slots<utf8_strict_source>();
+  expect_source_operations_are_the_descriptors<utf8_strict_source>();
 }
 
 TEST(encoding_sides, utf8_target_is_its_descriptor) {
