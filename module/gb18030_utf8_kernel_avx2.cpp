@@ -1,7 +1,8 @@
-// The AVX2 kernel of GB18030 to UTF-8: the per-character run with 32-byte ASCII blocks and blocks
-// of up to 32 input bytes of two-byte or four-byte codes, as two of the 128-bit blocks of
-// gb18030_utf8_blocks_sse41.h. Built only for x86-64 and run only
-// where avx2_supported() says that the processor has the instructions.
+// The AVX2 kernel of GB18030 to UTF-8: the per-character run with 32-byte ASCII blocks and the
+// 128-bit blocks of two-byte and four-byte codes of gb18030_utf8_blocks_sse41.h (two of those at
+// once, or 256-bit ones with gathered values, cost more on this project's machines than they
+// save). Built only for x86-64 and run only where avx2_supported() says that the processor has
+// the instructions.
 #if defined(__x86_64__)
 
 #include <immintrin.h>
@@ -23,8 +24,8 @@ namespace detail {
 namespace {
 
 struct avx2_units {
-  static constexpr size_t two_byte_input = 32;
-  static constexpr size_t four_byte_input = 32;
+  static constexpr size_t two_byte_input = 16;
+  static constexpr size_t four_byte_input = 16;
 
   AVX2_TARGET static size_t ascii(const unsigned char *p, unsigned char *o, size_t n,
                                   const generic_engine::ascii_stops &stops) {
@@ -54,22 +55,13 @@ struct avx2_units {
     return i;
   }
 
-  // Two 128-bit blocks, the second where the first took all of its codes.
+  // The 128-bit blocks: two of them at once cost more than they save.
   AVX2_TARGET static block_taken two_byte(const unsigned char *p, unsigned char *o) {
-    return two_blocks<sse41::take_two_byte_block>(p, o);
+    return sse41::take_two_byte_block(p, o);
   }
 
   AVX2_TARGET static block_taken four_byte(const unsigned char *p, unsigned char *o) {
-    return two_blocks<sse41::take_four_byte_block>(p, o);
-  }
-
-  template <block_taken (*block)(const unsigned char *, unsigned char *)>
-  AVX2_TARGET static block_taken two_blocks(const unsigned char *p, unsigned char *o) {
-    const block_taken first = block(p, o);
-    if (first.consumed != 16)
-      return first;
-    const block_taken second = block(p + 16, o + first.written);
-    return {16 + second.consumed, first.written + second.written};
+    return sse41::take_four_byte_block(p, o);
   }
 };
 
