@@ -6,12 +6,13 @@
 // before the first one it cannot prove plain; it never takes a character that ends past the
 // block. It writes only the output it reports, with masked stores.
 //
-// A block finds the characters of its 64 bytes as bit masks (one bit per byte) of the byte
-// classes, and converts up to sixteen of them at once in 32-bit lanes: the bytes of each
-// character are permuted into its lane, the code points of the three-byte ones built there and
-// their two-byte codes gathered from gb18030_reverse_two_byte_values, and the forms (one byte
-// for ASCII, two for the others) compressed into consecutive bytes, which one masked store
-// writes. A block of 64 ASCII bytes is copied whole.
+// A block finds the characters of its 64 bytes (ASCII, two- and three-byte forms) as bit masks
+// (one bit per byte) of the byte classes, and converts up to sixteen of them at once in 32-bit
+// lanes: the bytes of each character are permuted into its lane, the code points of the longer
+// forms built there and their two-byte codes gathered from gb18030_reverse_two_byte_values (the
+// four-byte codes of the few without one from unicode_gbk_tab), and the codes (one byte for
+// ASCII) compressed into consecutive bytes, which one masked store writes. A block of 64 ASCII
+// bytes is copied whole.
 #if defined(__x86_64__)
 
 #include <immintrin.h>
@@ -49,45 +50,66 @@ AVX512_TARGET __mmask16 lanes_below(unsigned count) {
   return static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count));
 }
 
-// What take_lanes took: the characters (the lowest lanes), which of them are three-byte ones,
-// and the bytes written.
+// What take_lanes took: the characters (the lowest lanes), the input length of the last one, and
+// the bytes written.
 struct lanes_taken {
   unsigned count;
-  uint32_t three;
+  unsigned last_length;
   size_t written;
 };
 
+// The value field of unicode_gbk_tab's first record: record i's value is 8 * i bytes further on.
+const void *reverse_values() {
+  return &unicode_gbk_tab[0].value;
+}
+
 // Takes up to sixteen characters of the block's bytes, at the offsets in the bytes of `at` (in
-// order, `count` of them valid), one per 32-bit lane, and writes their forms at out.
+// order, `count` of them valid), one per 32-bit lane, and writes their codes at out.
 AVX512_TARGET [[gnu::always_inline]] inline lanes_taken
 take_lanes(__m128i at, __m512i bytes, unsigned count, unsigned char *out) {
-  // The bytes of each character in its lane, first byte lowest (a lane of an ASCII character
+  // The bytes of each character in its lane, first byte lowest (a lane of a shorter character
   // holds whatever follows it, which is not looked at; the permute takes offsets modulo 64).
   const __m512i first = _mm512_cvtepu8_epi32(at);
   const __m512i index = _mm512_add_epi32(_mm512_mullo_epi32(first, _mm512_set1_epi32(0x00010101)),
                                          _mm512_set1_epi32(0x00020100));
   const __m512i lane = _mm512_permutexvar_epi8(index, bytes);
   const __mmask16 lanes = lanes_below(count < 16 ? count : 16);
-  const __mmask16 three = _mm512_mask_cmpge_epu32_mask(
-      lanes, _mm512_and_si512(lane, _mm512_set1_epi32(0xFF)), _mm512_set1_epi32(0x80));
-  // The code point of a three-byte form: bits 12-15 from the lead, 6-11 and 0-5 from the
-  // continuation bytes.
-  const __m512i cp = _mm512_or_si512(
+  const __m512i lead = _mm512_and_si512(lane, _mm512_set1_epi32(0xFF));
+  const __mmask16 multi = _mm512_mask_cmpge_epu32_mask(lanes, lead, _mm512_set1_epi32(0x80));
+  const __mmask16 three = _mm512_mask_cmpge_epu32_mask(lanes, lead, _mm512_set1_epi32(0xE0));
+  // The code point: of a three-byte form bits 12-15 from the lead, 6-11 and 0-5 from the
+  // continuation bytes; of a two-byte form bits 6-10 from the lead, 0-5 from the other byte.
+  const __m512i cp3 = _mm512_or_si512(
       _mm512_or_si512(_mm512_slli_epi32(_mm512_and_si512(lane, _mm512_set1_epi32(0x0F)), 12),
                       _mm512_srli_epi32(_mm512_and_si512(lane, _mm512_set1_epi32(0x3F00)), 2)),
       _mm512_and_si512(_mm512_srli_epi32(lane, 16), _mm512_set1_epi32(0x3F)));
+  const __m512i cp2 =
+      _mm512_or_si512(_mm512_slli_epi32(_mm512_and_si512(lane, _mm512_set1_epi32(0x1F)), 6),
+                      _mm512_and_si512(_mm512_srli_epi32(lane, 8), _mm512_set1_epi32(0x3F)));
+  const __m512i cp = _mm512_mask_blend_epi32(three, cp2, cp3);
   // Its two-byte code: the 32 bits at its entry, the entry and the next (the array has one entry
   // after the plane's).
-  const __m512i code =
-      _mm512_and_si512(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), three, cp,
-                                                   gb18030_reverse_two_byte_values, 2),
-                       _mm512_set1_epi32(0xFFFF));
-  // A three-byte character without a two-byte code (a four-byte code, a surrogate) or with a value
-  // below U+0800 (an over-long form) ends what the block takes. Refusals are rare, and without
-  // one the count taken is known from the byte classes alone: the next block need not wait for
-  // this block's gather.
-  const __mmask16 refused = _mm512_mask_cmpeq_epi32_mask(three, code, _mm512_setzero_si512()) |
-                            _mm512_mask_cmplt_epu32_mask(three, cp, _mm512_set1_epi32(0x800));
+  __m512i code = _mm512_and_si512(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), multi, cp,
+                                                              gb18030_reverse_two_byte_values, 2),
+                                  _mm512_set1_epi32(0xFFFF));
+  // A three-byte form with a value below U+0800 (an over-long form) or a surrogate, which has no
+  // code, ends what the block takes; this is known from the code points alone.
+  const __mmask16 refused =
+      _mm512_mask_cmplt_epu32_mask(three, cp, _mm512_set1_epi32(0x800)) |
+      _mm512_mask_cmplt_epu32_mask(three, _mm512_sub_epi32(cp, _mm512_set1_epi32(0xD800)),
+                                   _mm512_set1_epi32(0x800));
+  // Without a two-byte code: the four-byte code at the code point's position in unicode_gbk_tab,
+  // which holds every code point of the plane but the surrogates (rare in Chinese text, so
+  // gathered only where a lane needs it).
+  const __mmask16 four = _mm512_mask_cmpeq_epi32_mask(multi & static_cast<__mmask16>(~refused),
+                                                      code, _mm512_setzero_si512());
+  if (four != 0) [[unlikely]] {
+    const __m512i position = _mm512_sub_epi32(
+        cp, _mm512_mask_blend_epi32(_mm512_cmpge_epu32_mask(cp, _mm512_set1_epi32(0xE000)),
+                                    _mm512_set1_epi32(0x80), _mm512_set1_epi32(0x880)));
+    code = _mm512_mask_i32gather_epi32(code, four, position, reverse_values(), 8);
+  }
+  // Refusals are rare, and without one the count taken is known from the byte classes alone.
   unsigned take_count = count < 16 ? count : 16;
   if (refused != 0) [[unlikely]] {
     take_count = static_cast<unsigned>(__builtin_ctz(refused));
@@ -95,20 +117,27 @@ take_lanes(__m128i at, __m512i bytes, unsigned count, unsigned char *out) {
       return {0, 0, 0};
   }
   const __mmask16 take = lanes_below(take_count);
-  // Each lane's form: the ASCII byte, or the code's first byte then its second.
-  const __m512i swapped =
-      _mm512_or_si512(_mm512_srli_epi32(code, 8),
-                      _mm512_and_si512(_mm512_slli_epi32(code, 8), _mm512_set1_epi32(0xFF00)));
-  const __m512i form = _mm512_mask_blend_epi32(three, lane, swapped);
+  // Each lane's form: the ASCII byte, or the code's bytes, first byte first.
+  const __m512i swapped = _mm512_shuffle_epi8(
+      code,
+      _mm512_set_epi8(12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9,
+                      10, 11, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0,
+                      1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3));
+  // A two-byte code is the top two bytes of the swapped word, a four-byte one all four.
+  const __m512i form = _mm512_mask_blend_epi32(
+      multi, lane, _mm512_mask_blend_epi32(four, _mm512_srli_epi32(swapped, 16), swapped));
   // Each lane's length in each of its bytes, 0 outside the lanes taken.
   const __m512i ones = _mm512_set1_epi32(0x01010101);
   __m512i length = _mm512_maskz_mov_epi32(take, ones);
-  length = _mm512_mask_add_epi32(length, three & take, length, ones);
+  length = _mm512_mask_add_epi32(length, multi & take, length, ones);
+  length = _mm512_mask_add_epi32(length, four & take, length, _mm512_add_epi32(ones, ones));
   const uint64_t keep = _mm512_cmplt_epu8_mask(_mm512_set1_epi32(0x03020100), length);
   const __m512i packed = _mm512_maskz_compress_epi8(keep, form);
-  const auto written = static_cast<unsigned>(__builtin_popcountll(keep)); // at most 32
+  const auto written = static_cast<unsigned>(__builtin_popcountll(keep)); // at most 64
   _mm512_mask_storeu_epi8(out, _bzhi_u64(~uint64_t{0}, written), packed);
-  return {take_count, static_cast<uint32_t>(three & take), written};
+  const unsigned last = take_count - 1;
+  const unsigned last_length = 1 + ((multi >> last) & 1u) + ((three >> last) & 1u);
+  return {take_count, last_length, written};
 }
 
 // Takes the characters of the block at in, writing at out (room for utf8_block_most_output
@@ -129,10 +158,10 @@ AVX512_TARGET generic_engine::plain_run_taken block(const unsigned char *in, uns
     return taken;
   }
 
-  // Continuation bytes 80-BF, three-byte lead bytes E0-EF, and those of them followed by two
-  // continuation bytes within the block. A block is taken up to its first byte that is a stop
-  // byte, a lead byte of another kind (a two- or four-byte form, or C0, C1, F5-FF, which begin
-  // nothing), a three-byte lead without its two continuation bytes, or a continuation byte that
+  // Continuation bytes 80-BF, two-byte lead bytes C2-DF and three-byte ones E0-EF, and those of
+  // them followed by their continuation bytes within the block. A block is taken up to its first
+  // byte that is a stop byte, a lead byte of another kind (of a four-byte form, or C0, C1, F5-FF,
+  // which begin nothing), a lead without its continuation bytes, or a continuation byte that
   // belongs to no such lead.
   const uint64_t continuation =
       _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, _mm512_set1_epi8(static_cast<char>(0xC0))),
@@ -140,10 +169,14 @@ AVX512_TARGET generic_engine::plain_run_taken block(const unsigned char *in, uns
   const uint64_t lead3 =
       _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, _mm512_set1_epi8(static_cast<char>(0xF0))),
                              _mm512_set1_epi8(static_cast<char>(0xE0)));
+  const uint64_t lead2 = _mm512_cmplt_epu8_mask(
+      _mm512_sub_epi8(bytes, _mm512_set1_epi8(static_cast<char>(0xC2))), _mm512_set1_epi8(0x1E));
   const uint64_t whole3 = lead3 & (continuation >> 1) & (continuation >> 2);
+  const uint64_t whole2 = lead2 & (continuation >> 1);
+  const uint64_t whole = whole2 | whole3;
   const uint64_t problems =
-      (high & ~continuation & ~whole3) | (continuation & ~((whole3 << 1) | (whole3 << 2))) | stop;
-  const uint64_t starts = (~high | whole3) & _blsmsk_u64(problems) & ~problems;
+      (high & ~continuation & ~whole) | (continuation & ~((whole << 1) | (whole3 << 2))) | stop;
+  const uint64_t starts = (~high | whole) & _blsmsk_u64(problems) & ~problems;
   // (_blsmsk_u64 of 0 sets every bit: no problem in the block.)
   if (starts == 0)
     return taken;
@@ -153,21 +186,22 @@ AVX512_TARGET generic_engine::plain_run_taken block(const unsigned char *in, uns
   const auto count = static_cast<unsigned>(__builtin_popcountll(starts));
   const lanes_taken low = take_lanes(_mm512_castsi512_si128(at), bytes, count, out);
   unsigned lanes = low.count;
-  uint32_t three = low.three;
+  unsigned last_length = low.last_length;
   taken.written = low.written;
   if (count > 16 && low.count == 16) {
     const lanes_taken next =
         take_lanes(_mm512_extracti32x4_epi32(at, 1), bytes, count - 16, out + low.written);
-    lanes += next.count;
-    three |= next.three << 16;
-    taken.written += next.written;
+    if (next.count != 0) {
+      lanes += next.count;
+      last_length = next.last_length;
+      taken.written += next.written;
+    }
   }
   if (lanes == 0)
     return taken;
   // The last character taken: the lanes-th start.
-  const unsigned last_lane = lanes - 1;
-  taken.last = static_cast<size_t>(__builtin_ctzll(_pdep_u64(uint64_t{1} << last_lane, starts)));
-  taken.consumed = taken.last + (((three >> last_lane) & 1u) != 0 ? 3 : 1);
+  taken.last = static_cast<size_t>(__builtin_ctzll(_pdep_u64(uint64_t{1} << (lanes - 1), starts)));
+  taken.consumed = taken.last + last_length;
   return taken;
 }
 

@@ -23,7 +23,7 @@ generic_engine::plain_run_taken utf8_gb18030_run_portable(const unsigned char *i
 // A vector block: the 64 input bytes at a character boundary, of which it takes up to 32
 // characters (all 64 bytes when they are ASCII), with room for the most that it writes.
 inline constexpr size_t utf8_block_input = 64;
-inline constexpr size_t utf8_block_most_output = 64; // 64 ASCII bytes, or 32 two-byte codes
+inline constexpr size_t utf8_block_most_output = 128; // 32 four-byte codes
 
 #if defined(__x86_64__)
 // AVX-512 with byte permutes and compression (utf8_gb18030_kernel_avx512.cpp), where
