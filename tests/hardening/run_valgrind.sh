@@ -17,7 +17,7 @@ cmake -S "$src" -B "$build" -G Ninja \
   -DICV_BUILD_TESTS=ON -DICV_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build" --target allocation_failure_test concurrent_conversion_test \
   entry_points_replay iconvstr_replay escape_round_trip_replay dense_code_replay \
-  gb18030_gconv gconv_reload_client gconv_tests
+  lossless_round_trip_replay gb18030_gconv gconv_reload_client gconv_tests
 
 memcheck() {
   echo "== valgrind: $(echo "$@" | sed 's/--soname-synonyms=[^ ]* //')"

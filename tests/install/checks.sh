@@ -29,7 +29,8 @@ stripped() { ! readelf -S "$1" | grep -qF .symtab; }
 # convert the sample (SAMPLE, SAMPLE_UTF8).
 check_installed_tree() {
   root=$1
-  for binary in bin/icv lib/iconv/GB18030%UTF-8.so lib/gconv/GB18030-2000.so; do
+  for binary in bin/icv lib/iconv/GB18030%UTF-8.so lib/iconv/UTF-8%GB18030.so \
+    lib/gconv/GB18030-2000.so; do
     check "$binary is stripped" stripped "$root/$binary"
   done
   check "the installed icv converts" converts "$sample_utf8" "$root/bin/icv" "$sample"
