@@ -173,7 +173,7 @@ SSE41_TARGET inline size_t put_forms(__m128i values, size_t n, unsigned char *ou
   _mm_store_si128(reinterpret_cast<__m128i *>(lanes), values);
   unsigned char *o = out;
   for (size_t i = 0; i < n; ++i)
-    o = put_utf8_multibyte(o, lanes[i]);
+    o = utf8_target::put_multibyte(o, lanes[i]);
   return static_cast<size_t>(o - out);
 }
 

@@ -67,7 +67,7 @@ size_t put_forms(uint16x8_t values, size_t n, unsigned char *out) {
   vst1q_u16(lanes, values);
   unsigned char *o = out;
   for (size_t i = 0; i < n; ++i)
-    o = put_utf8_multibyte(o, lanes[i]);
+    o = utf8_target::put_multibyte(o, lanes[i]);
   return static_cast<size_t>(o - out);
 }
 

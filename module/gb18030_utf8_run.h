@@ -16,7 +16,6 @@
 // bytes, and the character that loop stops at, get a loop with every check.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -55,25 +54,6 @@ using generic_engine::take_ascii_blocks;
   uint32_t value;
   return c.input_left() >= 4 && gb18030_source::four_byte_value(c.p, &value) &&
          put_value(c, value, 4);
-}
-
-// Loads and stores of words whose lowest byte is the first in memory, on a processor of either
-// byte order.
-[[gnu::always_inline]] inline uint64_t load_le64(const unsigned char *in) {
-  uint64_t word;
-  std::memcpy(&word, in, 8);
-  if constexpr (std::endian::native == std::endian::big)
-    word = __builtin_bswap64(word);
-  return word;
-}
-template <class Word> [[gnu::always_inline]] inline void store_le(unsigned char *out, Word word) {
-  if constexpr (std::endian::native == std::endian::big) {
-    if constexpr (sizeof(Word) == 2)
-      word = __builtin_bswap16(word);
-    else
-      word = __builtin_bswap32(word);
-  }
-  std::memcpy(out, &word, sizeof(Word));
 }
 
 // The bytes of a word that a run takes as ASCII characters, from the lowest up, end at the first
@@ -120,21 +100,6 @@ template <class Word> [[gnu::always_inline]] inline void store_le(unsigned char 
     copy_pair(std::integral_constant<size_t, 4>{});
   else
     copy_pair(std::integral_constant<size_t, 2>{});
-}
-
-// Writes the UTF-8 form of a value from 0x80 to 0xFFFF to out, which has room for three bytes, and
-// returns the end of the form. In text of one script the forms have one length, so the branch on
-// it goes the same way.
-[[gnu::always_inline]] inline unsigned char *put_utf8_multibyte(unsigned char *out,
-                                                                uint32_t value) {
-  if (value >= 0x800u) [[likely]] {
-    store_le(out,
-             static_cast<uint16_t>((0xE0u | value >> 12) | (0x80u | ((value >> 6) & 0x3Fu)) << 8));
-    out[2] = static_cast<unsigned char>(0x80u | (value & 0x3Fu));
-    return out + 3;
-  }
-  store_le(out, static_cast<uint16_t>((0xC0u | value >> 6) | (0x80u | (value & 0x3Fu)) << 8));
-  return out + 2;
 }
 
 // What a block of codes took: input bytes consumed and output bytes written.
@@ -247,7 +212,7 @@ template <class Units>
         break;
       read = 4;
     }
-    o = put_utf8_multibyte(o, value);
+    o = utf8_target::put_multibyte(o, value);
     last = p;
     p += read;
   }

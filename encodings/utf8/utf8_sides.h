@@ -72,6 +72,20 @@ struct utf8_target : utf8_side {
     *third_at = static_cast<unsigned char>(0x80u | (value & 0x3Fu));
     return out + len;
   }
+
+  // Writes the UTF-8 form of a value from 0x80 to 0xFFFF to out, which has room for three bytes,
+  // and returns the end of the form. In text of one script the forms have one length, so the branch
+  // on it goes the same way.
+  [[gnu::always_inline]] static unsigned char *put_multibyte(unsigned char *out, uint32_t value) {
+    if (value >= 0x800u) [[likely]] {
+      store_le(out, static_cast<uint16_t>((0xE0u | value >> 12) | (0x80u | ((value >> 6) & 0x3Fu))
+                                                                      << 8));
+      out[2] = static_cast<unsigned char>(0x80u | (value & 0x3Fu));
+      return out + 3;
+    }
+    store_le(out, static_cast<uint16_t>((0xC0u | value >> 6) | (0x80u | (value & 0x3Fu)) << 8));
+    return out + 2;
+  }
 };
 
 static_assert(generic_engine::source_side<utf8_source>);
