@@ -1,9 +1,8 @@
-// Both directions through icv, where the module directory holds UTF-8%GB18030.so as well: text
-// comes back byte for byte, the names and suffixes are taken on either side, and a set read as
-// GB18030 is no target.
+// Both directions through icv: text comes back byte for byte, the names and suffixes are taken on
+// either side, a set read as GB18030 is no target, and //TRANSLIT asks the module to approximate
+// what GB18030 lacks.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "icv_process.h"
@@ -13,16 +12,10 @@ namespace {
 using icv_test::read_file;
 using icv_test::run_icv;
 
-bool has_reverse_module() {
-  return std::filesystem::exists(icv_test::module_dir() + "/UTF-8%GB18030.so");
-}
-
 const std::string prose_gb = icv_test::source_path("tests/data/prose.gb18030.txt");
 const std::string prose_utf8 = icv_test::source_path("tests/data/prose.utf8.txt");
 
 TEST(icv_both_directions, text_comes_back_byte_for_byte_under_every_name) {
-  if (!has_reverse_module())
-    GTEST_SKIP() << "no UTF-8%GB18030.so in the module directory";
   const icv_test::scratch_dir dir;
   const std::pair<std::string, std::string> names[] = {
       {"GB18030", "UTF-8"}, {"gb18030-2000", "utf8"}, {"GB18030-2000//", "UTF-8//TRANSLIT"}};
@@ -39,8 +32,6 @@ TEST(icv_both_directions, text_comes_back_byte_for_byte_under_every_name) {
 }
 
 TEST(icv_both_directions, sets_read_as_gb18030_are_no_target_and_list_shows_both) {
-  if (!has_reverse_module())
-    GTEST_SKIP() << "no UTF-8%GB18030.so in the module directory";
   for (const char *name : {"GBK", "CP936", "GB2312", "EUC-CN"}) {
     const icv_test::icv_result r = run_icv({"-f", "UTF-8", "-t", name}, "text");
     EXPECT_EQ(r.status, 2) << name;
@@ -49,6 +40,22 @@ TEST(icv_both_directions, sets_read_as_gb18030_are_no_target_and_list_shows_both
   }
   const icv_test::icv_result list = run_icv({"-l"});
   EXPECT_TRUE(list.out.starts_with("GB18030 -> UTF-8\nUTF-8 -> GB18030\n\n")) << list.out;
+}
+
+TEST(icv_both_directions, translit_lets_the_module_approximate_what_gb18030_lacks) {
+  // The stand-in library writes A for MATHEMATICAL BOLD CAPITAL A and :-D for GRINNING FACE,
+  // characters beyond the plane that the conversion maps.
+  const std::string text = "A\xF0\x9D\x90\x80"
+                           "B\xF0\x9F\x98\x80\n";
+  for (const char *to : {"GB18030//TRANSLIT", "gb18030-2000//IGNORE,TRANSLIT"}) {
+    const icv_test::icv_result r =
+        run_icv({"--module-dir", TRANSLIT_MODULE_DIR, "-f", "UTF-8", "-t", to}, text);
+    EXPECT_EQ(r.status, 0) << to << ": " << r.err;
+    EXPECT_EQ(r.out, "AAB:-D\n") << to;
+  }
+  const icv_test::icv_result plain =
+      run_icv({"--module-dir", TRANSLIT_MODULE_DIR, "-f", "UTF-8", "-t", "GB18030"}, text);
+  EXPECT_NE(plain.out, "AAB:-D\n") << "transliterated without being asked";
 }
 
 } // namespace
