@@ -28,6 +28,13 @@ void inc_to_mb(unsigned char mb[4], size_t *len, uint32_t inc);
     word = __builtin_bswap64(word);
   return word;
 }
+[[gnu::always_inline]] inline uint32_t load_le32(const unsigned char *in) {
+  uint32_t word;
+  std::memcpy(&word, in, 4);
+  if constexpr (std::endian::native == std::endian::big)
+    word = __builtin_bswap32(word);
+  return word;
+}
 template <class Word> [[gnu::always_inline]] inline void store_le(unsigned char *out, Word word) {
   if constexpr (std::endian::native == std::endian::big) {
     if constexpr (sizeof(Word) == 2)

@@ -15,20 +15,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+#include "encodings/encoding_common.h"
 #include "encodings/gb18030/gb18030_tables.h"
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_run_cursor.h"
 
 namespace detail {
 
-// A three-byte form in the low three bytes of a little-endian word: a lead byte E0-EF, then two
-// continuation bytes.
+// A three-byte form in the low three bytes of a word whose lowest byte is the first (load_le32):
+// a lead byte E0-EF, then two continuation bytes.
 inline constexpr uint32_t utf8_three_byte_mask = 0xC0C0F0;
 inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
 
-// The value of the three-byte form in the low three bytes of a little-endian word.
+// The value of the three-byte form in the low three bytes of such a word.
 [[nodiscard]] constexpr uint32_t utf8_three_byte_value(uint32_t word) {
   return (word & 0x0F) << 12 | (word & 0x3F00) >> 2 | (word >> 16 & 0x3F);
 }
@@ -75,8 +75,7 @@ inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
     // code, its first byte and the second byte's place are selected. The over-long forms E0
     // 80-9F have values below U+0800; the surrogates have no two-byte code.
     while (c.end - c.p >= 4 && c.out_end - c.o >= 2 && c.p < until) {
-      uint32_t word;
-      std::memcpy(&word, c.p, 4);
+      const uint32_t word = load_le32(c.p);
       const uint32_t b0 = word & 0xFF;
       const bool ascii = b0 < 0x80;
       const uint32_t cp = utf8_three_byte_value(word);
