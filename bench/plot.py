@@ -44,9 +44,10 @@ def draw(corpora, chart, title):
         ax.set_yticks(list(y), labels)
         ax.invert_yaxis()
         ax.set_title(corpus, loc="left", fontsize="medium")
-        ax.set_xlim(0, max(r[3] for r in rows) * 1.12)
-        for i, m in enumerate(medians):
-            ax.text(m, i, f" {m:.0f}", va="center", ha="left", fontsize="small")
+        ax.set_xlim(0, max(r[3] for r in rows) * 1.15)
+        # Each median written past the end of its range, clear of the bar and the error bar.
+        for i, r in enumerate(rows):
+            ax.text(r[3], i, f" {r[1]:.0f}", va="center", ha="left", fontsize="small")
         ax.grid(axis="x", alpha=0.3)
     axes[-1, 0].set_xlabel("MB/s of input (median, min-max of the rounds)")
     if title:

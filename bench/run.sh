@@ -30,7 +30,7 @@ for name in mostly-chinese mostly-ascii pure-ascii four-byte-bmp illegal-heavy; 
   fi
 done
 
-echo "## In-process: module, glibc iconv(3), ICU"
+echo "## In-process: the module and each of its kernels, glibc iconv(3), ICU, encoding_rs"
 echo
 "$build/bench/icv_compare" --corpus "$here/corpus" --rounds "${ROUNDS:-5}" --table "$table"
 "$here/draw_chart.sh" "$table" "$chart" "icv_compare, $(date -u +%Y-%m-%d)" --install >&2
