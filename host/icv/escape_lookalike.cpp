@@ -1,7 +1,5 @@
 #include "escape_lookalike.h"
 
-#include "gb18030_units.h"
-
 namespace icv {
 
 namespace {
@@ -19,12 +17,12 @@ bool continues_escape(std::size_t matched, unsigned char c) {
 
 } // namespace
 
-std::optional<std::uint64_t> escape_lookalike_finder::advance_text(
-    std::span<const unsigned char> bytes, std::uint64_t offset) {
+std::optional<std::uint64_t>
+escape_lookalike_finder::advance_text(std::span<const unsigned char> bytes, std::uint64_t offset) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     const unsigned char c = bytes[i];
-    const std::size_t length = character_length(bytes.subspan(i));
+    const std::size_t length = units_->character_length(bytes.subspan(i));
     if (length == 1 && continues_escape(matched_, c)) {
       if (matched_ == 0)
         start_ = offset + i;

@@ -10,10 +10,15 @@
 #include <optional>
 #include <span>
 
+#include "source_classifier.h"
+
 namespace icv {
 
 class escape_lookalike_finder {
 public:
+  // Characters are measured as the source's classifier measures them.
+  explicit escape_lookalike_finder(const source_classifier &units) : units_(&units) {}
+
   // Moves over converted input that starts at the given offset in its file. Returns the offset
   // of the "I" of the first escape completed in it, if any.
   std::optional<std::uint64_t> advance_text(std::span<const unsigned char> bytes,
@@ -22,6 +27,7 @@ public:
   void advance_illegal() { matched_ = 0; }
 
 private:
+  const source_classifier *units_;
   std::size_t matched_ = 0; // characters of the escape matched so far
   std::uint64_t start_ = 0; // offset of the escape's "I"
 };

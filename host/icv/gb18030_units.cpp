@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "encodings/gb18030/gb18030_bytes.h"
@@ -41,6 +42,12 @@ std::string describe(illegal_kind kind, std::span<const unsigned char> bytes) {
     return std::string("character ") + code +
            " outside the Basic Multilingual Plane, which this conversion does not map";
   }
+  case illegal_kind::cut_off:
+  case illegal_kind::overlong:
+  case illegal_kind::surrogate:
+  case illegal_kind::beyond_unicode:
+  case illegal_kind::unclassified:
+    break; // kinds of UTF-8, and of no classifier
   }
   return "";
 }
@@ -81,6 +88,41 @@ std::size_t character_length(std::span<const unsigned char> bytes) {
   if (bytes[0] < 0x80)
     return 1;
   return bytes.size() > 1 && is_digit(bytes[1]) ? 4 : 2;
+}
+
+namespace {
+
+class gb18030_units final : public source_classifier {
+public:
+  illegal_unit classify_illegal(std::span<const unsigned char> bytes) const override {
+    return icv::classify_illegal(bytes);
+  }
+  std::string describe(illegal_kind kind, std::span<const unsigned char> bytes) const override {
+    return icv::describe(kind, bytes);
+  }
+  std::size_t character_length(std::span<const unsigned char> bytes) const override {
+    return icv::character_length(bytes);
+  }
+  std::optional<char32_t> code_point(std::span<const unsigned char> character) const override {
+    if (character.size() == 1 && character[0] < 0x80)
+      return character[0];
+    return std::nullopt; // the other code points are in the module's tables
+  }
+  std::size_t complete_prefix(std::span<const unsigned char> bytes) const override {
+    constexpr std::size_t look_back = 16;
+    for (std::size_t i = bytes.size(); i > 0 && bytes.size() - i < look_back; --i)
+      if (bytes[i - 1] < 0x30)
+        return i;
+    return bytes.size();
+  }
+  unsigned char illegal_byte() const override { return 0xFF; }
+};
+
+} // namespace
+
+const source_classifier &gb18030_classifier() {
+  static const gb18030_units units;
+  return units;
 }
 
 } // namespace icv

@@ -6,22 +6,9 @@
 #include <span>
 #include <string>
 
-namespace icv {
+#include "source_classifier.h"
 
-enum class illegal_kind {
-  // 0x80, 0xFF, or any byte that cannot start a character.
-  bad_lead_byte,
-  // A lead byte (and maybe more) followed by a byte that cannot continue the character.
-  bad_trail_byte,
-  // The input ended inside a character.
-  truncated,
-  // A well-formed four-byte sequence that the module does not map and that is no character:
-  // 0x84318A30 to 0x8F39FE39 after the Basic Multilingual Plane, and beyond 0xE3329A35.
-  unmapped,
-  // The four-byte code of a character of a supplementary plane, 0x90308130 (U+10000) to
-  // 0xE3329A35 (U+10FFFF) in order, which the module does not map.
-  supplementary,
-};
+namespace icv {
 
 // What a unit of the kind with these bytes is called in reports: "byte that begins no
 // character", or for a supplementary-plane code "character U+21D53 outside the Basic
@@ -30,11 +17,6 @@ std::string describe(illegal_kind kind, std::span<const unsigned char> bytes);
 
 // The code point of the supplementary-plane character whose four-byte code is bytes.
 char32_t supplementary_code_point(std::span<const unsigned char> bytes);
-
-struct illegal_unit {
-  std::size_t length;
-  illegal_kind kind;
-};
 
 // The illegal unit at the start of bytes, which the module refused: it runs from the first byte
 // up to and including the offending byte, or over the whole character when the bytes are well
@@ -46,5 +28,9 @@ illegal_unit classify_illegal(std::span<const unsigned char> bytes);
 // The length of the well-formed character at the start of bytes, which the module has accepted:
 // 1 below 0x80, otherwise 4 when the second byte is a digit (0x30-0x39), else 2.
 std::size_t character_length(std::span<const unsigned char> bytes);
+
+// The functions above as a classifier; a cut is made after a byte below 0x30, which no
+// multi-byte character or illegal unit goes on after.
+const source_classifier &gb18030_classifier();
 
 } // namespace icv

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "charset_names.h"
 #include "conversion_list.h"
 #include "diagnostics.h"
 #include "fatal_error.h"
@@ -20,6 +21,7 @@
 #include "options.h"
 #include "output_file.h"
 #include "progress_meter.h"
+#include "source_classifier.h"
 #include "stream_converter.h"
 #include "usage_text.h"
 
@@ -56,14 +58,88 @@ const char *summary_verb(const options &o) {
   return "met";
 }
 
-std::string stop_message(const std::string &name, const illegal_sequence &at) {
-  if (at.kind == illegal_kind::truncated)
+// What becomes of characters that the target cannot represent: as of illegal input, except
+// that //TRANSLIT hands them to the module's transliteration, and --check goes on past them.
+non_identical_policy non_identical_policy_of(const options &o) {
+  if (o.translit)
+    return non_identical_policy::transliterate;
+  if (o.check)
+    return non_identical_policy::drop;
+  switch (o.policy) {
+  case illegal_policy::drop:
+    return non_identical_policy::drop;
+  case illegal_policy::replace:
+    return non_identical_policy::replace;
+  case illegal_policy::hex:
+    return non_identical_policy::hex;
+  case illegal_policy::stop:
+    break;
+  }
+  return non_identical_policy::stop;
+}
+
+// The behaviour flags of the handles: the escapes that --unhex restores, what the module does
+// with characters that the target cannot represent, and, without a classifier of the source,
+// what it does with illegal input.
+int handle_flags(const options &o, illegal_policy policy, bool classified) {
+  int flags = o.unhex ? CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID : 0;
+  switch (non_identical_policy_of(o)) {
+  case non_identical_policy::transliterate:
+    flags |= CONV_TRANSLIT_NON_ID;
+    break;
+  case non_identical_policy::drop:
+    flags |= CONV_DROP_NON_ID;
+    break;
+  case non_identical_policy::hex:
+    flags |= CONV_HEX_NON_ID;
+    break;
+  case non_identical_policy::replace:
+  case non_identical_policy::stop:
+    break; // the module writes the target's replacement and counts it
+  }
+  if (!classified) {
+    if (policy == illegal_policy::drop)
+      flags |= CONV_DROP_ILLEGAL;
+    if (policy == illegal_policy::replace)
+      flags |= CONV_SUBST_INVALID;
+    if (policy == illegal_policy::hex)
+      flags |= CONV_HEX_ILLEGAL;
+  }
+  return flags;
+}
+
+icv_host::handle open_handle(const icv_host::module &m, int flags) {
+  try {
+    return icv_host::handle(m, flags);
+  } catch (const std::system_error &e) {
+    throw fatal_error(with_reason("cannot open a conversion handle", e.code().value()));
+  }
+}
+
+// What the module writes for the bytes under CONV_SUBST_INVALID, as a string conversion, which
+// takes a character cut off at the end as illegal input too.
+std::string substitute(const icv_host::module &m, std::span<const unsigned char> bytes) {
+  std::string out(64 + 8 * bytes.size(), '\0');
+  std::size_t inlen = bytes.size();
+  std::size_t outlen = out.size();
+  const icv_host::call_result r =
+      icv_host::convert_string(m, reinterpret_cast<const char *>(bytes.data()), &inlen, out.data(),
+                               &outlen, CONV_SUBST_INVALID);
+  if (r.failed())
+    throw fatal_error(with_reason("the module writes no replacement character", r.error));
+  out.resize(out.size() - outlen);
+  return out;
+}
+
+std::string stop_message(const std::string &name, const input_unit &at,
+                         const illegal_input_log &log) {
+  const std::string position = std::to_string(at.offset);
+  if (at.illegal == illegal_kind::truncated)
     return name + ": incomplete character or shift sequence at end of buffer (position " +
-           std::to_string(at.offset) + ")";
-  if (at.kind == illegal_kind::supplementary)
-    return name + ": " + describe(at.kind, at.view()) + ", at position " +
-           std::to_string(at.offset);
-  return name + ": illegal input sequence at position " + std::to_string(at.offset);
+           position + ")";
+  if (!at.illegal || at.illegal == illegal_kind::supplementary)
+    return name + ": " + log.describe(at) + ", at position " + position;
+  return name + ": illegal input sequence at position " + position;
 }
 
 int list_conversions(const std::filesystem::path &dir) {
@@ -75,20 +151,28 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   const auto conversion = find_conversion(conversions_in(dir), o.from, o.to);
   if (!conversion)
     throw fatal_error("conversion from `" + o.from + "' to `" + o.to + "' is not supported");
+  const auto &[source, target] = *conversion;
+  const source_classifier *const units = classifier_for(source);
+  if (units == nullptr && (o.report || o.check))
+    throw fatal_error(std::string(o.check ? "--check" : "--report") +
+                      " names each illegal unit, and icv does not know the units of `" + source +
+                      "'; convert without it");
   std::optional<icv_host::module> loaded;
   try {
-    loaded.emplace(icv_host::module::load(dir, conversion->first, conversion->second));
+    loaded.emplace(icv_host::module::load(dir, source, target));
   } catch (const icv_host::load_error &e) {
     throw fatal_error("cannot load conversion from `" + o.from + "' to `" + o.to +
                       "': " + e.what());
   }
-  std::optional<icv_host::handle> handle;
-  try {
-    handle.emplace(*loaded,
-                   (o.unhex ? CONV_UNHEX_ILLEGAL : 0) | (o.translit ? CONV_TRANSLIT_NON_ID : 0));
-  } catch (const std::system_error &e) {
-    throw fatal_error(with_reason("cannot open a conversion handle", e.code().value()));
-  }
+  // --check reads every input to its end, whatever the policy.
+  const illegal_policy policy =
+      o.check && o.policy == illegal_policy::stop ? illegal_policy::drop : o.policy;
+  const int flags = handle_flags(o, policy, units != nullptr);
+  icv_host::handle handle = open_handle(*loaded, flags);
+  icv_host::handle probe = open_handle(*loaded, flags);
+  if (units == nullptr && policy != illegal_policy::stop && !o.silent)
+    diag.message("warning: icv does not know the units of `" + source +
+                 "': the module acts on illegal input by its own flags, and icv cannot count it");
 
   discarding_sink nothing;
   std::optional<output_file> file;
@@ -96,14 +180,23 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
     o.output ? file.emplace(*o.output) : file.emplace();
   byte_sink &sink = o.check ? static_cast<byte_sink &>(nothing) : *file;
 
-  // --check reads every input to its end, whatever the policy.
-  const stream_settings settings{
-      o.check && o.policy == illegal_policy::stop ? illegal_policy::drop : o.policy, o.chunk_size};
-  stream_converter converter(*handle, settings, sink);
+  stream_settings settings;
+  settings.policy = policy;
+  settings.non_identical = non_identical_policy_of(o);
+  settings.chunk_size = o.chunk_size;
+  settings.units = units;
+  // UTF-8 has every character: no call of a conversion into it has a character to count.
+  settings.target_may_lack = !same_name(target, "UTF-8");
+  settings.name_each = o.report || o.check;
+  settings.substitute = [&m = *loaded](std::span<const unsigned char> bytes) {
+    return substitute(m, bytes);
+  };
+  stream_converter converter(handle, probe, std::move(settings), sink);
   progress_meter progress(diag, !o.silent && ::isatty(STDERR_FILENO) == 1);
   illegal_input_log log(
       diag, progress,
-      {o.report || o.check, !o.silent && o.policy == illegal_policy::hex && !o.unhex});
+      {o.report || o.check, !o.silent && o.policy == illegal_policy::hex && !o.unhex}, units,
+      target);
 
   std::vector<std::string> inputs = o.inputs;
   if (inputs.empty())
@@ -123,10 +216,10 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
     input_file &input = *opened;
     log.start_input(input.name());
     progress.start(input.name(), input.size());
-    const std::optional<illegal_sequence> stop = converter.convert(input, log);
+    const std::optional<input_unit> stop = converter.convert(input, log);
     progress.finish();
     if (stop) {
-      diag.message(stop_message(input.name(), *stop));
+      diag.message(stop_message(input.name(), *stop, log));
       return exit_illegal; // an output file of -o keeps its old contents
     }
   }
@@ -135,9 +228,12 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
       diag.message(*warning);
   if (log.sequences() > 0 && !o.silent)
     diag.message(summary_text(log.sequences(), log.bytes(), summary_verb(o)));
+  if (log.non_identical_characters() > 0 && !o.silent)
+    diag.message(non_identical_summary(log.non_identical_characters(), target,
+                                       o.translit ? "transliterated" : summary_verb(o)));
   if (input_missed)
     return exit_trouble;
-  return log.sequences() == 0 ? exit_clean : exit_illegal;
+  return log.sequences() + log.non_identical_characters() == 0 ? exit_clean : exit_illegal;
 }
 
 int run(std::span<const std::string_view> args) {

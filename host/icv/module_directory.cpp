@@ -17,8 +17,7 @@ std::filesystem::path default_module_directory() {
   return self.parent_path().parent_path() / "lib" / "iconv";
 }
 
-std::vector<std::pair<std::string, std::string>>
-conversions_in(const std::filesystem::path &dir) {
+std::vector<std::pair<std::string, std::string>> conversions_in(const std::filesystem::path &dir) {
   std::error_code ec;
   std::filesystem::directory_iterator probe(dir, ec);
   if (ec)

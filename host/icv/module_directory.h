@@ -15,8 +15,7 @@ std::filesystem::path default_module_directory();
 
 // The conversions of the directory, as (from, to) names. Throws fatal_error when it cannot be
 // read.
-std::vector<std::pair<std::string, std::string>>
-conversions_in(const std::filesystem::path &dir);
+std::vector<std::pair<std::string, std::string>> conversions_in(const std::filesystem::path &dir);
 
 // The conversion among those whose names match from and to: the same sets by their names and
 // aliases, without regard to case (see charset_names.h).

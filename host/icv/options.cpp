@@ -185,8 +185,7 @@ options parse_options(std::span<const std::string_view> args) {
           else if (i + 1 < args.size())
             value = args[++i];
           else
-            throw usage_error("option requires an argument -- '" + std::string(1, arg[k]) +
-                              "'");
+            throw usage_error("option requires an argument -- '" + std::string(1, arg[k]) + "'");
           k = arg.size();
         }
         apply(o, opt->id, value);

@@ -32,7 +32,7 @@ struct options {
   bool usage = false;
   bool version = false;
   std::size_t chunk_size = 256 * 1024; // bytes read at a time
-  std::vector<std::string> inputs; // in order; none means standard input
+  std::vector<std::string> inputs;     // in order; none means standard input
 };
 
 // A command line that makes no sense; what() is the message without the program's name.

@@ -34,7 +34,9 @@ void progress_meter::update(std::uint64_t done) {
                                terminal_columns(STDERR_FILENO)));
 }
 
-void progress_meter::finish() { diag_.clear_progress(); }
+void progress_meter::finish() {
+  diag_.clear_progress();
+}
 
 std::string progress_text(const std::string &name, std::uint64_t done,
                           std::optional<std::uint64_t> size, double seconds, std::size_t columns) {

@@ -1,5 +1,6 @@
 #include "stream_converter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -11,47 +12,59 @@ namespace icv {
 
 namespace {
 
-// The bytes of an incomplete character that the module leaves unconsumed: a four-byte
-// character cut after its third byte at most.
-constexpr std::size_t max_carried = 3;
+// The bytes that stay for the next chunk: a character cut by the end of a chunk, or what the
+// classifier's cut left behind it.
+constexpr std::size_t max_carried = 32;
 
-constexpr char replacement_character[] = {'\xEF', '\xBF', '\xBD'};
+const char *as_chars(const unsigned char *p) {
+  return reinterpret_cast<const char *>(p);
+}
 
-const char *as_chars(const unsigned char *p) { return reinterpret_cast<const char *>(p); }
+input_unit make_unit(std::span<const unsigned char> bytes, std::optional<illegal_kind> kind,
+                     std::uint64_t offset) {
+  input_unit unit{offset, kind, {}, bytes.size()};
+  std::memcpy(unit.bytes.data(), bytes.data(), std::min(bytes.size(), unit.bytes.size()));
+  return unit;
+}
 
-illegal_sequence make_sequence(std::span<const unsigned char> bytes, illegal_kind kind,
-                               std::uint64_t offset) {
-  illegal_sequence sequence{offset, kind, {}, bytes.size()};
-  std::memcpy(sequence.bytes.data(), bytes.data(), bytes.size());
-  return sequence;
+bool stops(non_identical_policy policy) {
+  return policy == non_identical_policy::stop;
 }
 
 } // namespace
 
-stream_converter::stream_converter(icv_host::handle &handle, stream_settings settings,
-                                   byte_sink &sink)
-    : handle_(handle), settings_(settings), sink_(sink),
-      input_(settings.chunk_size + max_carried), output_(output_buffer_size),
-      output_next_(output_.data()), output_room_(output_.size()) {}
+stream_converter::stream_converter(icv_host::handle &handle, icv_host::handle &probe,
+                                   stream_settings settings, byte_sink &sink)
+    : handle_(handle), probe_(probe), settings_(std::move(settings)), sink_(sink),
+      input_(settings_.chunk_size + max_carried), output_(output_buffer_size),
+      output_next_(output_.data()), output_room_(output_.size()) {
+  if (settings_.units != nullptr && settings_.policy == illegal_policy::replace) {
+    const unsigned char illegal[] = {settings_.units->illegal_byte()};
+    replacement_ = settings_.substitute(illegal);
+  }
+}
 
-std::optional<illegal_sequence> stream_converter::convert(byte_source &input,
-                                                          conversion_observer &observer) {
+std::optional<input_unit> stream_converter::convert(byte_source &input,
+                                                    conversion_observer &observer) {
   std::size_t carried = 0;
   std::uint64_t offset = 0; // of input_[0] in the input
   std::uint64_t bytes_read = 0;
+  // While calls that fail are counted again, a chunk ends where the classifier cuts it.
+  const bool cut_chunks = settings_.units != nullptr && settings_.target_may_lack;
   for (;;) {
     const std::size_t n = input.read(std::span(input_).subspan(carried, settings_.chunk_size));
     if (n == 0)
       break;
     bytes_read += n;
     observer.progress(bytes_read);
-    const chunk_outcome outcome =
-        convert_chunk(std::span(input_).first(carried + n), offset, observer);
+    const std::span<const unsigned char> data = std::span(input_).first(carried + n);
+    const std::size_t end = cut_chunks ? settings_.units->complete_prefix(data) : data.size();
+    const chunk_outcome outcome = convert_chunk(data.first(end), offset, observer);
     if (outcome.stop) {
       flush();
       return outcome.stop;
     }
-    carried = carried + n - outcome.consumed;
+    carried = data.size() - outcome.consumed;
     if (carried > max_carried)
       throw std::logic_error("the module left more than an incomplete character unconsumed");
     std::memmove(input_.data(), input_.data() + outcome.consumed, carried);
@@ -59,16 +72,25 @@ std::optional<illegal_sequence> stream_converter::convert(byte_source &input,
     flush();
   }
   if (carried > 0) {
-    const illegal_sequence tail = make_sequence(std::span(input_).first(carried),
-                                                illegal_kind::truncated, offset);
-    observer.illegal(tail);
-    if (settings_.policy == illegal_policy::stop) {
+    // What the cut left behind goes to the module now; what it leaves is cut off by the end.
+    const chunk_outcome outcome = convert_chunk(std::span(input_).first(carried), offset, observer);
+    if (outcome.stop) {
       flush();
-      return tail;
+      return outcome.stop;
     }
-    // The whole tail is one unit: one replacement character, like a string conversion's, or
-    // an escape for each byte, so that --unhex gives the bytes back.
-    write_replacement(tail.view());
+    const std::span<const unsigned char> rest =
+        std::span(input_).subspan(outcome.consumed, carried - outcome.consumed);
+    if (!rest.empty()) {
+      const input_unit tail = make_unit(rest, illegal_kind::truncated, offset + outcome.consumed);
+      observer.unit(tail);
+      if (settings_.policy == illegal_policy::stop) {
+        flush();
+        return tail;
+      }
+      // The whole tail is one unit: one replacement character, like a string conversion's, or
+      // an escape for each byte, so that --unhex gives the bytes back.
+      write_replacement(rest);
+    }
   }
   reset_handle();
   flush();
@@ -83,9 +105,17 @@ stream_converter::convert_chunk(std::span<const unsigned char> chunk, std::uint6
   const auto consumed = [&] { return chunk.size() - left; };
   while (left > 0) {
     const std::size_t before = consumed();
+    char *const output_before = output_next_;
     const icv_host::call_result r = handle_.convert(&next, &left, &output_next_, &output_room_);
-    if (consumed() != before)
-      observer.text(chunk.subspan(before, consumed() - before), offset + before);
+    const std::span<const unsigned char> done = chunk.subspan(before, consumed() - before);
+    if (!done.empty()) {
+      // A call that fails returns no count: the probe counts what it converted.
+      const std::size_t count = !r.failed()                 ? r.value
+                                : settings_.target_may_lack ? count_on_probe(done)
+                                                            : 0;
+      if (auto stop = converted(done, offset + before, count, output_before, observer))
+        return {static_cast<std::size_t>(stop->offset - offset), stop};
+    }
     if (!r.failed())
       break;
     if (r.error == E2BIG) {
@@ -96,10 +126,13 @@ stream_converter::convert_chunk(std::span<const unsigned char> chunk, std::uint6
       break; // a character cut by the end of the chunk
     } else if (r.error == EILSEQ) {
       const std::span<const unsigned char> rest = chunk.subspan(consumed());
-      const illegal_unit unit = classify_illegal(rest);
-      const illegal_sequence sequence =
-          make_sequence(rest.first(unit.length), unit.kind, offset + consumed());
-      observer.illegal(sequence);
+      if (settings_.units == nullptr) // the module's flags act on illegal input, except to stop
+        return {consumed(),
+                make_unit(rest.first(1), illegal_kind::unclassified, offset + consumed())};
+      const illegal_unit unit = settings_.units->classify_illegal(rest);
+      const input_unit sequence =
+          make_unit(rest.first(unit.length), unit.kind, offset + consumed());
+      observer.unit(sequence);
       if (settings_.policy == illegal_policy::stop)
         return {consumed(), sequence};
       write_replacement(sequence.view());
@@ -112,14 +145,111 @@ stream_converter::convert_chunk(std::span<const unsigned char> chunk, std::uint6
   return {consumed(), std::nullopt};
 }
 
+std::optional<input_unit> stream_converter::converted(std::span<const unsigned char> done,
+                                                      std::uint64_t offset, std::size_t count,
+                                                      char *output_before,
+                                                      conversion_observer &observer) {
+  if (count == 0) {
+    observer.text(done, offset);
+    return std::nullopt;
+  }
+  if (stops(settings_.non_identical) || settings_.name_each)
+    return find_non_identical(done, offset, output_before, observer);
+  observer.text(done, offset);
+  observer.non_identical(count);
+  return std::nullopt;
+}
+
+std::optional<input_unit> stream_converter::find_non_identical(std::span<const unsigned char> done,
+                                                               std::uint64_t offset,
+                                                               char *output_before,
+                                                               conversion_observer &observer) {
+  std::size_t text_start = 0;
+  std::size_t q = 0;
+  while (q < done.size()) {
+    // One character: the shortest piece that the probe converts whole.
+    std::size_t k = settings_.units ? settings_.units->character_length(done.subspan(q)) : 1;
+    icv_host::call_result r{};
+    for (;;) {
+      r = probe_call(done.subspan(q, std::min(k, done.size() - q)));
+      if (!r.failed())
+        break;
+      if (r.error != EINVAL || q + k >= done.size())
+        throw std::logic_error("the probe refused what the conversion took");
+      ++k;
+    }
+    if (r.value > 0) {
+      if (q > text_start)
+        observer.text(done.subspan(text_start, q - text_start), offset + text_start);
+      const input_unit character = make_unit(done.subspan(q, k), std::nullopt, offset + q);
+      observer.unit(character);
+      if (stops(settings_.non_identical)) {
+        // The output of the characters before it, instead of the call's, is the probe's
+        // conversion of them, with what a reset writes out after them.
+        output_room_ += static_cast<std::size_t>(output_next_ - output_before);
+        output_next_ = output_before;
+        if (q > 0) {
+          if (probe_call(done.first(q)).failed())
+            throw std::logic_error("the probe refused what the conversion took");
+          append(std::span<const char>(probe_output_.data(), probe_written_));
+          char *out = probe_output_.data();
+          std::size_t room = probe_output_.size();
+          if (probe_.reset(&out, &room).failed())
+            throw std::logic_error("the probe's reset failed");
+          append(std::span<const char>(probe_output_.data(),
+                                       static_cast<std::size_t>(out - probe_output_.data())));
+        }
+        return character;
+      }
+      text_start = q + k;
+    }
+    q += k;
+  }
+  if (done.size() > text_start)
+    observer.text(done.subspan(text_start), offset + text_start);
+  return std::nullopt;
+}
+
+std::size_t stream_converter::count_on_probe(std::span<const unsigned char> done) {
+  const icv_host::call_result r = probe_call(done);
+  if (r.failed())
+    throw std::system_error(r.error, std::generic_category(), "counting call failed");
+  return r.value;
+}
+
+icv_host::call_result stream_converter::probe_call(std::span<const unsigned char> piece) {
+  // The probe starts each piece anew; it writes at most what the conversion wrote for the
+  // piece, plus what a reset writes, so a buffer as large as the output's is enough.
+  if (probe_output_.empty())
+    probe_output_.resize(output_buffer_size + 64);
+  for (;;) {
+    char *out = probe_output_.data();
+    std::size_t room = probe_output_.size();
+    static_cast<void>(probe_.reset(&out, &room)); // what it held is of no piece of this one
+    out = probe_output_.data();
+    room = probe_output_.size();
+    const char *in = as_chars(piece.data());
+    std::size_t left = piece.size();
+    const icv_host::call_result r = probe_.convert(&in, &left, &out, &room);
+    if (r.failed() && r.error == E2BIG) {
+      probe_output_.resize(probe_output_.size() * 2);
+      continue;
+    }
+    probe_written_ = static_cast<std::size_t>(out - probe_output_.data());
+    return r;
+  }
+}
+
 void stream_converter::write_replacement(std::span<const unsigned char> unit) {
   switch (settings_.policy) {
   case illegal_policy::stop:
   case illegal_policy::drop:
     break;
-  case illegal_policy::replace:
-    append(replacement_character);
+  case illegal_policy::replace: {
+    const std::string text = settings_.units ? replacement_ : settings_.substitute(unit);
+    append(text);
     break;
+  }
   case illegal_policy::hex:
     for (const unsigned char b : unit) {
       static constexpr char digits[] = "0123456789ABCDEF";
@@ -131,8 +261,14 @@ void stream_converter::write_replacement(std::span<const unsigned char> unit) {
 }
 
 void stream_converter::append(std::span<const char> bytes) {
-  if (bytes.size() > output_room_)
+  while (bytes.size() > output_room_) {
+    const std::size_t part = output_room_;
+    std::memcpy(output_next_, bytes.data(), part);
+    output_next_ += part;
+    output_room_ = 0;
     flush();
+    bytes = bytes.subspan(part);
+  }
   std::memcpy(output_next_, bytes.data(), bytes.size());
   output_next_ += bytes.size();
   output_room_ -= bytes.size();

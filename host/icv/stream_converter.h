@@ -1,46 +1,73 @@
 // Converts one input stream through an open handle, chunk by chunk, with fixed buffers: memory
 // stays the same whatever the size of the input.
 //
-// The handle is opened without policy flags, so the module stops at every illegal unit and
-// the converter can tell where it was. The converter then finds the unit's extent from the
-// GB18030 byte classes, applies the policy itself (writing exactly what the module's own drop,
-// replace and hex flags would write) and goes on behind the unit.
+// With a classifier of the source, the handle is opened without illegal-input flags, so the
+// module stops at every illegal unit and the converter can tell where it was. The converter
+// then finds the unit's extent from the classifier, applies the policy itself (writing exactly
+// what the module's own drop, replace and hex flags would write: the replacement is the one the
+// module writes for the source's illegal byte) and goes on behind the unit. Without one, the
+// handle carries the module's own illegal-input flags and the converter only learns where a
+// conversion stopped.
+//
+// A character that the target cannot represent is converted by the module as its non-identical
+// flags say and counted in the call's result. A call whose result is not zero, or that fails
+// (its count is then lost) while the target may lack characters, has its input converted again
+// on a second handle, the probe: in one call to count, and a character at a time to find each
+// such character where they must be named (to stop there, or to report them).
 //
 // A character split across two chunks makes the module report EINVAL at the end of the first:
-// its bytes are carried to the front of the next chunk. At the end of the input the carried
-// bytes are an incomplete character, which the policy treats as one illegal unit.
+// its bytes are carried to the front of the next chunk. While non-identical characters are
+// counted, the classifier cuts each chunk where no character is cut, so that calls end whole.
+// At the end of the input the carried bytes that remain are an incomplete character, which the
+// policy treats as one illegal unit.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "byte_stream.h"
-#include "gb18030_units.h"
+#include "source_classifier.h"
 
 namespace icv_host {
 class handle;
-}
+struct call_result;
+} // namespace icv_host
 
 namespace icv {
 
 enum class illegal_policy {
   stop,    // end the conversion at the first illegal unit
   drop,    // write nothing for it
-  replace, // write U+FFFD for it
+  replace, // write the target's replacement character for it
   hex,     // write "IL--" and two uppercase hexadecimal digits for each of its bytes
 };
 
-struct illegal_sequence {
-  std::uint64_t offset; // of its first byte in the input
-  illegal_kind kind;
-  std::array<unsigned char, 4> bytes;
+// What becomes of a character that the target cannot represent.
+enum class non_identical_policy {
+  stop,          // end the conversion there
+  drop,          // the module drops it (CONV_DROP_NON_ID)
+  replace,       // the module writes the target's replacement for it (no flag)
+  hex,           // the module writes "NI--" escapes of its bytes (CONV_HEX_NON_ID)
+  transliterate, // the module transliterates it (CONV_TRANSLIT_NON_ID)
+};
+
+// A unit of the input that did not go over as it stands: an illegal unit, or a character that
+// the target cannot represent.
+struct input_unit {
+  std::uint64_t offset;                // of its first byte in the input
+  std::optional<illegal_kind> illegal; // none for a character the target cannot represent
+  std::array<unsigned char, 8> bytes;  // the first of them, for a longer unit
   std::size_t length;
 
-  std::span<const unsigned char> view() const { return {bytes.data(), length}; }
+  std::span<const unsigned char> view() const {
+    return {bytes.data(), length < bytes.size() ? length : bytes.size()};
+  }
 };
 
 // Told about everything the converter meets, in input order.
@@ -49,47 +76,72 @@ public:
   virtual ~conversion_observer() = default;
   // Input that was converted as text (whole characters, or escapes with --unhex).
   virtual void text(std::span<const unsigned char> bytes, std::uint64_t offset) = 0;
-  // An illegal unit, before the policy acts on it (also the one a stop ends at).
-  virtual void illegal(const illegal_sequence &sequence) = 0;
+  // A unit, before the policy acts on it (also the one a stop ends at).
+  virtual void unit(const input_unit &unit) = 0;
+  // Characters that the target cannot represent and that were not looked for one by one.
+  virtual void non_identical(std::size_t count) = 0;
   // After each chunk read: the bytes read from the input so far.
   virtual void progress(std::uint64_t bytes_read) = 0;
 };
 
 struct stream_settings {
   illegal_policy policy = illegal_policy::stop;
+  non_identical_policy non_identical = non_identical_policy::stop;
   std::size_t chunk_size = 256 * 1024;
+  // The source's classifier, or null: the module's flags then act on illegal input.
+  const source_classifier *units = nullptr;
+  // Whether the target may lack characters, so that calls that fail are counted again.
+  bool target_may_lack = true;
+  // Whether each character the target cannot represent is named (for --report and --check).
+  bool name_each = false;
+  // What the module writes for these bytes under CONV_SUBST_INVALID in a string conversion.
+  std::function<std::string(std::span<const unsigned char>)> substitute;
 };
 
 class stream_converter {
 public:
   static constexpr std::size_t output_buffer_size = 1024 * 1024;
 
-  stream_converter(icv_host::handle &handle, stream_settings settings, byte_sink &sink);
+  // probe: a second handle opened with the same flags as handle.
+  stream_converter(icv_host::handle &handle, icv_host::handle &probe, stream_settings settings,
+                   byte_sink &sink);
 
-  // Converts the input to its end, or with the stop policy up to the first illegal unit, which
+  // Converts the input to its end, or with a stop policy up to the first unit it stops at, which
   // it returns. Everything before that unit has been written to the sink.
-  std::optional<illegal_sequence> convert(byte_source &input, conversion_observer &observer);
+  std::optional<input_unit> convert(byte_source &input, conversion_observer &observer);
 
 private:
   struct chunk_outcome {
     std::size_t consumed;
-    std::optional<illegal_sequence> stop;
+    std::optional<input_unit> stop;
   };
 
   chunk_outcome convert_chunk(std::span<const unsigned char> chunk, std::uint64_t offset,
                               conversion_observer &observer);
+  std::optional<input_unit> converted(std::span<const unsigned char> done, std::uint64_t offset,
+                                      std::size_t count, char *output_before,
+                                      conversion_observer &observer);
+  std::optional<input_unit> find_non_identical(std::span<const unsigned char> done,
+                                               std::uint64_t offset, char *output_before,
+                                               conversion_observer &observer);
+  std::size_t count_on_probe(std::span<const unsigned char> done);
+  icv_host::call_result probe_call(std::span<const unsigned char> piece);
   void write_replacement(std::span<const unsigned char> unit);
   void append(std::span<const char> bytes);
   void reset_handle();
   void flush();
 
   icv_host::handle &handle_;
+  icv_host::handle &probe_;
   stream_settings settings_;
   byte_sink &sink_;
+  std::string replacement_; // for a unit, when the classifier gives the module's
   std::vector<unsigned char> input_;
   std::vector<char> output_;
   char *output_next_;
   std::size_t output_room_;
+  std::vector<char> probe_output_;
+  std::size_t probe_written_ = 0;
 };
 
 } // namespace icv

@@ -1,7 +1,5 @@
 #include "text_position.h"
 
-#include "gb18030_units.h"
-
 namespace icv {
 
 void text_position::advance_text(std::span<const unsigned char> bytes) {
@@ -14,7 +12,7 @@ void text_position::advance_text(std::span<const unsigned char> bytes) {
       continue;
     }
     ++column_;
-    i += character_length(bytes.subspan(i));
+    i += units_->character_length(bytes.subspan(i));
   }
 }
 

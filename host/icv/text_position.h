@@ -1,16 +1,21 @@
-// Line and column of a place in GB18030 input, for reports. Lines and columns count from 1;
-// a column counts characters, and an illegal unit counts as one. 0x0A ends a line: it never
-// occurs inside a multi-byte character, whose trail bytes are 0x30 and above.
+// Line and column of a place in the input, for reports. Lines and columns count from 1; a
+// column counts characters, as the source's classifier measures them, and an illegal unit
+// counts as one. 0x0A ends a line: it never occurs inside a multi-byte character of GB18030,
+// whose trail bytes are 0x30 and above, nor of UTF-8, whose are 0x80 and above.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "source_classifier.h"
+
 namespace icv {
 
 class text_position {
 public:
+  explicit text_position(const source_classifier &units) : units_(&units) {}
+
   // Moves over input that the module converted: whole, well-formed characters.
   void advance_text(std::span<const unsigned char> bytes);
   // Moves over one illegal unit.
@@ -20,6 +25,7 @@ public:
   std::uint64_t column() const { return column_; }
 
 private:
+  const source_classifier *units_;
   std::uint64_t line_ = 1;
   std::uint64_t column_ = 1;
 };

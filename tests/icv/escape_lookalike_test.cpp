@@ -1,5 +1,7 @@
 #include "escape_lookalike.h"
 
+#include "gb18030_units.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -12,7 +14,7 @@ std::span<const unsigned char> bytes(const std::string &s) {
 }
 
 std::optional<std::uint64_t> find_in(const std::string &text) {
-  icv::escape_lookalike_finder finder;
+  icv::escape_lookalike_finder finder(icv::gb18030_classifier());
   return finder.advance_text(bytes(text), 0);
 }
 
@@ -24,8 +26,8 @@ TEST(icv_escape_lookalike, finds_an_escape_of_either_case_and_its_offset) {
 }
 
 TEST(icv_escape_lookalike, text_that_is_no_escape_is_not_found) {
-  const std::string cases[] = {"IL--4", "IL--4G", "il--41", "IL-41", "NI--41", "I L--41",
-                               "IL--\xB0\xA1", ""};
+  const std::string cases[] = {"IL--4",  "IL--4G",  "il--41",       "IL-41",
+                               "NI--41", "I L--41", "IL--\xB0\xA1", ""};
   for (const std::string &text : cases)
     EXPECT_EQ(find_in(text), std::nullopt) << text;
 }
@@ -33,18 +35,20 @@ TEST(icv_escape_lookalike, text_that_is_no_escape_is_not_found) {
 TEST(icv_escape_lookalike, trail_bytes_that_look_like_letters_are_not_text) {
   // 0x81 0x49 is a two-byte character whose second byte is the code of "I".
   EXPECT_EQ(find_in("\x81IL--41"), std::nullopt);
-  EXPECT_EQ(find_in("\x81II" "L--41"), 2U);
+  EXPECT_EQ(find_in("\x81II"
+                    "L--41"),
+            2U);
 }
 
 TEST(icv_escape_lookalike, a_match_runs_across_pieces_of_text) {
-  icv::escape_lookalike_finder finder;
+  icv::escape_lookalike_finder finder(icv::gb18030_classifier());
   EXPECT_EQ(finder.advance_text(bytes("xIL-"), 100), std::nullopt);
   EXPECT_EQ(finder.advance_text(bytes("-4"), 104), std::nullopt);
   EXPECT_EQ(finder.advance_text(bytes("1"), 106), 101U);
 }
 
 TEST(icv_escape_lookalike, an_illegal_unit_breaks_a_match) {
-  icv::escape_lookalike_finder finder;
+  icv::escape_lookalike_finder finder(icv::gb18030_classifier());
   EXPECT_EQ(finder.advance_text(bytes("IL--"), 0), std::nullopt);
   finder.advance_illegal();
   EXPECT_EQ(finder.advance_text(bytes("41"), 5), std::nullopt);

@@ -1,0 +1,17 @@
+#include "source_classifier.h"
+
+#include "charset_names.h"
+#include "gb18030_units.h"
+#include "utf8_units.h"
+
+namespace icv {
+
+const source_classifier *classifier_for(std::string_view source) {
+  if (same_name(source, "GB18030"))
+    return &gb18030_classifier();
+  if (same_name(source, "UTF-8"))
+    return &utf8_classifier();
+  return nullptr;
+}
+
+} // namespace icv

@@ -1,0 +1,140 @@
+#include "utf8_units.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace icv {
+
+namespace {
+
+// The length of a well-formed sequence that starts with this byte (1 to 4), with the range of
+// its second byte; length 0 for a byte that begins none.
+struct lead_byte {
+  std::size_t length;
+  unsigned char second_low;
+  unsigned char second_high;
+};
+
+lead_byte lead_of(unsigned char b) {
+  if (b < 0x80)
+    return {1, 0, 0};
+  if (b < 0xC2)
+    return {0, 0, 0};
+  if (b < 0xE0)
+    return {2, 0x80, 0xBF};
+  if (b < 0xF0)
+    return {3, static_cast<unsigned char>(b == 0xE0 ? 0xA0 : 0x80),
+            static_cast<unsigned char>(b == 0xED ? 0x9F : 0xBF)};
+  if (b < 0xF5)
+    return {4, static_cast<unsigned char>(b == 0xF0 ? 0x90 : 0x80),
+            static_cast<unsigned char>(b == 0xF4 ? 0x8F : 0xBF)};
+  return {0, 0, 0};
+}
+
+bool is_continuation(unsigned char b) {
+  return b >= 0x80 && b <= 0xBF;
+}
+
+// What makes a continuation byte out of the second byte's range illegal after this lead.
+illegal_kind out_of_range(unsigned char lead) {
+  if (lead == 0xED)
+    return illegal_kind::surrogate;
+  if (lead == 0xF4)
+    return illegal_kind::beyond_unicode;
+  return illegal_kind::overlong; // E0 80-9F, F0 80-8F
+}
+
+[[noreturn]] void not_refused(const char *what) {
+  throw std::logic_error(std::string("the module refused ") + what);
+}
+
+class utf8_units final : public source_classifier {
+public:
+  illegal_unit classify_illegal(std::span<const unsigned char> bytes) const override {
+    if (bytes.empty())
+      throw std::logic_error("illegal unit of no bytes");
+    const unsigned char first = bytes[0];
+    const lead_byte lead = lead_of(first);
+    if (lead.length == 1)
+      not_refused("a one-byte character");
+    if (lead.length == 0)
+      return {1, first == 0xC0 || first == 0xC1 ? illegal_kind::overlong
+                                                : illegal_kind::bad_lead_byte};
+    if (bytes.size() < 2)
+      not_refused("an incomplete character as illegal");
+    if (bytes[1] < lead.second_low || bytes[1] > lead.second_high)
+      return {1, is_continuation(bytes[1]) ? out_of_range(first) : illegal_kind::cut_off};
+    for (std::size_t k = 2; k < lead.length; ++k) {
+      if (bytes.size() <= k)
+        not_refused("an incomplete character as illegal");
+      if (!is_continuation(bytes[k]))
+        return {k, illegal_kind::cut_off};
+    }
+    not_refused("a well-formed character");
+  }
+
+  std::string describe(illegal_kind kind, std::span<const unsigned char>) const override {
+    switch (kind) {
+    case illegal_kind::bad_lead_byte:
+      return "byte that begins no character";
+    case illegal_kind::truncated:
+      return "character cut off by the end of the input";
+    case illegal_kind::cut_off:
+      return "character cut off by a byte that cannot continue it";
+    case illegal_kind::overlong:
+      return "start of an over-long form";
+    case illegal_kind::surrogate:
+      return "start of the form of a surrogate code point";
+    case illegal_kind::beyond_unicode:
+      return "start of a value above U+10FFFF";
+    case illegal_kind::bad_trail_byte:
+    case illegal_kind::unmapped:
+    case illegal_kind::supplementary:
+    case illegal_kind::unclassified:
+      break; // kinds of GB18030, and of no classifier
+    }
+    return "illegal sequence";
+  }
+
+  std::size_t character_length(std::span<const unsigned char> bytes) const override {
+    const std::size_t length = lead_of(bytes[0]).length;
+    return length == 0 ? 1 : length;
+  }
+
+  std::optional<char32_t> code_point(std::span<const unsigned char> character) const override {
+    static constexpr unsigned char lead_mask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    if (character.empty() || character.size() > 4)
+      return std::nullopt;
+    char32_t value = character[0] & lead_mask[character.size()];
+    for (const unsigned char b : character.subspan(1))
+      value = (value << 6) | (b & 0x3F);
+    return value;
+  }
+
+  std::size_t complete_prefix(std::span<const unsigned char> bytes) const override {
+    // Only a lead byte in the three bytes before a cut can begin a sequence that the cut ends
+    // too early; the cut then moves before that lead byte.
+    constexpr std::size_t look_back = 16;
+    std::size_t cut = bytes.size();
+    for (std::size_t j = cut; j > 0 && cut - j < 3;) {
+      --j;
+      if (lead_of(bytes[j]).length >= 2 && j + lead_of(bytes[j]).length > cut) {
+        cut = j;
+        if (bytes.size() - cut > look_back)
+          return bytes.size();
+      }
+    }
+    return cut;
+  }
+
+  unsigned char illegal_byte() const override { return 0xFF; }
+};
+
+} // namespace
+
+const source_classifier &utf8_classifier() {
+  static const utf8_units units;
+  return units;
+}
+
+} // namespace icv
