@@ -29,18 +29,26 @@ GB18030 does not have, is illegal input there). UTF-8 is also UTF8. A name may
 end in suffixes: NAME//IGNORE is -c, NAME//TRANSLIT lets the module
 transliterate what the target cannot represent, "NAME//IGNORE,TRANSLIT" does
 both, and a bare "NAME//" adds nothing. The GB18030 conversion maps the Basic
-Multilingual Plane: four-byte codes of the supplementary planes are illegal.
+Multilingual Plane: four-byte codes of the supplementary planes are illegal, and
+the supplementary planes have no GB18030 code.
 
-Illegal input (by default the conversion stops at the first sequence):
-  -c                    drop it
-      --replace         write U+FFFD for each sequence
-      --hex             write each byte as "IL--" and two hexadecimal digits
+Illegal input, and characters that the target has no code for (by default the
+conversion stops at the first):
+  -c                    drop them
+      --replace         write the target's replacement for each (U+FFFD in
+                        UTF-8, "?" in GB18030)
+      --hex             write each byte as "IL--" (illegal input) or "NI--"
+                        (a character without a code) and two hexadecimal digits
       --unhex           turn such escapes in the input back into the bytes
                         they name
       --report          write a line for each illegal sequence on standard
                         error: FILE:LINE:COLUMN: position N: BYTES: KIND
       --check           read the input and report as --report does, writing
                         no output
+
+For a source other than GB18030 and UTF-8, icv leaves illegal input to the
+module's own flags and cannot count it; --report and --check need to know the
+source's units and are refused.
 
   -?, --help            show this help
       --usage           show a short usage message
@@ -56,12 +64,19 @@ Messages on standard error:
        conversion does not map, at position N
   icv: FILE: incomplete character or shift sequence at end of buffer
        (position N)
+  icv: FILE: no TO code for U+XXXX, at position N
       the conversion stopped there; all that came before was written to
       standard output, while a FILE of -o is left as it was (or not made)
   icv: N illegal input sequences (M bytes) dropped|replaced|escaped|found
       summary after -c, --replace, --hex, --check
+  icv: N characters without a code in TO dropped|replaced|escaped|
+       transliterated|found
   icv: warning: FILE: text at position N already reads as an escape ...
       with --hex: --unhex could not tell it from an escape written here
+  icv: warning: icv does not know the units of `FROM': the module acts on
+       illegal input by its own flags, and icv cannot count it
+  icv: --check names each illegal unit, and icv does not know the units of
+       `FROM'; convert without it
   icv: cannot open input file `FILE': REASON
       the file is passed over; the others are still converted
   icv: cannot read input file `FILE': REASON
@@ -82,8 +97,9 @@ Messages on standard error:
 
 Exit status:
   0  the input was converted and nothing illegal was met
-  1  illegal input was met (the conversion stopped there, or dropped, replaced
-     or escaped it)
+  1  illegal input or a character without a code in the target was met (the
+     conversion stopped there, or dropped, replaced, escaped or transliterated
+     it)
   2  a usage error, or a file or module that cannot be read or written
 A closed output pipe (icv big | head) ends icv quietly, as SIGPIPE does. SIGINT,
 SIGTERM and SIGHUP remove the temporary file of -o, then end icv by the signal.

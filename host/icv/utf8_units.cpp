@@ -1,5 +1,7 @@
 #include "utf8_units.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -113,16 +115,21 @@ public:
 
   std::size_t complete_prefix(std::span<const unsigned char> bytes) const override {
     // Only a lead byte in the three bytes before a cut can begin a sequence that the cut ends
-    // too early; the cut then moves before that lead byte.
+    // too early: one followed up to the cut by continuation bytes alone, fewer than it needs
+    // (a byte that cannot continue it settles it as illegal). The cut then moves before it.
     constexpr std::size_t look_back = 16;
     std::size_t cut = bytes.size();
     for (std::size_t j = cut; j > 0 && cut - j < 3;) {
       --j;
-      if (lead_of(bytes[j]).length >= 2 && j + lead_of(bytes[j]).length > cut) {
-        cut = j;
-        if (bytes.size() - cut > look_back)
-          return bytes.size();
-      }
+      const std::size_t length = lead_of(bytes[j]).length;
+      if (length < 2 || j + length <= cut)
+        continue;
+      if (!std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(j) + 1,
+                       bytes.begin() + static_cast<std::ptrdiff_t>(cut), is_continuation))
+        continue;
+      cut = j;
+      if (bytes.size() - cut > look_back)
+        return bytes.size();
     }
     return cut;
   }

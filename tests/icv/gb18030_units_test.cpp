@@ -42,12 +42,11 @@ TEST(icv_gb18030_units, illegal_unit_runs_to_the_offending_byte) {
 
 TEST(icv_gb18030_units, bytes_the_module_never_refuses_are_a_logic_error) {
   const std::vector<unsigned char> cases[] = {
-      {},                       // nothing
-      {0x41},                   // a one-byte character
-      {0x81, 0x40},             // a two-byte character
-      {0x81},                   // incomplete: the module reports EINVAL instead
-      {0x81, 0x30},
-      {0x81, 0x30, 0x81},
+      {},           // nothing
+      {0x41},       // a one-byte character
+      {0x81, 0x40}, // a two-byte character
+      {0x81},       // incomplete: the module reports EINVAL instead
+      {0x81, 0x30}, {0x81, 0x30, 0x81},
   };
   for (const auto &bytes : cases)
     EXPECT_THROW(icv::classify_illegal(bytes), std::logic_error) << bytes.size() << " bytes";
@@ -94,6 +93,13 @@ TEST(icv_gb18030_units, every_kind_has_its_own_description) {
       if (a != b) {
         EXPECT_NE(icv::describe(a, four), icv::describe(b, four));
       }
+}
+
+TEST(icv_gb18030_units, a_cut_is_made_after_a_byte_that_no_character_goes_on_after) {
+  const std::vector<unsigned char> space_then_lead{'a', ' ', 0xB0};
+  const std::vector<unsigned char> no_such_byte{0xB0, 0xA1, 0xB0};
+  EXPECT_EQ(icv::gb18030_classifier().complete_prefix(space_then_lead), 2U);
+  EXPECT_EQ(icv::gb18030_classifier().complete_prefix(no_such_byte), 3U);
 }
 
 } // namespace
