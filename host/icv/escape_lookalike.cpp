@@ -4,15 +4,17 @@ namespace icv {
 
 namespace {
 
-constexpr unsigned char escape_prefix[] = {'I', 'L', '-', '-'};
+constexpr std::string_view escape_prefixes[] = {"IL--", "NI--"};
+constexpr std::size_t prefix_length = 4;
 constexpr std::size_t escape_length = 6;
 
 bool is_hex_digit(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-bool continues_escape(std::size_t matched, unsigned char c) {
-  return matched < sizeof escape_prefix ? c == escape_prefix[matched] : is_hex_digit(c);
+bool continues_escape(std::string_view prefix, std::size_t matched, unsigned char c) {
+  return matched < prefix_length ? c == static_cast<unsigned char>(prefix[matched])
+                                 : is_hex_digit(c);
 }
 
 } // namespace
@@ -23,20 +25,25 @@ escape_lookalike_finder::advance_text(std::span<const unsigned char> bytes, std:
   while (i < bytes.size()) {
     const unsigned char c = bytes[i];
     const std::size_t length = units_->character_length(bytes.subspan(i));
-    if (length == 1 && continues_escape(matched_, c)) {
-      if (matched_ == 0)
-        start_ = offset + i;
-      if (++matched_ == escape_length) {
-        matched_ = 0;
-        return start_;
+    for (std::size_t p = 0; p < prefixes; ++p) {
+      const std::string_view prefix = escape_prefixes[p];
+      std::size_t &matched = matched_[p];
+      if (length == 1 && continues_escape(prefix, matched, c)) {
+        if (matched == 0)
+          start_[p] = offset + i;
+        if (++matched == escape_length) {
+          matched_ = {};
+          found_ = prefix;
+          return start_[p];
+        }
+      } else if (c == static_cast<unsigned char>(prefix[0])) {
+        // No character of the escape after its first is its first letter, so a failed match
+        // can only restart here.
+        matched = 1;
+        start_[p] = offset + i;
+      } else {
+        matched = 0;
       }
-    } else if (c == escape_prefix[0]) {
-      // No character of the escape after its first is an "I", so a failed match can only
-      // restart here.
-      matched_ = 1;
-      start_ = offset + i;
-    } else {
-      matched_ = 0;
     }
     i += length;
   }

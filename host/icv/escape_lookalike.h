@@ -1,14 +1,17 @@
-// Finds text in the input that reads as a hexadecimal escape: "IL--" followed by two hexadecimal
-// digits of either case, the six characters that --unhex turns into one byte. Output written
-// with --hex mixes such text with the escapes written for illegal input, and converting it back
-// could not tell the two apart. The match runs over characters, so it may span input chunks;
-// a multi-byte character or an illegal unit breaks it.
+// Finds text in the input that reads as a hexadecimal escape: "IL--" or "NI--" followed by two
+// hexadecimal digits of either case, the six characters that --unhex turns into one byte. Output
+// written with --hex mixes such text with the escapes written for illegal input and for
+// characters without a code in the target, and converting it back could not tell them apart. The
+// match runs over characters, so it may span input chunks; a multi-byte character or an illegal
+// unit breaks it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "source_classifier.h"
 
@@ -24,12 +27,17 @@ public:
   std::optional<std::uint64_t> advance_text(std::span<const unsigned char> bytes,
                                             std::uint64_t offset);
   // Moves over an illegal unit, which no escape contains.
-  void advance_illegal() { matched_ = 0; }
+  void advance_illegal() { matched_ = {}; }
+  // The first four characters of the escape found last: "IL--" or "NI--".
+  std::string_view found_prefix() const { return found_; }
 
 private:
+  static constexpr std::size_t prefixes = 2;
+
   const source_classifier *units_;
-  std::size_t matched_ = 0; // characters of the escape matched so far
-  std::uint64_t start_ = 0; // offset of the escape's "I"
+  std::array<std::size_t, prefixes> matched_{}; // characters of each escape matched so far
+  std::array<std::uint64_t, prefixes> start_{}; // offset of each escape's first character
+  std::string_view found_;
 };
 
 } // namespace icv

@@ -31,7 +31,8 @@ void illegal_input_log::text(std::span<const unsigned char> bytes, std::uint64_t
     if (const auto found = lookalikes_->advance_text(bytes, offset)) {
       warned_ = true;
       diag_.message("warning: " + name_ + ": text at position " + std::to_string(*found) +
-                    " already reads as an escape (IL-- and two hexadecimal digits); " +
+                    " already reads as an escape (" + std::string(lookalikes_->found_prefix()) +
+                    " and two hexadecimal digits); " +
                     "--unhex could not tell it from the escapes written by --hex");
     }
   }

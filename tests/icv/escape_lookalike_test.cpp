@@ -25,9 +25,19 @@ TEST(icv_escape_lookalike, finds_an_escape_of_either_case_and_its_offset) {
   EXPECT_EQ(find_in("IL-IL--00"), 3U);
 }
 
+TEST(icv_escape_lookalike, finds_the_escapes_of_characters_without_a_code_too) {
+  // --unhex restores "NI--" escapes as well as "IL--" ones.
+  icv::escape_lookalike_finder finder(icv::gb18030_classifier());
+  const std::string text = "NNI--F0";
+  EXPECT_EQ(finder.advance_text(bytes(text), 0), 1U);
+  EXPECT_EQ(finder.found_prefix(), "NI--");
+  EXPECT_EQ(find_in("INI--9f"), 1U);
+  EXPECT_EQ(find_in("NIL--41"), 1U);
+}
+
 TEST(icv_escape_lookalike, text_that_is_no_escape_is_not_found) {
-  const std::string cases[] = {"IL--4",  "IL--4G",  "il--41",       "IL-41",
-                               "NI--41", "I L--41", "IL--\xB0\xA1", ""};
+  const std::string cases[] = {"IL--4",   "IL--4G", "il--41",       "IL-41", "NI-41",
+                               "I L--41", "NI--4G", "IL--\xB0\xA1", ""};
   for (const std::string &text : cases)
     EXPECT_EQ(find_in(text), std::nullopt) << text;
 }
