@@ -59,7 +59,9 @@ const char *summary_verb(const options &o) {
 }
 
 // What becomes of characters that the target cannot represent: as of illegal input, except
-// that //TRANSLIT hands them to the module's transliteration, and --check goes on past them.
+// that //TRANSLIT hands them to the module's transliteration (as iconv(1) does, they are then
+// converted, not met: where the library has nothing, the module writes its replacement, which
+// its count cannot tell apart), and --check goes on past them.
 non_identical_policy non_identical_policy_of(const options &o) {
   if (o.translit)
     return non_identical_policy::transliterate;
@@ -229,8 +231,7 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   if (log.sequences() > 0 && !o.silent)
     diag.message(summary_text(log.sequences(), log.bytes(), summary_verb(o)));
   if (log.non_identical_characters() > 0 && !o.silent)
-    diag.message(non_identical_summary(log.non_identical_characters(), target,
-                                       o.translit ? "transliterated" : summary_verb(o)));
+    diag.message(non_identical_summary(log.non_identical_characters(), target, summary_verb(o)));
   if (input_missed)
     return exit_trouble;
   return log.sequences() + log.non_identical_characters() == 0 ? exit_clean : exit_illegal;

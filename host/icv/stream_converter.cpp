@@ -50,7 +50,8 @@ std::optional<input_unit> stream_converter::convert(byte_source &input,
   std::uint64_t offset = 0; // of input_[0] in the input
   std::uint64_t bytes_read = 0;
   // While calls that fail are counted again, a chunk ends where the classifier cuts it.
-  const bool cut_chunks = settings_.units != nullptr && settings_.target_may_lack;
+  const bool cut_chunks = settings_.units != nullptr && settings_.target_may_lack &&
+                          settings_.non_identical != non_identical_policy::transliterate;
   for (;;) {
     const std::size_t n = input.read(std::span(input_).subspan(carried, settings_.chunk_size));
     if (n == 0)
@@ -103,6 +104,8 @@ stream_converter::convert_chunk(std::span<const unsigned char> chunk, std::uint6
   const char *next = as_chars(chunk.data());
   std::size_t left = chunk.size();
   const auto consumed = [&] { return chunk.size() - left; };
+  // Transliterated characters are the conversion asked for, not something to count.
+  const bool counting = settings_.non_identical != non_identical_policy::transliterate;
   while (left > 0) {
     const std::size_t before = consumed();
     char *const output_before = output_next_;
@@ -110,7 +113,8 @@ stream_converter::convert_chunk(std::span<const unsigned char> chunk, std::uint6
     const std::span<const unsigned char> done = chunk.subspan(before, consumed() - before);
     if (!done.empty()) {
       // A call that fails returns no count: the probe counts what it converted.
-      const std::size_t count = !r.failed()                 ? r.value
+      const std::size_t count = !counting                   ? 0
+                                : !r.failed()               ? r.value
                                 : settings_.target_may_lack ? count_on_probe(done)
                                                             : 0;
       if (auto stop = converted(done, offset + before, count, output_before, observer))

@@ -54,7 +54,7 @@ enum class non_identical_policy {
   drop,          // the module drops it (CONV_DROP_NON_ID)
   replace,       // the module writes the target's replacement for it (no flag)
   hex,           // the module writes "NI--" escapes of its bytes (CONV_HEX_NON_ID)
-  transliterate, // the module transliterates it (CONV_TRANSLIT_NON_ID)
+  transliterate, // the module transliterates it (CONV_TRANSLIT_NON_ID), uncounted
 };
 
 // A unit of the input that did not go over as it stands: an illegal unit, or a character that

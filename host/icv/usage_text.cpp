@@ -69,8 +69,7 @@ Messages on standard error:
       standard output, while a FILE of -o is left as it was (or not made)
   icv: N illegal input sequences (M bytes) dropped|replaced|escaped|found
       summary after -c, --replace, --hex, --check
-  icv: N characters without a code in TO dropped|replaced|escaped|
-       transliterated|found
+  icv: N characters without a code in TO dropped|replaced|escaped|found
   icv: warning: FILE: text at position N already reads as an escape ...
       with --hex: --unhex could not tell it from an escape written here
   icv: warning: icv does not know the units of `FROM': the module acts on
@@ -98,8 +97,8 @@ Messages on standard error:
 Exit status:
   0  the input was converted and nothing illegal was met
   1  illegal input or a character without a code in the target was met (the
-     conversion stopped there, or dropped, replaced, escaped or transliterated
-     it)
+     conversion stopped there, or dropped, replaced or escaped it; what
+     //TRANSLIT transliterates is converted, not met)
   2  a usage error, or a file or module that cannot be read or written
 A closed output pipe (icv big | head) ends icv quietly, as SIGPIPE does. SIGINT,
 SIGTERM and SIGHUP remove the temporary file of -o, then end icv by the signal.

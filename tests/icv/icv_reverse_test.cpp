@@ -258,14 +258,24 @@ TEST(icv_reverse, escapes_larger_than_the_output_buffer_are_all_counted) {
   EXPECT_EQ(r.status, 1);
 }
 
-TEST(icv_reverse, transliteration_takes_characters_without_a_code_and_counts_them) {
+TEST(icv_reverse, transliteration_takes_characters_without_a_code_as_converted) {
   REQUIRE_REVERSE_MODULE();
-  const icv_test::icv_result r =
-      run_icv({"-f", "UTF-8", "-t", "GB18030//TRANSLIT"}, "A" + grinning + "B");
-  // The stand-in library writes ":-D" where the module finds it, else the module writes "?".
-  EXPECT_TRUE(r.out == "A:-DB" || r.out == "A?B") << r.out;
-  EXPECT_EQ(r.err, "icv: 1 character without a code in GB18030 transliterated\n");
+  // Next to illegal input, so that calls fail, through a module that finds the stand-in
+  // library (which writes ":-D" for U+1F600).
+  const std::vector<std::string> args = {"--module-dir", TRANSLIT_MODULE_DIR, "-f", "UTF-8",
+                                         "-t",           "GB18030//TRANSLIT"};
+  std::vector<std::string> dropping = args;
+  dropping.emplace_back("-c");
+  const icv_test::icv_result r = run_icv(dropping, "A" + grinning +
+                                                       "\xFF"
+                                                       "B");
+  EXPECT_EQ(r.out, "A:-DB");
+  EXPECT_EQ(r.err, "icv: 1 illegal input sequence (1 byte) dropped\n");
   EXPECT_EQ(r.status, 1);
+  const icv_test::icv_result clean = run_icv(args, "A" + grinning + "B");
+  EXPECT_EQ(clean.out, "A:-DB");
+  EXPECT_EQ(clean.err, "");
+  EXPECT_EQ(clean.status, 0);
 }
 
 TEST(icv_reverse, escaped_broken_example_comes_back_byte_for_byte) {
