@@ -1,5 +1,7 @@
 #include "escape_lookalike.h"
 
+#include <algorithm>
+
 namespace icv {
 
 namespace {
@@ -18,6 +20,20 @@ bool continues_escape(std::string_view prefix, std::size_t matched, unsigned cha
 }
 
 } // namespace
+
+std::size_t escape_start_at_end(std::span<const unsigned char> text) {
+  for (std::size_t k = std::min(text.size(), escape_length - 1); k > 0; --k) {
+    const std::span<const unsigned char> start = text.last(k);
+    for (const std::string_view prefix : escape_prefixes) {
+      std::size_t matched = 0;
+      while (matched < k && continues_escape(prefix, matched, start[matched]))
+        ++matched;
+      if (matched == k)
+        return text.size() - k;
+    }
+  }
+  return text.size();
+}
 
 std::optional<std::uint64_t>
 escape_lookalike_finder::advance_text(std::span<const unsigned char> bytes, std::uint64_t offset) {

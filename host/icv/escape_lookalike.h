@@ -17,6 +17,11 @@
 
 namespace icv {
 
+// Where the start of an escape at the end of text begins ("IL--4" of "abcIL--4"), so that a
+// handle that restores escapes is not left holding it at the end of a call; text.size() when
+// text ends in none.
+std::size_t escape_start_at_end(std::span<const unsigned char> text);
+
 class escape_lookalike_finder {
 public:
   // Characters are measured as the source's classifier measures them.

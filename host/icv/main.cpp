@@ -190,6 +190,7 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   // UTF-8 has every character: no call of a conversion into it has a character to count.
   settings.target_may_lack = !same_name(target, "UTF-8");
   settings.name_each = o.report || o.check;
+  settings.handles_hold_text = o.unhex;
   settings.substitute = [&m = *loaded](std::span<const unsigned char> bytes) {
     return substitute(m, bytes);
   };

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "escape_lookalike.h"
 #include "host/icv_host.h"
 
 namespace icv {
@@ -59,7 +60,11 @@ std::optional<input_unit> stream_converter::convert(byte_source &input,
     bytes_read += n;
     observer.progress(bytes_read);
     const std::span<const unsigned char> data = std::span(input_).first(carried + n);
-    const std::size_t end = cut_chunks ? settings_.units->complete_prefix(data) : data.size();
+    std::size_t end = cut_chunks ? settings_.units->complete_prefix(data) : data.size();
+    // Nor does a chunk end in the start of an escape that the handle would hold: the probe,
+    // which starts anew, could not know it.
+    if (cut_chunks && settings_.handles_hold_text)
+      end = escape_start_at_end(data.first(end));
     const chunk_outcome outcome = convert_chunk(data.first(end), offset, observer);
     if (outcome.stop) {
       flush();

@@ -94,6 +94,9 @@ struct stream_settings {
   bool target_may_lack = true;
   // Whether each character the target cannot represent is named (for --report and --check).
   bool name_each = false;
+  // Whether the handles restore escapes, so that one may hold the start of an escape between
+  // calls.
+  bool handles_hold_text = false;
   // What the module writes for these bytes under CONV_SUBST_INVALID in a string conversion.
   std::function<std::string(std::span<const unsigned char>)> substitute;
 };

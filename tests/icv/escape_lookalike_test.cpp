@@ -35,6 +35,15 @@ TEST(icv_escape_lookalike, finds_the_escapes_of_characters_without_a_code_too) {
   EXPECT_EQ(find_in("NIL--41"), 1U);
 }
 
+TEST(icv_escape_lookalike, the_start_of_an_escape_at_the_end_is_found) {
+  const std::pair<std::string, std::size_t> cases[] = {
+      {"abcIL--4", 3}, {"abcNI--", 3}, {"abcI", 3}, {"abcN", 3},  {"abc", 3},
+      {"IL--41", 6},   {"IL--4G", 6},  {"xIL-", 1}, {"NI--f", 0}, {"", 0},
+  };
+  for (const auto &[text, start] : cases)
+    EXPECT_EQ(icv::escape_start_at_end(bytes(text)), start) << text;
+}
+
 TEST(icv_escape_lookalike, text_that_is_no_escape_is_not_found) {
   const std::string cases[] = {"IL--4",   "IL--4G", "il--41",       "IL-41", "NI-41",
                                "I L--41", "NI--4G", "IL--\xB0\xA1", ""};

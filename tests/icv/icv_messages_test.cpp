@@ -32,7 +32,9 @@ void expect_case(const message_case &c) {
 
 TEST(icv_messages, illegal_input_stops_with_its_file_and_position) {
   const icv_test::scratch_dir dir;
-  const std::string f = dir.file("bad.txt", "ab\xB0\xA1" "c\x80" "d");
+  const std::string f = dir.file("bad.txt", "ab\xB0\xA1"
+                                            "c\x80"
+                                            "d");
   const message_case cases[] = {
       {{f},
        "",
@@ -80,7 +82,10 @@ TEST(icv_messages, positions_count_from_the_start_of_each_file) {
   const icv_test::scratch_dir dir;
   const std::string good = dir.file("good.txt", "0123456789");
   const std::string bad = dir.file("bad.txt", "ab\x80");
-  expect_case({{good, bad}, "", 1, "0123456789ab",
+  expect_case({{good, bad},
+               "",
+               1,
+               "0123456789ab",
                "icv: " + bad + ": illegal input sequence at position 2\n"});
 }
 
@@ -116,9 +121,15 @@ TEST(icv_messages, a_policy_ends_with_a_summary_unless_silent) {
 TEST(icv_messages, a_policy_also_settles_a_character_cut_off_at_the_end) {
   const message_case cases[] = {
       {{"-c"}, "a\x81\x30", 1, "a", "icv: 1 illegal input sequence (2 bytes) dropped\n"},
-      {{"--replace"}, "a\x81\x30\x81", 1, "a\xEF\xBF\xBD",
+      {{"--replace"},
+       "a\x81\x30\x81",
+       1,
+       "a\xEF\xBF\xBD",
        "icv: 1 illegal input sequence (3 bytes) replaced\n"},
-      {{"--hex"}, "a\x81\x30", 1, "aIL--81IL--30",
+      {{"--hex"},
+       "a\x81\x30",
+       1,
+       "aIL--81IL--30",
        "icv: 1 illegal input sequence (2 bytes) escaped\n"},
   };
   for (const message_case &c : cases)
@@ -201,15 +212,25 @@ TEST(icv_messages, a_conversion_that_cannot_be_had_ends_with_status_2) {
   std::filesystem::copy_file(icv_test::source_path("examples/sample.utf8.txt"),
                              junk_dir + "/GB18030%UTF-8.so");
 
-  expect_case({{"-t", "UTF-16", sample_gb}, "", 2, "",
+  expect_case({{"-t", "UTF-16", sample_gb},
+               "",
+               2,
+               "",
                "icv: conversion from `GB18030' to `UTF-16' is not supported\n"});
-  expect_case({{"--module-dir", no_dir, sample_gb}, "", 2, "",
-               "icv: cannot read module directory `" + no_dir +
-                   "': No such file or directory\n"});
-  expect_case({{"-l", "--module-dir", no_dir}, "", 2, "",
-               "icv: cannot read module directory `" + no_dir +
-                   "': No such file or directory\n"});
-  expect_case({{"--module-dir", REFUSING_MODULE_DIR, sample_gb}, "", 2, "",
+  expect_case({{"--module-dir", no_dir, sample_gb},
+               "",
+               2,
+               "",
+               "icv: cannot read module directory `" + no_dir + "': No such file or directory\n"});
+  expect_case({{"-l", "--module-dir", no_dir},
+               "",
+               2,
+               "",
+               "icv: cannot read module directory `" + no_dir + "': No such file or directory\n"});
+  expect_case({{"--module-dir", REFUSING_MODULE_DIR, sample_gb},
+               "",
+               2,
+               "",
                "icv: cannot open a conversion handle: Cannot allocate memory\n"});
 
   const icv_test::icv_result junk = run_icv({"--module-dir", junk_dir, sample_gb});
@@ -226,7 +247,10 @@ TEST(icv_messages, usage_errors_point_to_help_with_status_2) {
       {{"--bogus"}, "", 2, "", "icv: unrecognized option '--bogus'\n" + hint},
       {{"-f"}, "", 2, "", "icv: option requires an argument -- 'f'\n" + hint},
       {{"-c", "--hex"}, "", 2, "", "icv: -c, --replace and --hex exclude each other\n" + hint},
-      {{"--check", "-o", "x"}, "", 2, "",
+      {{"--check", "-o", "x"},
+       "",
+       2,
+       "",
        "icv: --check writes no output; -o cannot be used with it\n" + hint},
   };
   for (const message_case &c : cases)

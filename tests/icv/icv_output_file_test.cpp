@@ -45,7 +45,8 @@ TEST(icv_output_file, can_replace_its_own_input) {
 
 TEST(icv_output_file, keeps_the_old_file_when_the_conversion_stops) {
   const icv_test::scratch_dir dir;
-  const std::string in = dir.file("in.txt", "good\x80" "bad");
+  const std::string in = dir.file("in.txt", "good\x80"
+                                            "bad");
   const std::string out = dir.file("out.txt", "precious");
   const icv_test::icv_result r = run_icv({"-o", out, in});
   EXPECT_EQ(r.status, 1);
@@ -75,7 +76,8 @@ TEST(icv_output_file, keeps_the_old_file_when_an_input_cannot_be_read) {
 
 TEST(icv_output_file, a_conversion_that_settles_illegal_input_replaces_the_file) {
   const icv_test::scratch_dir dir;
-  const std::string in = dir.file("in.txt", "a\x80" "b");
+  const std::string in = dir.file("in.txt", "a\x80"
+                                            "b");
   const std::string out = dir.file("out.txt", "old");
   const icv_test::icv_result r = run_icv({"-c", "-o", out, in});
   EXPECT_EQ(r.status, 1);

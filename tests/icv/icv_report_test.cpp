@@ -78,7 +78,8 @@ TEST(icv_report, report_lists_the_sequences_while_the_policy_converts) {
 }
 
 TEST(icv_report, report_without_a_policy_lists_the_sequence_it_stops_at) {
-  const icv_test::icv_result r = run_icv({"--report"}, "a\nbc\xFF" "d\x80");
+  const icv_test::icv_result r = run_icv({"--report"}, "a\nbc\xFF"
+                                                       "d\x80");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "a\nbc");
   EXPECT_EQ(r.err, "(standard input):2:3: position 4: FF: byte that begins no character\n"
@@ -131,7 +132,8 @@ TEST(icv_report, the_escape_warning_needs_hex_and_no_silence) {
 }
 
 TEST(icv_report, text_broken_by_an_illegal_unit_is_no_escape) {
-  const icv_test::icv_result r = run_icv({"--hex"}, "IL--\x80" "41");
+  const icv_test::icv_result r = run_icv({"--hex"}, "IL--\x80"
+                                                    "41");
   EXPECT_EQ(r.out, "IL--IL--8041");
   EXPECT_EQ(r.err, "icv: 1 illegal input sequence (1 byte) escaped\n");
   EXPECT_EQ(r.status, 1);

@@ -224,6 +224,18 @@ TEST(icv_reverse, a_character_without_a_code_is_stopped_at_its_position_in_any_c
   }
 }
 
+TEST(icv_reverse, an_escape_split_by_a_chunk_is_restored_before_a_stop) {
+  REQUIRE_REVERSE_MODULE();
+  for (const char *chunk : {"1", "2", "4", "5", "6", "7", "65536"}) {
+    const icv_test::icv_result r =
+        run_icv({"-f", "UTF-8", "-t", "GB18030", "--unhex", std::string("--chunk-size=") + chunk},
+                "xIL--41y" + grinning);
+    EXPECT_EQ(r.out, "xAy") << "chunk " << chunk;
+    EXPECT_EQ(r.err, "icv: (standard input): no GB18030 code for U+1F600, at position 8\n");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
 TEST(icv_reverse, characters_without_a_code_are_counted_in_any_chunks_and_calls) {
   REQUIRE_REVERSE_MODULE();
   // Each character without a code next to illegal input (a call that fails) and to text.

@@ -25,7 +25,9 @@ std::string repeated(const std::string &s, std::size_t times) {
   return r;
 }
 
-std::string chunk_option(std::size_t size) { return "--chunk-size=" + std::to_string(size); }
+std::string chunk_option(std::size_t size) {
+  return "--chunk-size=" + std::to_string(size);
+}
 
 TEST(icv_streaming, a_chunk_boundary_inside_a_character_is_not_an_error) {
   struct split_case {
@@ -35,11 +37,15 @@ TEST(icv_streaming, a_chunk_boundary_inside_a_character_is_not_an_error) {
   };
   const std::string ae = "\x81\x30\x8A\x31"; // U+00E4, four bytes
   const split_case cases[] = {
-      {"A\xB0\xA1" "B", 2, "A\xE5\x95\x8A" "B"},   // after the first of two bytes
-      {ae + "z", 1, "\xC3\xA4z"},                   // after the first of four bytes
-      {ae + "z", 2, "\xC3\xA4z"},                   // after the second
-      {ae + "z", 3, "\xC3\xA4z"},                   // after the third
-      {"xy" + ae + ae, 3, "xy\xC3\xA4\xC3\xA4"},    // two cuts in a row
+      {"A\xB0\xA1"
+       "B",
+       2,
+       "A\xE5\x95\x8A"
+       "B"},                                     // after the first of two bytes
+      {ae + "z", 1, "\xC3\xA4z"},                // after the first of four bytes
+      {ae + "z", 2, "\xC3\xA4z"},                // after the second
+      {ae + "z", 3, "\xC3\xA4z"},                // after the third
+      {"xy" + ae + ae, 3, "xy\xC3\xA4\xC3\xA4"}, // two cuts in a row
   };
   for (const split_case &c : cases) {
     const icv_test::icv_result r = run_icv({chunk_option(c.chunk)}, c.input);

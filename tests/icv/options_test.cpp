@@ -9,7 +9,9 @@ namespace {
 
 using icv::illegal_policy;
 
-icv::options parse(std::vector<std::string_view> args) { return icv::parse_options(args); }
+icv::options parse(std::vector<std::string_view> args) {
+  return icv::parse_options(args);
+}
 
 std::string usage_message(std::vector<std::string_view> args) {
   try {
