@@ -290,6 +290,26 @@ TEST(icv_reverse, transliteration_takes_characters_without_a_code_as_converted) 
   EXPECT_EQ(clean.status, 0);
 }
 
+TEST(icv_reverse, several_files_into_an_output_file_sum_their_counts) {
+  REQUIRE_REVERSE_MODULE();
+  const icv_test::scratch_dir dir;
+  const std::string first = dir.file("first.txt", "A" + grinning + "\n");
+  const std::string second = dir.file("second.txt", zhong_utf8 + grinning + "\xFF");
+  const std::string out = dir.path("out.gb18030");
+  const icv_test::icv_result r =
+      run_icv({"-f", "UTF-8", "-t", "GB18030", "-c", "-o", out, first, second});
+  EXPECT_EQ(read_file(out), "A\n" + zhong_gb);
+  EXPECT_EQ(r.err, "icv: 1 illegal input sequence (1 byte) dropped\nicv: 2 characters without a "
+                   "code in GB18030 dropped\n");
+  EXPECT_EQ(r.status, 1);
+  // A stop in the second file leaves the output file unmade, and names the file.
+  const icv_test::icv_result stopped =
+      run_icv({"-f", "UTF-8", "-t", "GB18030", "-o", dir.path("none"), first, second});
+  EXPECT_FALSE(std::filesystem::exists(dir.path("none")));
+  EXPECT_EQ(stopped.err, "icv: " + first + ": no GB18030 code for U+1F600, at position 1\n");
+  EXPECT_EQ(stopped.status, 1);
+}
+
 TEST(icv_reverse, escaped_broken_example_comes_back_byte_for_byte) {
   REQUIRE_REVERSE_MODULE();
   const std::string broken = icv_test::source_path("examples/broken.gb18030.txt");
