@@ -1,5 +1,5 @@
-# Helpers of the install tests, sourced by them after setting src: a scratch directory, counted
-# checks, the checks of an installed tree and the summary line.
+# Helpers of the install tests, sourced by them after setting src and configured_prefix: a
+# scratch directory, counted checks, the checks of an installed tree and the summary line.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -25,10 +25,19 @@ converts() { # converts EXPECTED COMMAND... : the command writes exactly EXPECTE
 
 stripped() { ! readelf -S "$1" | grep -qF .symtab; }
 
-# The binaries of an installed tree under ROOT are stripped, and its icv and its gconv module
-# convert the sample (SAMPLE, SAMPLE_UTF8).
+no_tree_path() { ! grep -rlaF "$src" "$1"; }
+translit_at_prefix() { grep -qaF "$configured_prefix/lib/iconv/cjkv_translit.so.1" "$1"; }
+
+# The files of an installed tree under ROOT hold no path of the source or build tree, the modules
+# look for the transliteration library in the configured prefix's lib/iconv, the binaries are
+# stripped, and its icv and its gconv module convert the sample both ways.
 check_installed_tree() {
   root=$1
+  check "no path of the source or build tree in an installed file" no_tree_path "$root"
+  for module in GB18030%UTF-8.so UTF-8%GB18030.so; do
+    check "$module loads the transliteration library from the prefix's lib/iconv" \
+      translit_at_prefix "$root/lib/iconv/$module"
+  done
   for binary in bin/icv lib/iconv/GB18030%UTF-8.so lib/iconv/UTF-8%GB18030.so \
     lib/gconv/GB18030-2000.so; do
     check "$binary is stripped" stripped "$root/$binary"
@@ -36,6 +45,8 @@ check_installed_tree() {
   check "the installed icv converts" converts "$sample_utf8" "$root/bin/icv" "$sample"
   check "the installed gconv module converts" converts "$sample_utf8" \
     env GCONV_PATH="$root/lib/gconv" iconv -f GB18030-2000 -t UTF-8 "$sample"
+  check "the installed gconv module converts back" converts "$sample" \
+    env GCONV_PATH="$root/lib/gconv" iconv -f UTF-8 -t GB18030-2000 "$sample_utf8"
 }
 
 summary() {

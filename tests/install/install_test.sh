@@ -23,13 +23,6 @@ for file in bin/icv lib/iconv/GB18030%UTF-8.so lib/iconv/UTF-8%GB18030.so \
   check "installed $file" test -f "$prefix/$file"
 done
 
-no_tree_path() { ! grep -rlaF "$src" "$prefix"; }
-check "no path of the source or build tree in an installed file" no_tree_path
-translit_at_prefix() {
-  grep -qaF "$configured_prefix/lib/iconv/cjkv_translit.so.1" "$prefix/lib/iconv/GB18030%UTF-8.so"
-}
-check "the module loads the transliteration library from the prefix's lib/iconv" \
-  translit_at_prefix
 check_installed_tree "$prefix"
 
 PKG_CONFIG_PATH=$prefix/lib/pkgconfig
