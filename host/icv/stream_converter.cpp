@@ -51,8 +51,9 @@ std::optional<input_unit> stream_converter::convert(byte_source &input,
   std::uint64_t offset = 0; // of input_[0] in the input
   std::uint64_t bytes_read = 0;
   // While calls that fail are counted again, a chunk ends where the classifier cuts it.
-  const bool cut_chunks = settings_.units != nullptr && settings_.target_may_lack &&
-                          settings_.non_identical != non_identical_policy::transliterate;
+  const bool counted =
+      settings_.target_may_lack && settings_.non_identical != non_identical_policy::transliterate;
+  const bool cut_chunks = counted && settings_.units != nullptr;
   for (;;) {
     const std::size_t n = input.read(std::span(input_).subspan(carried, settings_.chunk_size));
     if (n == 0)
@@ -61,9 +62,10 @@ std::optional<input_unit> stream_converter::convert(byte_source &input,
     observer.progress(bytes_read);
     const std::span<const unsigned char> data = std::span(input_).first(carried + n);
     std::size_t end = cut_chunks ? settings_.units->complete_prefix(data) : data.size();
-    // Nor does a chunk end in the start of an escape that the handle would hold: the probe,
-    // which starts anew, could not know it.
-    if (cut_chunks && settings_.handles_hold_text)
+    // Nor does a chunk end in the start of an escape that the handle would hold (also without
+    // a classifier: an earlier cut is never wrong): the probe, which starts anew, could not know
+    // it.
+    if (counted && settings_.handles_hold_text)
       end = escape_start_at_end(data.first(end));
     const chunk_outcome outcome = convert_chunk(data.first(end), offset, observer);
     if (outcome.stop) {

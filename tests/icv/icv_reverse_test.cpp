@@ -397,6 +397,16 @@ TEST_F(icv_unknown_source, converts_under_every_policy_of_the_modules_flags) {
   }
 }
 
+TEST_F(icv_unknown_source, an_escape_split_by_a_chunk_is_restored_before_a_stop) {
+  for (const char *chunk : {"1", "5", "6", "7", "65536"}) {
+    const icv_test::icv_result r =
+        run({"--unhex", std::string("--chunk-size=") + chunk}, "xIL--41y" + grinning);
+    EXPECT_EQ(r.out, "xAy") << "chunk " << chunk;
+    EXPECT_EQ(r.err, "icv: (standard input): no GB18030 code for the character, at position 8\n");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
 TEST_F(icv_unknown_source, check_and_report_say_what_they_miss) {
   for (const char *option : {"--check", "--report"}) {
     const icv_test::icv_result r = run({option}, "A");
