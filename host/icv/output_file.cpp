@@ -117,8 +117,15 @@ void output_file::make_temporary(const std::string &path, bool target_exists) {
     std::string text =
         "warning: `" + path + "' now belongs to " + owner_text(now.st_uid, now.st_gid) + ", not " +
         owner_text(old.st_uid, old.st_gid) + " (" + std::strerror(error != 0 ? error : EPERM) + ")";
-    if ((old.st_mode & set_id_bits) != 0)
+    // The set-id bits would hand their powers to the new owner or group, and the group's
+    // permissions would let the members of the new group read or write what they could not.
+    cleared_bits_ = old.st_mode & set_id_bits;
+    if (now.st_gid != old.st_gid)
+      cleared_bits_ |= old.st_mode & S_IRWXG;
+    if ((cleared_bits_ & set_id_bits) != 0)
       text += "; its set-user-ID and set-group-ID bits are cleared";
+    if ((cleared_bits_ & S_IRWXG) != 0)
+      text += "; its group permissions are cleared";
     ownership_warning_ = text;
   }
 }
@@ -153,9 +160,7 @@ std::optional<std::string> output_file::commit() {
   if (temporary_) {
     mode_t mode = new_file_mode();
     if (replaced_) {
-      mode = replaced_->st_mode & 07777;
-      if (ownership_warning_)
-        mode &= ~set_id_bits;
+      mode = replaced_->st_mode & 07777 & ~cleared_bits_;
     }
     // After fchown, which may clear the set-id bits; synced before the rename, so that a crash
     // leaves the old file or the whole new one.

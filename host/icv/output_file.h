@@ -47,6 +47,7 @@ private:
   std::string target_;                   // what the temporary file replaces
   std::optional<struct stat> replaced_;  // the old file's status
   std::optional<std::string> ownership_warning_;
+  mode_t cleared_bits_ = 0; // of the old file's mode, where its owner or group could not be kept
 };
 
 // An output that keeps nothing, for --check.

@@ -84,7 +84,8 @@ Messages on standard error:
       -o writes beside FILE first, so its directory must be writable
   icv: warning: `FILE' now belongs to USER:GROUP, not USER:GROUP (REASON)
       -o could not keep the owner or group; set-user-ID and set-group-ID bits
-      are then cleared (and the message says so)
+      are then cleared, and the group permissions where the group changed
+      (the message says which)
   icv: cannot write output: REASON
   icv: cannot write output file `FILE': REASON
   icv: conversion from `FROM' to `TO' is not supported

@@ -80,7 +80,8 @@ TEST(icv_output_safety, a_replaced_file_keeps_its_owner_group_and_mode_as_root) 
   }
 }
 
-TEST(icv_output_safety, a_group_that_cannot_be_kept_clears_the_set_id_bits_and_says_so) {
+TEST(icv_output_safety,
+     a_group_that_cannot_be_kept_clears_the_set_id_bits_and_group_permissions_and_says_so) {
   const std::optional<icv_test::credentials> nobody = icv_test::nobody_when_root();
   const std::optional<gid_t> daemon = icv_test::group_id("daemon");
   if (!nobody || !daemon)
@@ -99,13 +100,14 @@ TEST(icv_output_safety, a_group_that_cannot_be_kept_clears_the_set_id_bits_and_s
     const std::string warning = "icv: warning: `" + out +
                                 "' now belongs to nobody:nogroup, not nobody:daemon "
                                 "(Operation not permitted)";
-    EXPECT_EQ(r.err, mode == 0640 ? warning + "\n"
+    EXPECT_EQ(r.err, mode == 0640 ? warning + "; its group permissions are cleared\n"
                                   : warning + "; its set-user-ID and set-group-ID bits are "
-                                              "cleared\n");
+                                              "cleared; its group permissions are cleared\n");
+    // The members of nogroup get no access that only the members of daemon had.
     const struct stat st = status_of(out);
     EXPECT_EQ(st.st_uid, nobody->uid);
     EXPECT_EQ(st.st_gid, nobody->gid);
-    EXPECT_EQ(st.st_mode & 07777, mode & 0777) << std::oct << mode;
+    EXPECT_EQ(st.st_mode & 07777, mode & 0707) << std::oct << mode;
     EXPECT_EQ(read_file(out), sample_utf8);
     EXPECT_EQ(files_in(shared.own), 1U);
   }
