@@ -18,6 +18,7 @@
 #include "generic_iconv/generic_iconv.h"
 #include "tests/fast_path/kernel_under_test.h"
 #include "tests/fast_path/twin_states.h"
+#include "tests/support/gb18030_random_text.h"
 
 using namespace fast_path_test;
 
@@ -230,70 +231,21 @@ TEST_P(plain_runs, every_character_kind_ending_and_room) {
     }
 }
 
-// Random inputs made of the pieces that matter to the loop.
+// Random inputs made of the pieces that matter to the loop: 1 to 25 pieces.
 std::string random_input(std::mt19937 &rng) {
-  std::uniform_int_distribution<int> piece(0, 15);
-  std::uniform_int_distribution<int> count(0, 24);
-  std::uniform_int_distribution<int> byte(0, 255);
-  const char hex_digits[] = "0123456789abcdefABCDEFgG";
-  std::string s;
-  const int pieces = count(rng) + 1;
-  for (int p = 0; p < pieces; ++p) {
-    switch (piece(rng)) {
-    case 0:
-    case 1: { // an ASCII run, with escape letters among the others
-      const int n = count(rng) * 2;
-      const char letters[] = "abcxyz ILN-0123F\n";
-      for (int i = 0; i < n; ++i)
-        s += letters[static_cast<size_t>(byte(rng)) % (sizeof letters - 1)];
-      break;
-    }
-    case 2:
-      s += '\0';
-      break;
-    case 3:
-    case 4: // a two-byte character
-      s += static_cast<char>(0x81 + byte(rng) % 126);
-      s += static_cast<char>(byte(rng) % 2 ? 0x40 + byte(rng) % 63 : 0x80 + byte(rng) % 127);
-      break;
-    case 5: { // a mapped four-byte character
-      const int index = byte(rng) * 150 + byte(rng) % 150;
-      s += static_cast<char>(0x81 + index / 12600);
-      s += static_cast<char>(0x30 + index / 1260 % 10);
-      s += static_cast<char>(0x81 + index / 10 % 126);
-      s += static_cast<char>(0x30 + index % 10);
-      break;
-    }
-    case 6: // an unmapped four-byte character
-      s += byte(rng) % 2 ? b({0x84, 0x31, 0xA5, 0x30}) : b({0xE3, 0x32, 0x9A, 0x35});
-      break;
-    case 7: // an illegal byte or sequence
-      s += byte(rng) % 3 == 0   ? b({0x80})
-           : byte(rng) % 2 == 0 ? b({0xFF})
-                                : b({0x81, static_cast<unsigned>(byte(rng) % 0x40)});
-      break;
-    case 8:
-    case 9: // an escape, sometimes with a digit that is none
-      s += byte(rng) % 2 ? "IL--" : "NI--";
-      s += hex_digits[static_cast<size_t>(byte(rng)) % (sizeof hex_digits - 1)];
-      s += hex_digits[static_cast<size_t>(byte(rng)) % (sizeof hex_digits - 1)];
-      break;
-    case 10: // a partial escape
-      s += std::string(byte(rng) % 2 ? "IL--" : "NI--")
-               .substr(0, static_cast<size_t>(1 + byte(rng) % 4));
-      break;
-    case 11: // a truncated character
-      s += byte(rng) % 2 ? b({0x81, 0x30}) : b({0xB0});
-      break;
-    case 12: // any byte
-      s += static_cast<char>(byte(rng));
-      break;
-    default: // a long ASCII run
-      s += std::string(static_cast<size_t>(16 + count(rng) * 3), 'q');
-      break;
-    }
-  }
-  return s;
+  using gb18030_random::piece;
+  static gb18030_random::text_generator generator({{piece::loop_letters, 2},
+                                                   {piece::nul, 1},
+                                                   {piece::two_byte, 2},
+                                                   {piece::mapped_four_byte, 1},
+                                                   {piece::four_byte_edge, 1},
+                                                   {piece::bad_lead_or_second, 1},
+                                                   {piece::escape, 2},
+                                                   {piece::partial_escape, 1},
+                                                   {piece::cut_character, 1},
+                                                   {piece::any_byte, 1},
+                                                   {piece::long_ascii_run, 3}});
+  return generator.pieces(rng, std::uniform_int_distribution<size_t>(1, 25)(rng));
 }
 
 TEST_P(random_inputs, random_splits_rooms_resets_and_flag_changes) {

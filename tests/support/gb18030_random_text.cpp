@@ -98,6 +98,44 @@ void text_generator::append_piece(std::mt19937 &rng, std::string &text) {
   case piece::any_byte:
     text += byte(0x00, 0xFF);
     break;
+  case piece::nul:
+    text += '\0';
+    break;
+  case piece::loop_letters: {
+    static constexpr char letters[] = "abcxyz ILN-0123F\n";
+    const int n = std::uniform_int_distribution<int>(0, 24)(rng) * 2;
+    for (int i = 0; i < n; ++i)
+      text += letters[std::uniform_int_distribution<size_t>(0, sizeof letters - 2)(rng)];
+    break;
+  }
+  case piece::long_ascii_run:
+    text.append(16 + 3 * std::uniform_int_distribution<size_t>(0, 24)(rng), 'q');
+    break;
+  case piece::four_byte_edge:
+    text += coin() ? "\x84\x31\xA5\x30" : "\xE3\x32\x9A\x35";
+    break;
+  case piece::bad_lead_or_second:
+    if (std::uniform_int_distribution<int>(0, 2)(rng) == 0)
+      text += coin() ? '\x80' : '\xFF';
+    else
+      text += {lead(), byte(0x00, 0x3F)};
+    break;
+  case piece::escape: {
+    static constexpr char digits[] = "0123456789abcdefABCDEFgG";
+    const auto any_digit = [&] {
+      return digits[std::uniform_int_distribution<size_t>(0, sizeof digits - 2)(rng)];
+    };
+    text += coin() ? "IL--" : "NI--";
+    text += {any_digit(), any_digit()};
+    break;
+  }
+  case piece::partial_escape:
+    text += std::string(coin() ? "IL--" : "NI--")
+                .substr(0, std::uniform_int_distribution<size_t>(1, 4)(rng));
+    break;
+  case piece::cut_character:
+    text += coin() ? "\x81\x30" : "\xB0";
+    break;
   }
 }
 

@@ -27,6 +27,14 @@ enum class piece {
   cut_escape,         // "IL--4", an escape without its last digit
   digit_or_capital,   // one of 0 to F in ASCII: digits, a few signs, capital letters
   any_byte,           // 00 to FF
+  nul,                // 00
+  loop_letters,       // up to 48 of a-c, x-z, space, newline and the letters of escapes
+  long_ascii_run,     // 16 to 88 times "q": long enough for the bulk ASCII copy
+  four_byte_edge,     // 84 31 A5 30, the first code after the mapped ones, or E3 32 9A 35
+  bad_lead_or_second, // 80, FF, or a lead byte then 00-3F (a digit there begins a four-byte code)
+  escape,             // "IL--" or "NI--", then two of 0-9, a-f, A-F, g, G
+  partial_escape,     // the first one to four characters of "IL--" or "NI--"
+  cut_character,      // 81 30 or B0: a character cut off where the text ends there
 };
 
 struct weighted_piece {
