@@ -257,9 +257,12 @@ template <conversion_ops Ops>
                                                       const char **inbuf, size_t *inbytesleft,
                                                       char **outbuf, size_t *outbytesleft) {
   bool plain_runs = false;
+  bool drop_reads = false;
   ascii_stops stops;
-  if constexpr (Ops::plain_runs)
+  if constexpr (Ops::plain_runs) {
     plain_runs = plain_runs_apply<Ops>(st, &stops);
+    drop_reads = drops_illegal_reads(st, plain_runs);
+  }
   if (*inbytesleft == 0 || *outbytesleft == 0)
     return true;
   for (;;) {
@@ -268,6 +271,12 @@ template <conversion_ops Ops>
         take_plain_run<Ops>(st, stops, inbuf, inbytesleft, outbuf, outbytesleft);
         if (*inbytesleft == 0 || *outbytesleft == 0)
           return true;
+        // An illegal unit between two runs, dropped without the loop's body.
+        if (drop_reads && drop_illegal_read<Ops>(st, inbuf, inbytesleft)) {
+          if (*inbytesleft == 0)
+            return true;
+          continue;
+        }
       }
     }
     const char_outcome outcome =
