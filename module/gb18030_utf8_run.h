@@ -131,14 +131,16 @@ struct scalar_units {
 // or of the room; the cursor stays before `until`, where taking stops (the character that begins
 // before it is taken whole). ASCII is taken a word at a time, the first byte of a character alone
 // tells a one-byte character, and its second byte a two-byte from a four-byte one, so in a run of
-// one kind every branch goes the same way. Stops at the first character that is not plain, which
-// the caller then looks at with the checks at the ends.
+// one kind every branch goes the same way. True when it stopped at a character that is not plain
+// (with eight bytes of input and of room ahead, nothing at the ends can make it plain, so the run
+// ends there); false when it reached `until` or came within eight bytes of an end, where the
+// caller goes on with the checks at the ends.
 template <class Units>
-[[gnu::always_inline]] inline void take_characters_ahead(run_cursor &c,
+[[gnu::always_inline]] inline bool take_characters_ahead(run_cursor &c,
                                                          const generic_engine::ascii_stops &stops,
                                                          const unsigned char *until) {
   if (c.input_left() < 8 || c.room_left() < 8)
-    return;
+    return false;
   const unsigned char *p = c.p;
   unsigned char *o = c.o;
   const unsigned char *last = c.last;
@@ -158,6 +160,7 @@ template <class Units>
     return true;
   };
 
+  bool refused = false;
   while (p < p_limit && o < o_limit) {
     const unsigned char b1 = p[0];
     if (b1 < 0x80) {
@@ -177,8 +180,10 @@ template <class Units>
         continue;
       }
       const auto n = static_cast<size_t>(__builtin_ctzll(marks) / 8);
-      if (n == 0)
-        break; // a stop byte
+      if (n == 0) {
+        refused = true; // a stop byte
+        break;
+      }
       put_ascii_bytes(o, word, n);
       p += n;
       o += n;
@@ -199,8 +204,10 @@ template <class Units>
       // b1 is 0x80 or more and b2 0x40 or more: they are a code when b2 is neither 0x7F nor 0xFF
       // and b1 neither 0x80 nor 0xFF, which put the position outside the two-byte values.
       const uint32_t position = gb18030::two_byte_position(b1, b2);
-      if (((b2 + 1u) & 0x7Fu) == 0 || position >= static_cast<uint32_t>(GBK_UNICODE_TAB_LEN))
+      if (((b2 + 1u) & 0x7Fu) == 0 || position >= static_cast<uint32_t>(GBK_UNICODE_TAB_LEN)) {
+        refused = true;
         break;
+      }
       value = gb18030_two_byte_values[position];
       read = 2;
     } else {
@@ -208,8 +215,10 @@ template <class Units>
         if (take_block(Units::four_byte_input, 4, Units::four_byte))
           continue;
       }
-      if (!gb18030_source::four_byte_value(p, &value))
+      if (!gb18030_source::four_byte_value(p, &value)) {
+        refused = true;
         break;
+      }
       read = 4;
     }
     o = utf8_target::put_multibyte(o, value);
@@ -219,6 +228,7 @@ template <class Units>
   c.p = p;
   c.o = o;
   c.last = last;
+  return refused;
 }
 
 // Takes characters from the cursor on while they are plain and the cursor is before `until` (the
@@ -229,9 +239,9 @@ template <class Units = scalar_units>
 [[gnu::always_inline]] inline bool take_characters(run_cursor &c,
                                                    const generic_engine::ascii_stops &stops,
                                                    const unsigned char *until) {
-  take_characters_ahead<Units>(c, stops, until);
-  // Within eight bytes of the end of the input or of the room, or at a character that the loop
-  // above does not take: each character with every check.
+  if (take_characters_ahead<Units>(c, stops, until))
+    return false;
+  // Within eight bytes of the end of the input or of the room: each character with every check.
   while (c.p < until) {
     if (c.p == c.end)
       return false;
