@@ -152,6 +152,12 @@ TEST(gconv_iconv, eight_threads_convert_at_once) {
   const std::string gb = read_fixture("prose.gb18030.txt");
   const std::string utf8 = read_fixture("prose.utf8.txt");
   const std::string utf16 = convert_whole("UTF-16LE", "UTF-8", utf8);
+  // glibc makes the steps of a conversion, and runs gconv_init on them, in the first iconv_open
+  // that needs them, under a lock of its own that ThreadSanitizer cannot see. Descriptors held
+  // open here, before the threads start, make both conversions' steps once, so that the threads
+  // share step objects that were complete before any of them ran.
+  const converter keep_utf8("UTF-8", module_name);
+  const converter keep_utf16("UTF-16LE", module_name);
   constexpr int thread_count = 8;
   std::vector<std::string> results(thread_count);
   std::vector<std::thread> threads;
