@@ -35,17 +35,17 @@ bool same_name(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) { return upper(x) == upper(y); });
 }
 
-charset_spec parse_charset(std::string_view text) {
-  charset_spec spec;
+charset_argument parse_charset(std::string_view text) {
+  charset_argument argument;
   const std::size_t slash = text.find('/');
-  spec.name = std::string(text.substr(0, slash));
-  if (spec.name.empty())
+  argument.name = std::string(text.substr(0, slash));
+  if (argument.name.empty())
     throw usage_error("no character set named in `" + std::string(text) + "'");
   if (slash == std::string_view::npos)
-    return spec;
+    return argument;
   std::string_view rest = text.substr(slash);
   if (rest == "/")
-    return spec;
+    return argument;
   if (!rest.starts_with("//"))
     throw usage_error("a suffix of `" + std::string(text) + "' must follow \"//\"");
   // Suffixes are separated by commas or slashes; empty ones are nothing.
@@ -54,15 +54,15 @@ charset_spec parse_charset(std::string_view text) {
     const std::size_t end = rest.find_first_of(",/");
     const std::string_view suffix = rest.substr(0, end);
     if (same_name(suffix, "IGNORE"))
-      spec.ignore = true;
+      argument.ignore = true;
     else if (same_name(suffix, "TRANSLIT"))
-      spec.translit = true;
+      argument.translit = true;
     else if (!suffix.empty())
       throw usage_error("unknown suffix `//" + std::string(suffix) + "' in `" + std::string(text) +
                         "' (icv knows //IGNORE and //TRANSLIT)");
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   }
-  return spec;
+  return argument;
 }
 
 std::span<const charset_names> known_charsets() {

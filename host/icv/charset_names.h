@@ -15,7 +15,7 @@ namespace icv {
 // Which side of the conversion a name stands on.
 enum class charset_side { source, target };
 
-struct charset_spec {
+struct charset_argument {
   std::string name; // as given, without the suffixes
   bool ignore = false;
   bool translit = false;
@@ -23,7 +23,7 @@ struct charset_spec {
 
 // Splits "NAME//SUFFIX,SUFFIX/SUFFIX" into the name and its suffixes. Throws usage_error for a
 // suffix it does not know or an empty name.
-charset_spec parse_charset(std::string_view text);
+charset_argument parse_charset(std::string_view text);
 
 // A character set with the names it is known by.
 struct charset_names {

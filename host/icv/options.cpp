@@ -196,11 +196,11 @@ options parse_options(std::span<const std::string_view> args) {
     throw usage_error("--check writes no output; -o cannot be used with it");
   // Suffixes of either name: //IGNORE is -c.
   for (std::string *name : {&o.from, &o.to}) {
-    const charset_spec spec = parse_charset(*name);
-    *name = spec.name;
-    if (spec.ignore)
+    const charset_argument argument = parse_charset(*name);
+    *name = argument.name;
+    if (argument.ignore)
       set_policy(o, illegal_policy::drop);
-    o.translit = o.translit || spec.translit;
+    o.translit = o.translit || argument.translit;
   }
   return o;
 }

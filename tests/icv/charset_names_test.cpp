@@ -57,11 +57,11 @@ TEST(icv_charset_names, every_listed_name_is_told_apart_from_the_others) {
 }
 
 TEST(icv_charset_names, suffixes_follow_two_slashes) {
-  const icv::charset_spec spec = icv::parse_charset("utf-8//translit,IGNORE");
-  EXPECT_EQ(spec.name, "utf-8");
-  EXPECT_TRUE(spec.ignore);
-  EXPECT_TRUE(spec.translit);
-  const icv::charset_spec plain = icv::parse_charset("GB18030");
+  const icv::charset_argument argument = icv::parse_charset("utf-8//translit,IGNORE");
+  EXPECT_EQ(argument.name, "utf-8");
+  EXPECT_TRUE(argument.ignore);
+  EXPECT_TRUE(argument.translit);
+  const icv::charset_argument plain = icv::parse_charset("GB18030");
   EXPECT_EQ(plain.name, "GB18030");
   EXPECT_FALSE(plain.ignore);
   EXPECT_FALSE(plain.translit);
