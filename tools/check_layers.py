@@ -25,7 +25,10 @@ ALLOWED = {
 }
 # Headers that a layer may include against the rule: the byte classes of GB18030, which include
 # nothing and which the converter's report shares with the encodings instead of deriving again.
-EXCEPTIONS = {("host", "encodings/gb18030/gb18030_bytes.h")}
+EXCEPTIONS = {
+    ("host", "encodings/gb18030/gb18030_bytes.h"),
+    ("host", "encodings/utf8/utf8_bytes.h"),
+}
 SOURCE_SUFFIXES = {".c", ".cpp", ".h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 

@@ -27,33 +27,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "encodings/utf8/utf8_bytes.h"
+
 #include "generic_iconv/generic_iconv.h"
 
 namespace detail {
-
-// The length of a well-formed sequence that starts with this byte (1 to 4), with the range of
-// its second byte; length 0 for a byte that begins none.
-struct utf8_strict_lead {
-  uint8_t length;
-  uint8_t second_low;
-  uint8_t second_high;
-};
-
-constexpr utf8_strict_lead utf8_strict_lead_of(unsigned char b) {
-  if (b < 0x80)
-    return {1, 0, 0};
-  if (b < 0xC2)
-    return {0, 0, 0};
-  if (b < 0xE0)
-    return {2, 0x80, 0xBF};
-  if (b < 0xF0)
-    return {3, static_cast<uint8_t>(b == 0xE0 ? 0xA0 : 0x80),
-            static_cast<uint8_t>(b == 0xED ? 0x9F : 0xBF)};
-  if (b < 0xF5)
-    return {4, static_cast<uint8_t>(b == 0xF0 ? 0x90 : 0x80),
-            static_cast<uint8_t>(b == 0xF4 ? 0x8F : 0xBF)};
-  return {0, 0, 0};
-}
 
 // The bits of the first byte that belong to the value, by the sequence's length.
 inline constexpr uint32_t utf8_strict_lead_mask[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};

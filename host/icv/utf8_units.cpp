@@ -5,33 +5,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "encodings/utf8/utf8_bytes.h"
+
 namespace icv {
 
 namespace {
-
-// The length of a well-formed sequence that starts with this byte (1 to 4), with the range of
-// its second byte; length 0 for a byte that begins none.
-struct lead_byte {
-  std::size_t length;
-  unsigned char second_low;
-  unsigned char second_high;
-};
-
-lead_byte lead_of(unsigned char b) {
-  if (b < 0x80)
-    return {1, 0, 0};
-  if (b < 0xC2)
-    return {0, 0, 0};
-  if (b < 0xE0)
-    return {2, 0x80, 0xBF};
-  if (b < 0xF0)
-    return {3, static_cast<unsigned char>(b == 0xE0 ? 0xA0 : 0x80),
-            static_cast<unsigned char>(b == 0xED ? 0x9F : 0xBF)};
-  if (b < 0xF5)
-    return {4, static_cast<unsigned char>(b == 0xF0 ? 0x90 : 0x80),
-            static_cast<unsigned char>(b == 0xF4 ? 0x8F : 0xBF)};
-  return {0, 0, 0};
-}
 
 bool is_continuation(unsigned char b) {
   return b >= 0x80 && b <= 0xBF;
@@ -56,7 +34,7 @@ public:
     if (bytes.empty())
       throw std::logic_error("illegal unit of no bytes");
     const unsigned char first = bytes[0];
-    const lead_byte lead = lead_of(first);
+    const detail::utf8_strict_lead lead = detail::utf8_strict_lead_of(first);
     if (lead.length == 1)
       not_refused("a one-byte character");
     if (lead.length == 0)
@@ -99,7 +77,7 @@ public:
   }
 
   std::size_t character_length(std::span<const unsigned char> bytes) const override {
-    const std::size_t length = lead_of(bytes[0]).length;
+    const std::size_t length = detail::utf8_strict_lead_of(bytes[0]).length;
     return length == 0 ? 1 : length;
   }
 
@@ -121,7 +99,7 @@ public:
     std::size_t cut = bytes.size();
     for (std::size_t j = cut; j > 0 && cut - j < 3;) {
       --j;
-      const std::size_t length = lead_of(bytes[j]).length;
+      const std::size_t length = detail::utf8_strict_lead_of(bytes[j]).length;
       if (length < 2 || j + length <= cut)
         continue;
       if (!std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(j) + 1,
