@@ -44,10 +44,7 @@ struct avx2_units {
     }
     if (i + 16 <= n) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-      __m128i marks = v;
-      for (size_t k = 0; k < stops.count; ++k)
-        marks = _mm_or_si128(marks, _mm_cmpeq_epi8(v, _mm256_castsi256_si128(stop_bytes[k])));
-      if (_mm_movemask_epi8(marks) == 0) {
+      if (!sse41::ends_ascii(v, sse41::stop_bytes_of(stops))) {
         _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), v);
         i += 16;
       }
