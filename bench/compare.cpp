@@ -1,6 +1,7 @@
 // icv_compare: times GB18030 -> UTF-8 conversion of whole in-memory corpora through the module
-// (loaded from its file, as a host loads it), glibc's iconv(3) and ICU, in one run on one CPU,
-// and prints the figures and the targets as Markdown tables; then, in a section of its own, the
+// (loaded from its file, as a host loads it) and each of its kernels, glibc's iconv(3), ICU,
+// encoding_rs and a plain table loop over the module's tables, in one run on one CPU, and prints
+// the figures and the targets as Markdown tables; then, in a section of its own, the
 // reverse direction: the corpora converted to UTF-8 and back through the UTF-8 to GB18030 module
 // and glibc.
 //
@@ -35,6 +36,7 @@
 #include "bench/encoding_rs_peer.h"
 #include "bench/kernel_peer.h"
 #include "bench/peers.h"
+#include "bench/plain_table_loop.h"
 #include "bench/processor_features.h"
 #include "bench/timing.h"
 
@@ -117,6 +119,7 @@ std::vector<bench_case> legal_cases(const icv_host::module &m, size_t window) {
   cases.emplace_back("glibc, " + w, bench::glibc_converter("UTF-8"), window, "text");
   cases.emplace_back("ICU", bench::icu_converter(), 0, "text");
   cases.emplace_back("ICU, " + w, bench::icu_converter(), window, "text");
+  cases.emplace_back("plain table loop", bench::plain_table_loop_converter(), 0, "text");
   return cases;
 }
 

@@ -6,7 +6,7 @@
 # figures are also drawn as a bar chart (SVG, with bench/plot.py; installs python3-matplotlib when
 # no python3 has matplotlib).
 #
-# Usage: bench/run.sh [--micro]
+# Usage: bench/run.sh [--micro]     (taskset -c N bench/run.sh runs every benchmark on CPU N)
 # Environment: ROUNDS (icv_compare rounds, default 5), CLI_RUNS (runs per program and file in
 # compare_cli.sh, default 3), CORPUS_MIB (size of each corpus when it is made, default 100),
 # CHART (where the chart goes, default build/release/bench/in-process.svg).
@@ -30,7 +30,7 @@ for name in mostly-chinese mostly-ascii pure-ascii four-byte-bmp illegal-heavy; 
   fi
 done
 
-echo "## In-process: the module and each of its kernels, glibc iconv(3), ICU, encoding_rs"
+echo "## In-process: the module and each of its kernels, glibc iconv(3), ICU, encoding_rs, a plain table loop"
 echo
 "$build/bench/icv_compare" --corpus "$here/corpus" --rounds "${ROUNDS:-5}" --table "$table"
 "$here/draw_chart.sh" "$table" "$chart" "icv_compare, $(date -u +%Y-%m-%d)" --install >&2
