@@ -314,36 +314,90 @@ void print_figures(const std::vector<corpus_result> &results) {
   }
 }
 
-void print_targets(const std::vector<corpus_result> &results, const std::string &w) {
-  std::cout << "\n| target | measured | met |\n| --- | --- | --- |\n";
-  auto row = [](const std::string &what, double measured, double goal, bool at_least) {
-    const bool met = at_least ? measured >= goal : measured <= goal;
-    std::cout << "| " << what << " | " << fixed(measured, 2) << " | " << (met ? "yes" : "no")
-              << " |\n";
-  };
-  const std::map<std::string, double> goals = {
-      {"mostly-chinese", 3}, {"mostly-ascii", 3}, {"pure-ascii", 15}, {"four-byte-bmp", 2}};
-  for (const corpus_result &r : results) {
-    if (r.name == illegal_corpus) {
-      const bench_case &glibc = find_case(r, "glibc //IGNORE");
-      row(r.name + ": module DROP vs glibc //IGNORE, >= 1x",
-          speedup(find_case(r, "module, DROP"), glibc), 1, true);
-      row(r.name + ": module HEX vs glibc //IGNORE, >= 1x",
-          speedup(find_case(r, "module, HEX"), glibc), 1, true);
-      row(r.name + ": module DROP|UNHEX vs glibc //IGNORE, >= 1x",
-          speedup(find_case(r, "module, DROP|UNHEX"), glibc), 1, true);
-      continue;
-    }
-    const bench_case &glibc = find_case(r, "glibc iconv(3)");
-    const bench_case &whole = find_case(r, "module");
-    row(r.name + ": module vs glibc, >= " + fixed(goals.at(r.name), 0) + "x", speedup(whole, glibc),
-        goals.at(r.name), true);
-    // Slowdown of the chunked run against the whole buffer, as a fraction: at most 0.10.
-    row(r.name + ": module " + w + " slower than whole buffer by, <= 0.10",
-        1 / speedup(find_case(r, "module, " + w), whole) - 1, 0.10, false);
-    row(r.name + ": module UNHEX vs glibc, >= 1x", speedup(find_case(r, "module, UNHEX"), glibc), 1,
-        true);
+// One target: on a corpus, the row `faster` at least `goal` times as fast as the row `slower`
+// (a ratio of medians).
+struct target {
+  std::string what;
+  std::string faster;
+  std::string slower;
+  double goal;
+};
+
+// The kernel rows that judge the targets on this processor. The module loaded from its file (the
+// row "module") runs the default kernel. Where the processor has AVX-512, the forced avx2 row
+// stands in for the default kernel of a processor that has only AVX2 and is judged by the same
+// targets, and the avx512 row must be no slower than it.
+struct judged_kernels {
+  std::string default_kernel = bench::default_kernel();
+  bool avx2_stands_in;
+
+  judged_kernels() {
+    const std::vector<std::string> runnable = bench::runnable_kernels();
+    const auto runs = [&](const char *name) {
+      return std::find(runnable.begin(), runnable.end(), name) != runnable.end();
+    };
+    avx2_stands_in = runs("avx2") && runs("avx512");
   }
+};
+
+// The targets of one corpus; those against encoding_rs only where it ran.
+std::vector<target> corpus_targets(const corpus_result &r, const judged_kernels &k,
+                                   bool with_encoding_rs, const std::string &w) {
+  std::vector<target> t;
+  // The default kernel's targets, and the same for the avx2 row where it stands in for it.
+  const auto default_and_stand_in = [&](const std::string &what, const std::string &row,
+                                        const std::string &kernel_row, const std::string &slower,
+                                        double goal) {
+    t.push_back({"default kernel (" + k.default_kernel + ") " + what, row, slower, goal});
+    if (k.avx2_stands_in)
+      t.push_back(
+          {"avx2 kernel (standing in for an AVX2-only default) " + what, kernel_row, slower, goal});
+  };
+  if (r.name == illegal_corpus) {
+    default_and_stand_in("DROP vs glibc //IGNORE", "module, DROP", "module, DROP, avx2 kernel",
+                         "glibc //IGNORE", 2);
+    if (k.avx2_stands_in)
+      t.push_back({"avx512 kernel DROP no slower than avx2 kernel DROP",
+                   "module, DROP, avx512 kernel", "module, DROP, avx2 kernel", 1});
+    return t;
+  }
+  const std::map<std::string, double> glibc_goals = {
+      {"mostly-chinese", 4}, {"mostly-ascii", 6}, {"pure-ascii", 20}, {"four-byte-bmp", 3}};
+  default_and_stand_in("vs glibc", "module", "module, avx2 kernel", "glibc iconv(3)",
+                       glibc_goals.at(r.name));
+  if (with_encoding_rs) {
+    // At least 1.5x on the real texts, ahead on the others.
+    const bool real_text = r.name == "mostly-chinese" || r.name == "mostly-ascii";
+    default_and_stand_in("vs encoding_rs", "module", "module, avx2 kernel", "encoding_rs",
+                         real_text ? 1.5 : 1);
+  }
+  if (k.avx2_stands_in)
+    t.push_back({"avx512 kernel no slower than avx2 kernel", "module, avx512 kernel",
+                 "module, avx2 kernel", 1});
+  if (r.name == "mostly-chinese")
+    t.push_back({"portable kernel vs glibc", "module, portable kernel", "glibc iconv(3)", 3});
+  t.push_back({"portable kernel no slower than the plain table loop", "module, portable kernel",
+               "plain table loop", 1});
+  t.push_back({w + " within 10% of the whole buffer", "module, " + w, "module", 0.9});
+  return t;
+}
+
+void print_targets(const std::vector<corpus_result> &results, bool with_encoding_rs,
+                   const std::string &w) {
+  const judged_kernels k;
+  std::cout << "\nTargets: the row \"module\" runs the default kernel, " << k.default_kernel
+            << (k.avx2_stands_in ? "; with AVX-512 here, the forced avx2 row stands in for the "
+                                   "default kernel of a processor that has only AVX2"
+                                 : "")
+            << ". Each target is a ratio of medians: the first row against the second.\n\n"
+            << "| target | rows | measured | met |\n| --- | --- | ---: | --- |\n";
+  for (const corpus_result &r : results)
+    for (const target &t : corpus_targets(r, k, with_encoding_rs, w)) {
+      const double measured = speedup(find_case(r, t.faster), find_case(r, t.slower));
+      std::cout << "| " << r.name << ": " << t.what << ", >= " << fixed(t.goal, 2) << "x | "
+                << t.faster << " / " << t.slower << " | " << fixed(measured, 2) << "x | "
+                << (measured >= t.goal ? "yes" : "no") << " |\n";
+    }
 }
 
 // The module's kernels: the default one, which the module loaded from its file runs, and those that
@@ -358,20 +412,6 @@ std::string kernels_line() {
          " (the default here, which the module's rows run); the kernel rows force each kernel in "
          "the instance linked into icv_compare" +
          (lacked.empty() ? std::string() : "; not run on this processor: " + lacked) + ".";
-}
-
-// The module against encoding_rs on each corpus where both ran: at least 1.5x on the real texts
-// and ahead of it on the others.
-void print_encoding_rs_targets(const std::vector<corpus_result> &results) {
-  for (const corpus_result &r : results) {
-    if (r.name == illegal_corpus)
-      continue;
-    const bool real_text = r.name == "mostly-chinese" || r.name == "mostly-ascii";
-    const double goal = real_text ? 1.5 : 1;
-    const double measured = speedup(find_case(r, "module"), find_case(r, "encoding_rs"));
-    std::cout << "| " << r.name << ": module vs encoding_rs, >= " << fixed(goal, 1) << "x | "
-              << fixed(measured, 2) << " | " << (measured >= goal ? "yes" : "no") << " |\n";
-  }
 }
 
 // The figures of every case as tab-separated values, one line per corpus and case, for the chart.
@@ -461,9 +501,8 @@ int main(int argc, char **argv) {
               << "\n\nProcessor: " << bench::processor_features() << ".\n\n"
               << kernels_line() << "\n\n";
     print_figures(results);
-    print_targets(results, std::to_string(opt.window / 1024) + " KiB chunks");
-    if (!opt.encoding_rs.empty())
-      print_encoding_rs_targets(results);
+    print_targets(results, !opt.encoding_rs.empty(),
+                  std::to_string(opt.window / 1024) + " KiB chunks");
     if (!opt.table.empty())
       write_table(results, opt.table);
     std::cout << "\nMB = 10^6 input bytes per second; medians of " << opt.rounds
