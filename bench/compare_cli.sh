@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The converter icv against glibc's iconv(1), GB18030 to UTF-8, on each corpus file: wall time
 # (median and range of a few runs, both pinned to the same CPU), peak resident memory, and
-# whether the two outputs are byte for byte the same. Prints a Markdown table.
+# whether the two outputs are byte for byte the same. Prints a Markdown table of the figures and
+# one of the targets (icv at least 3x as fast as iconv(1) on the real texts, mostly-chinese and
+# mostly-ascii; icv's peak RSS under 8 MiB on every file), each with whether it was met.
 #
 # Usage: bench/compare_cli.sh [BUILD_DIR [CORPUS_DIR [RUNS]]]
 #   BUILD_DIR   a configured and built tree with bin/icv (default build/release)
@@ -48,9 +50,11 @@ summary() {
           printf "%.3f %.3f %.3f %d\n", m, t[1], t[NR], peak }'
 }
 
-echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) logical CPUs" \
+echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc --all) logical CPUs" \
      "(pinned to CPU $cpu); $(iconv --version | head -1); load average $(cut -d' ' -f1 /proc/loadavg)"
 echo
+declare -A speedup
+icv_peak=0
 echo "| file | icv s (median, min-max) | iconv(1) s (median, min-max) | icv speed-up | icv peak RSS MiB | iconv(1) peak RSS MiB | outputs |"
 echo "| --- | ---: | ---: | ---: | ---: | ---: | --- |"
 for name in mostly-chinese mostly-ascii pure-ascii four-byte-bmp illegal-heavy; do
@@ -67,14 +71,32 @@ for name in mostly-chinese mostly-ascii pure-ascii four-byte-bmp illegal-heavy; 
   read -r im imin imax ipeak < <(summary "$work/icv.out")
   read -r gm gmin gmax gpeak < <(summary "$work/iconv.out")
   if cmp -s "$work/icv.out" "$work/iconv.out"; then same="same"; else same="DIFFER"; fi
+  speedup[$name]="$(awk -v im="$im" -v gm="$gm" 'BEGIN { printf "%.2f", (im > 0 ? gm / im : 0) }')"
+  ((ipeak > icv_peak)) && icv_peak=$ipeak
   awk -v n="$name${drop:+ (-c)}" -v im="$im" -v imin="$imin" -v imax="$imax" -v gm="$gm" \
-      -v gmin="$gmin" -v gmax="$gmax" -v ip="$ipeak" -v gp="$gpeak" -v same="$same" 'BEGIN {
-    printf "| %s | %.3f (%.3f-%.3f) | %.3f (%.3f-%.3f) | %.2fx | %.1f | %.1f | %s |\n",
-           n, im, imin, imax, gm, gmin, gmax, (im > 0 ? gm / im : 0), ip / 1024, gp / 1024, same }'
+      -v gmin="$gmin" -v gmax="$gmax" -v ip="$ipeak" -v gp="$gpeak" -v same="$same" \
+      -v up="${speedup[$name]}" 'BEGIN {
+    printf "| %s | %.3f (%.3f-%.3f) | %.3f (%.3f-%.3f) | %sx | %.1f | %.1f | %s |\n",
+           n, im, imin, imax, gm, gmin, gmax, up, ip / 1024, gp / 1024, same }'
   [[ "$same" == same ]] || failed=1
 done
+
+# target_row WHAT MEASURED MET: a row of the targets table.
+target_row() { echo "| $1 | $2 | $3 |"; }
+met() { awk -v a="$1" -v op="$2" -v b="$3" 'BEGIN {
+  print ((op == ">=" ? a >= b : a < b) ? "yes" : "no") }'; }
 echo
-echo "Targets: icv at least 2.5x faster than iconv(1) on each file, peak RSS under 8 MiB."
+echo "| target | measured | met |"
+echo "| --- | ---: | --- |"
+for name in mostly-chinese mostly-ascii; do
+  [[ -n "${speedup[$name]:-}" ]] || continue
+  target_row "$name: icv vs iconv(1), >= 3x" "${speedup[$name]}x" "$(met "${speedup[$name]}" ">=" 3)"
+done
+if ((icv_peak > 0)); then
+  peak_mib="$(awk -v k="$icv_peak" 'BEGIN { printf "%.1f", k / 1024 }')"
+  target_row "icv peak RSS on every file, < 8 MiB" "$peak_mib MiB (largest)" \
+    "$(met "$peak_mib" "<" 8)"
+fi
 if [[ -n "${failed:-}" ]]; then
   echo "compare_cli: the outputs of icv and iconv(1) differ" >&2
   exit 1
