@@ -1,15 +1,20 @@
-// The AVX-512 kernel of GB18030 to UTF-8 (with byte permutes and compression), built only for
-// x86-64 and run only where avx512_supported() says that the processor has the instructions.
+// The AVX-512 kernel of GB18030 to UTF-8 (with byte permutes, compression and expansion), built
+// only for x86-64 and run only where avx512_supported() says that the processor has the
+// instructions.
 //
 // A block is the vector_block_input bytes at a character boundary. It takes the characters that
 // the per-character run would take there, in the same order and with the same output, and stops
 // before the first one it cannot prove plain; it never takes a character that begins at its last
 // byte or ends past it. It writes only the output it reports, with masked stores.
 //
-// A block finds the character boundaries of its 64 bytes as bit masks (one bit per byte) and
-// converts up to sixteen characters at once in 32-bit lanes: their bytes are permuted into the
-// lanes, the values gathered from the value field of the forward tables' records, the UTF-8 forms
-// built in each lane and compressed into consecutive bytes, which one masked store writes.
+// A block of ASCII and two-byte codes finds the character boundaries of its 64 bytes as bit masks
+// (one bit per byte) and gathers the values of its two-byte codes. Where every value has a
+// three-byte UTF-8 form (all but a few hundred codes: Latin, Greek and Cyrillic letters and some
+// signs), each input byte gives one or two output bytes: an ASCII byte itself, a first byte the
+// form's first two bytes, a second byte the form's third. The output is then the input with the
+// forms' bytes put in place of the codes' bytes and one byte more after each first byte, which
+// two permutes and two compressions make. Otherwise the forms are built one per 32-bit lane and
+// compressed together.
 #if defined(__x86_64__)
 
 #include <immintrin.h>
@@ -54,6 +59,33 @@ const void *values_of(const map_entry *tab) {
   return &tab[0].value;
 }
 
+// The stop bytes of a run as a table of 128 bytes in two vectors, 0xFF at a stop byte and 0
+// elsewhere, which one two-source permute looks up for the 64 bytes of a block at once.
+struct stop_table {
+  __m512i low;
+  __m512i high;
+};
+
+AVX512_TARGET stop_table stop_table_of(const generic_engine::ascii_stops &stops) {
+  return {_mm512_movm_epi8(stops.set[0]), _mm512_movm_epi8(stops.set[1])};
+}
+
+// The bytes of a block that are stop bytes, with bits also set for some bytes of 0x80 or more
+// (the table is looked up by the low seven bits), which the caller masks off.
+AVX512_TARGET uint64_t stop_marks(__m512i bytes, const stop_table &stops) {
+  return _mm512_movepi8_mask(_mm512_permutex2var_epi8(stops.low, bytes, stops.high));
+}
+
+// The lowest n bits of 64, all of them for n of 64.
+inline uint64_t bits_below(size_t n) {
+  return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+}
+
+// The lowest n lanes of sixteen, all of them for n of 16 or more.
+inline __mmask16 lanes_below(unsigned n) {
+  return n >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << n) - 1);
+}
+
 // Writes the UTF-8 forms of the BMP values in the lanes of `lanes` (the lowest lanes, in order) to
 // out and returns their length. Each lane builds its whole form, one to three bytes from the lane's
 // lowest byte up: the bits of each byte are picked from the value with one multishift (which
@@ -88,39 +120,23 @@ AVX512_TARGET size_t write_utf8_lanes(__m512i value, __mmask16 lanes, unsigned c
   return written;
 }
 
-// The lowest n lanes of sixteen, all of them for n of 16 or more.
-inline __mmask16 lanes_below(unsigned n) {
-  return n >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << n) - 1);
-}
-
 // Offsets 0-63, one per byte.
 alignas(64) constexpr unsigned char offsets[64] = {
     0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
     22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
     44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
 
-// The values of up to sixteen two-byte codes, given as their first and second bytes, in the lanes
-// of `lanes` (the others are 0).
-AVX512_TARGET __m512i two_byte_values(__m128i first, __m128i second, __mmask16 lanes) {
-  const __m512i b1 = _mm512_cvtepu8_epi32(first);
-  const __m512i b2 = _mm512_cvtepu8_epi32(second);
-  // gb18030::two_byte_position: (b1 - lead_first) * trail_count + b2 - trail_first, less one above
-  // the trail gap.
-  __m512i position = _mm512_add_epi32(
-      _mm512_mullo_epi32(b1, _mm512_set1_epi32(static_cast<int>(gb::trail_count))),
-      _mm512_sub_epi32(b2, _mm512_set1_epi32(static_cast<int>(gb::lead_first * gb::trail_count +
-                                                              gb::trail_first))));
-  position = _mm512_mask_sub_epi32(
-      position, _mm512_cmpgt_epu32_mask(b2, _mm512_set1_epi32(static_cast<int>(gb::trail_gap))),
-      position, _mm512_set1_epi32(1));
-  return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, position,
-                                     values_of(gbk_unicode_tab), 8);
-}
+// The character boundaries of a block, one bit per byte.
+struct block_marks {
+  uint64_t leads;   // first bytes of two-byte codes (or of four-byte codes, or illegal)
+  uint64_t seconds; // the bytes after them
+  uint64_t take;    // the first bytes of the characters that the block takes
+  size_t consumed;  // the bytes of those characters
+};
 
-AVX512_TARGET generic_engine::plain_run_taken
-mixed_block(const unsigned char *in, unsigned char *out, const generic_engine::ascii_stops &stops) {
-  const __m512i bytes = _mm512_loadu_si512(in);
-  const uint64_t high = _mm512_movepi8_mask(bytes);
+// Finds the characters that a block of ASCII and two-byte codes takes: those before the first
+// that it leaves to the per-character run (or before offset 63).
+AVX512_TARGET block_marks mark_block(__m512i bytes, uint64_t high, uint64_t stop) {
   const uint64_t ff = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0xFF)));
   const uint64_t x80 = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0x80)));
   // Bytes that may follow a first byte: gb18030::is_two_byte_trail.
@@ -129,10 +145,6 @@ mixed_block(const unsigned char *in, unsigned char *out, const generic_engine::a
           _mm512_sub_epi8(bytes, _mm512_set1_epi8(static_cast<char>(gb::trail_first))),
           _mm512_set1_epi8(static_cast<char>(gb::trail_count + 1))) &
       ~_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(gb::trail_gap)));
-  uint64_t stop = 0;
-  for (size_t k = 0; k < stops.count; ++k)
-    stop |=
-        _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(stops.words[k] & 0xFFu)));
 
   // A byte of 0x80 or above is a first byte exactly when the byte before it is none (the block
   // begins at a character boundary). In a stretch of such bytes the first bytes are therefore
@@ -141,49 +153,41 @@ mixed_block(const unsigned char *in, unsigned char *out, const generic_engine::a
   constexpr uint64_t even = 0x5555555555555555u;
   const uint64_t stretch_starts = high & ~(high << 1);
   const uint64_t even_stretches = high & ~(high + (stretch_starts & even));
-  const uint64_t leads = (even_stretches & even) | (high & ~even_stretches & ~even);
-  const uint64_t seconds = leads << 1;
-  const uint64_t ascii = ~high & ~seconds;
+  block_marks m;
+  m.leads = (even_stretches & even) | (high & ~even_stretches & ~even);
+  m.seconds = m.leads << 1;
+  const uint64_t ascii = ~high & ~m.seconds;
   // Characters that the block leaves to the per-character run, by their first byte: a first
   // byte 0x80 or 0xFF, or followed by a byte that is no second byte (a four-byte code's digit or
   // an illegal byte), and a stop byte.
-  const uint64_t problems = (leads & (x80 | ff | ~(trail_bytes >> 1))) | (stop & ascii);
-  const uint64_t starts = ascii | leads;
+  const uint64_t problems = (m.leads & (x80 | ff | ~(trail_bytes >> 1))) | (stop & ascii);
   // Nothing at offset 63 is taken: its second byte would be outside the block.
   const auto limit = static_cast<unsigned>(__builtin_ctzll(problems | (uint64_t{1} << 63)));
-  const uint64_t take = starts & ((uint64_t{1} << limit) - 1);
-  if (take == 0)
-    return {};
-  generic_engine::plain_run_taken taken;
-  taken.consumed = limit < 63 ? limit : ((seconds >> 63) & 1u) != 0 ? 64 : 63;
-  taken.last = 63 - static_cast<size_t>(__builtin_clzll(take));
+  m.take = (ascii | m.leads) & bits_below(limit);
+  m.consumed = limit < 63 ? limit : ((m.seconds >> 63) & 1u) != 0 ? 64 : 63;
+  return m;
+}
 
-  // The values of the two-byte characters taken, in order (at most 32), gathered from the table
-  // sixteen at a time; then the characters in order, sixteen lanes at a time, where the two-byte
-  // ones take the next values and ASCII ones their byte.
-  const uint64_t pairs = take & leads;
-  const auto pair_count = static_cast<unsigned>(__builtin_popcountll(pairs));
-  const __m512i zero = _mm512_setzero_si512();
-  __m512i values_low = zero;
-  __m512i values_high = zero;
-  if (pair_count != 0) {
-    const __m512i at = _mm512_maskz_compress_epi8(pairs, _mm512_load_si512(offsets));
-    const __m512i first = _mm512_permutexvar_epi8(at, bytes);
-    const __m512i second = _mm512_permutexvar_epi8(_mm512_add_epi8(at, _mm512_set1_epi8(1)), bytes);
-    values_low = two_byte_values(_mm512_castsi512_si128(first), _mm512_castsi512_si128(second),
-                                 lanes_below(pair_count));
-    if (pair_count > 16)
-      values_high =
-          two_byte_values(_mm512_extracti32x4_epi32(first, 1), _mm512_extracti32x4_epi32(second, 1),
-                          lanes_below(pair_count - 16));
-  }
+// The values of up to sixteen two-byte codes, given as their positions in 16-bit lanes, in the
+// lanes of `lanes` (the others are 0).
+AVX512_TARGET __m512i gather_two_byte_values(__m256i positions, __mmask16 lanes) {
+  return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes,
+                                     _mm512_cvtepu16_epi32(positions), values_of(gbk_unicode_tab),
+                                     8);
+}
 
+// Writes the UTF-8 forms of the characters `take` of the block, whose two-byte codes have the
+// values in values_low and values_high (in order, sixteen in each), one character per 32-bit lane,
+// sixteen lanes at a time.
+AVX512_TARGET size_t write_in_lanes(__m512i bytes, uint64_t take, __m512i values_low,
+                                    __m512i values_high, unsigned char *out) {
   __m512i first =
       _mm512_permutexvar_epi8(_mm512_maskz_compress_epi8(take, _mm512_load_si512(offsets)), bytes);
   const __m512i lane_numbers =
       _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   const auto count = static_cast<unsigned>(__builtin_popcountll(take));
   unsigned next_value = 0;
+  size_t written = 0;
   for (unsigned done = 0; done < count; done += 16) {
     const __mmask16 lanes = lanes_below(count - done);
     const __m512i b1 = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(first));
@@ -193,9 +197,105 @@ mixed_block(const unsigned char *in, unsigned char *out, const generic_engine::a
         values_high);
     const __m512i value = _mm512_mask_expand_epi32(b1, two_byte, next);
     next_value += static_cast<unsigned>(__builtin_popcount(two_byte));
-    taken.written += write_utf8_lanes(value, lanes, out + taken.written);
-    first = _mm512_alignr_epi32(zero, first, 4);
+    written += write_utf8_lanes(value, lanes, out + written);
+    first = _mm512_alignr_epi32(_mm512_setzero_si512(), first, 4);
   }
+  return written;
+}
+
+// Byte indices that interleave the bytes of two vectors a and b (b's indices 64 up), from byte
+// `from` of each on: a[from], b[from], a[from + 1], b[from + 1], ...
+struct interleave_indices {
+  alignas(64) unsigned char at[64];
+  constexpr explicit interleave_indices(unsigned from) : at() {
+    for (unsigned i = 0; i < 32; ++i) {
+      at[2 * i] = static_cast<unsigned char>(from + i);
+      at[2 * i + 1] = static_cast<unsigned char>(64 + from + i);
+    }
+  }
+};
+constexpr interleave_indices interleave_low{0};
+constexpr interleave_indices interleave_high{32};
+
+AVX512_TARGET generic_engine::plain_run_taken mixed_block(__m512i bytes, uint64_t high,
+                                                          uint64_t stop, unsigned char *out) {
+  const block_marks m = mark_block(bytes, high, stop);
+  if (m.take == 0)
+    return {};
+  generic_engine::plain_run_taken taken;
+  taken.consumed = m.consumed;
+  taken.last = 63 - static_cast<size_t>(__builtin_clzll(m.take));
+  const uint64_t pairs = m.take & m.leads;
+  if (pairs == 0) {
+    _mm512_mask_storeu_epi8(out, bits_below(m.consumed), bytes);
+    taken.written = m.consumed;
+    return taken;
+  }
+
+  // The codes taken (at most 32), in order, one per 16-bit lane with the first byte low, and
+  // their positions: (b1 - lead_first) * trail_count + b2 - trail_first, less one above the trail
+  // gap (gb18030::two_byte_position), in 16-bit arithmetic, which wraps in between.
+  const __m512i at = _mm512_cvtepu8_epi16(
+      _mm512_castsi512_si256(_mm512_maskz_compress_epi8(pairs, _mm512_load_si512(offsets))));
+  const __m512i codes =
+      _mm512_permutexvar_epi8(_mm512_add_epi16(_mm512_mullo_epi16(at, _mm512_set1_epi16(0x0101)),
+                                               _mm512_set1_epi16(0x0100)),
+                              bytes);
+  const __m512i b1 = _mm512_and_si512(codes, _mm512_set1_epi16(0x00FF));
+  const __m512i b2 = _mm512_srli_epi16(codes, 8);
+  constexpr auto position_base =
+      static_cast<short>(gb::lead_first * gb::trail_count + gb::trail_first);
+  const __m512i position =
+      _mm512_sub_epi16(_mm512_add_epi16(_mm512_mullo_epi16(b1, _mm512_set1_epi16(gb::trail_count)),
+                                        _mm512_sub_epi16(b2, _mm512_set1_epi16(position_base))),
+                       _mm512_srli_epi16(codes, 15)); // 1 where b2 is above the gap (0x80 or more)
+  const auto pair_count = static_cast<unsigned>(__builtin_popcountll(pairs));
+  const __m512i values_low =
+      gather_two_byte_values(_mm512_castsi512_si256(position), lanes_below(pair_count));
+  const __m512i values_high = pair_count > 16
+                                  ? gather_two_byte_values(_mm512_extracti64x4_epi64(position, 1),
+                                                           lanes_below(pair_count - 16))
+                                  : _mm512_setzero_si512();
+  // The values in 16-bit lanes, in order.
+  const __m512i even_words =
+      _mm512_set_epi16(62, 60, 58, 56, 54, 52, 50, 48, 46, 44, 42, 40, 38, 36, 34, 32, 30, 28, 26,
+                       24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+  const __m512i values = _mm512_permutex2var_epi16(values_low, even_words, values_high);
+  const auto pair_lanes = static_cast<__mmask32>(bits_below(pair_count));
+  if (_mm512_mask_cmplt_epu16_mask(pair_lanes, values, _mm512_set1_epi16(0x800)) != 0) {
+    taken.written = write_in_lanes(bytes, m.take, values_low, values_high, out);
+    return taken;
+  }
+
+  // Each value's three-byte form: the first and third byte in one 16-bit lane (bits 12-15 and
+  // 0-5 of the value), the second in another (bits 6-11), picked by multishifts from the four
+  // values of each 64-bit element, then masked and marked in one ternary operation each.
+  constexpr int and_then_or = 0xEA; // (a & b) | c
+  const __m512i first_and_third = _mm512_ternarylogic_epi64(
+      _mm512_multishift_epi64_epi8(_mm512_set1_epi64(0x303C202C101C000CLL), values),
+      _mm512_set1_epi16(0x3F0F), _mm512_set1_epi16(static_cast<short>(0x80E0)), and_then_or);
+  const __m512i second = _mm512_ternarylogic_epi64(
+      _mm512_multishift_epi64_epi8(_mm512_set1_epi64(0x0036002600160006LL), values),
+      _mm512_set1_epi16(0x003F), _mm512_set1_epi16(0x0080), and_then_or);
+  // In place of the codes' bytes: the first and third bytes of the forms in `placed`, the second
+  // ones at the first bytes' offsets in `inserted`; then both interleaved, byte by byte, and the
+  // bytes of the output kept: each taken byte of `placed` and, after a first byte, its `inserted`.
+  const uint64_t code_bytes = pairs | (pairs << 1);
+  const __m512i placed = _mm512_mask_expand_epi8(bytes, code_bytes, first_and_third);
+  const __m512i inserted = _mm512_maskz_expand_epi8(code_bytes, second);
+  constexpr uint64_t even = 0x5555555555555555u;
+  const uint64_t taken_bytes = bits_below(m.consumed);
+  const uint64_t keep_low = _pdep_u64(taken_bytes, even) | _pdep_u64(pairs, ~even);
+  const uint64_t keep_high = _pdep_u64(taken_bytes >> 32, even) | _pdep_u64(pairs >> 32, ~even);
+  const __m512i low = _mm512_maskz_compress_epi8(
+      keep_low, _mm512_permutex2var_epi8(placed, _mm512_load_si512(interleave_low.at), inserted));
+  const __m512i high_half = _mm512_maskz_compress_epi8(
+      keep_high, _mm512_permutex2var_epi8(placed, _mm512_load_si512(interleave_high.at), inserted));
+  const auto written_low = static_cast<size_t>(__builtin_popcountll(keep_low)); // at most 48
+  const auto written_high = static_cast<size_t>(__builtin_popcountll(keep_high));
+  _mm512_mask_storeu_epi8(out, bits_below(written_low), low);
+  _mm512_mask_storeu_epi8(out + written_low, bits_below(written_high), high_half);
+  taken.written = written_low + written_high;
   return taken;
 }
 
@@ -231,14 +331,57 @@ AVX512_TARGET generic_engine::plain_run_taken four_byte_block(const unsigned cha
   return taken;
 }
 
-// Takes blocks, and ASCII blocks and lone four-byte codes between them, from the cursor on while
-// there is input and room for a block. True when it stopped at a character that it does not take,
-// which the per-character run then looks at; false when there is no longer input or room for a
-// block, which stays so for the rest of the run. A byte of stops ends the blocks as a character.
-AVX512_TARGET bool take_blocks(run_cursor &c, const generic_engine::ascii_stops &stops) {
+// A run of ASCII that goes on for streaming_after bytes, with input and room left for at least
+// streaming_least, is written on with streaming stores, which do not read the output's cache
+// lines first and leave them out of the caches; shorter ones are kept in the caches for whoever
+// reads the output next.
+constexpr size_t streaming_after = 4096;
+constexpr size_t streaming_least = size_t{1} << 20;
+
+// Whether the 64 bytes at p are ASCII without stop bytes.
+AVX512_TARGET bool ascii_block(const unsigned char *p, const stop_table &stops) {
+  const __m512i bytes = _mm512_loadu_si512(p);
+  return (_mm512_movepi8_mask(bytes) | stop_marks(bytes, stops)) == 0;
+}
+
+// Copies blocks of 64 ASCII bytes without stop bytes from the cursor on, while there is input
+// and room for a block; the first block is known to be one. After the first block the stores
+// are aligned (the next block begins at the next 64-byte boundary of the output, so that it
+// overlaps the first one), as a store that spans two cache lines costs two.
+AVX512_TARGET void take_ascii_run(run_cursor &c, const stop_table &stops) {
+  const size_t n = c.input_left() < c.room_left() ? c.input_left() : c.room_left();
+  const unsigned char *p = c.p;
+  unsigned char *o = c.o;
+  _mm512_storeu_si512(o, _mm512_loadu_si512(p));
+  size_t i = 64 - (reinterpret_cast<uintptr_t>(o) & 63u);
+  const size_t cached_end = n >= streaming_least ? streaming_after : n;
+  for (; i + 64 <= cached_end && ascii_block(p + i, stops); i += 64)
+    _mm512_store_si512(o + i, _mm512_loadu_si512(p + i));
+  if (i + 64 > cached_end && cached_end != n) {
+    for (; i + 64 <= n && ascii_block(p + i, stops); i += 64)
+      _mm512_stream_si512(reinterpret_cast<__m512i *>(o + i), _mm512_loadu_si512(p + i));
+    _mm_sfence();
+  }
+  if (i < 64)
+    i = 64;
+  c.p += i;
+  c.o += i;
+  c.last = c.p - 1;
+}
+
+// Takes blocks, and lone four-byte codes between them, from the cursor on while there is input
+// and room for a block. True when it stopped at a character that it does not take, which the
+// per-character run then looks at; false when there is no longer input or room for a block, which
+// stays so for the rest of the run. A stop byte ends the blocks as a character does.
+AVX512_TARGET bool take_blocks(run_cursor &c, const stop_table &stops) {
   while (c.input_left() >= vector_block_input && c.room_left() >= vector_block_most_output) {
-    if (take_ascii_blocks(c, stops))
+    const __m512i bytes = _mm512_loadu_si512(c.p);
+    const uint64_t high = _mm512_movepi8_mask(bytes);
+    const uint64_t stop = stop_marks(bytes, stops) & ~high;
+    if ((high | stop) == 0) {
+      take_ascii_run(c, stops);
       continue;
+    }
     const bool four_byte = c.p[0] >= 0x80 && c.p[1] < gb18030::trail_first;
     if (four_byte && !(c.p[4] >= 0x80 && c.p[5] < gb18030::trail_first)) {
       // A four-byte code alone (as in text of another script) costs less here than in a block.
@@ -247,12 +390,10 @@ AVX512_TARGET bool take_blocks(run_cursor &c, const generic_engine::ascii_stops 
       continue;
     }
     const generic_engine::plain_run_taken taken =
-        four_byte ? four_byte_block(c.p, c.o) : mixed_block(c.p, c.o, stops);
+        four_byte ? four_byte_block(c.p, c.o) : mixed_block(bytes, high, stop, c.o);
     if (taken.consumed == 0)
       return true;
-    c.last = c.p + taken.last;
-    c.p += taken.consumed;
-    c.o += taken.written;
+    c.advance(taken);
   }
   return false;
 }
@@ -273,9 +414,10 @@ AVX512_TARGET generic_engine::plain_run_taken
 gb18030_utf8_run_avx512(const unsigned char *in, size_t left, unsigned char *out, size_t room,
                         const generic_engine::ascii_stops &stops) {
   const generic_engine::ascii_stops own_stops = stops; // the stores to out could alias them
+  const stop_table table = stop_table_of(own_stops);
   run_cursor c = start_run(in, left, out, room);
   bool more = true;
-  while (more && take_blocks(c, own_stops))
+  while (more && take_blocks(c, table))
     more = take_characters(c, own_stops, c.p + 1);
   if (more)
     (void)take_characters(c, own_stops, c.end);
