@@ -26,7 +26,10 @@
 //   int inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t inc)
 //       the slots of the same names, without the checks of their preconditions (which the loop
 //       meets by construction). A source side may add what the pair's plain runs use to classify
-//       its bytes (gb18030_source, for one).
+//       its bytes (gb18030_source, for one), and
+//   size_t illegal_unit_length(const unsigned char *in, size_t left)
+//       where its bytes alone tell the illegal units: Ops::illegal_unit_length
+//       (generic_iconv_ops.h) without the state; without it, the Ops reads the unit with read_char.
 //
 //   Target side:
 //   int output_char(generic_state *st, uint32_t inc, unsigned char *out, size_t left)
@@ -40,6 +43,7 @@
 //   A target side may add what the pair's plain runs use to write its forms.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -116,6 +120,17 @@ struct composed_ops {
       return {};
   }
   static constexpr bool ascii_output = Target::ascii_output;
+  static size_t illegal_unit_length(generic_state *st, const unsigned char *in, size_t left) {
+    if constexpr (requires { Source::illegal_unit_length(in, left); }) {
+      return Source::illegal_unit_length(in, left);
+    } else {
+      uint32_t code = INC_NONE;
+      const int read = Source::read_char(st, in, left, &code);
+      const bool illegal = st->_errno == EILSEQ && read > 0;
+      st->_errno = 0;
+      return illegal ? static_cast<size_t>(read) : 0;
+    }
+  }
 
   // Source side.
   static int from_read_char(generic_state *st, const unsigned char *in, size_t left,

@@ -250,18 +250,58 @@ inline char_outcome convert_one(generic_state *st, uint32_t *stage, const char *
   errno = 0;
 }
 
+// Whether the loop settles the illegal units between plain runs itself (take_illegal_unit): runs
+// apply, a flag of the illegal-input policy settles illegal input (drop, substitute or hex; without
+// one the call stops there), and no restoration flag is set, whose escape step would read the
+// character first.
+inline bool takes_illegal_units(const generic_state *st, bool plain_runs) {
+  return plain_runs &&
+         (st->flags & (CONV_DROP_ILLEGAL | CONV_SUBST_INVALID | CONV_HEX_ILLEGAL)) != 0 &&
+         (st->flags & (CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID)) == 0;
+}
+
+// What take_illegal_unit did at the committed input position.
+enum class unit_outcome {
+  none,    // no illegal unit that the Ops tells: the loop's body takes what is there
+  taken,   // an illegal unit settled, its replacement written and its bytes committed
+  no_room, // its replacement did not fit: E2BIG, nothing of it consumed
+};
+
+// When takes_illegal_units holds, after a plain run that left input and room: settles the illegal
+// unit at the committed input position with the illegal-input policy, writes its replacement all
+// or nothing and commits it. This is what the loop's body does for it on such a state (no private
+// data to checkpoint, no escape step, no composing read, a read whose state code the policy
+// clears), without its other steps; the length comes from the Ops, which may tell it from the
+// bytes alone.
+template <conversion_ops Ops>
+[[gnu::always_inline]] inline unit_outcome
+take_illegal_unit(generic_state *st, uint32_t *stage, const char **inbuf, size_t *inbytesleft,
+                  char **outbuf, size_t *outbytesleft) {
+  character unit{reinterpret_cast<const unsigned char *>(*inbuf)};
+  unit.count = Ops::illegal_unit_length(st, unit.pos, *inbytesleft);
+  if (unit.count == 0)
+    return unit_outcome::none;
+  size_t stage_len = 0;
+  (void)illegal_policy<Ops>(st, stage, &stage_len, unit.pos, unit.count, false);
+  if (stage_len != 0 && !write_stage<Ops>(st, stage, stage_len, outbuf, outbytesleft))
+    return unit_outcome::no_room;
+  (void)commit(unit, inbuf, inbytesleft);
+  return unit_outcome::taken;
+}
+
 // Converts characters while input is left and the output has room, taking plain runs in bulk
-// where the Ops allows it. false when carried escape text did not fit (errno E2BIG is set).
+// where the Ops allows it, and the illegal units between them where takes_illegal_units holds.
+// false when carried escape text did not fit (errno E2BIG is set).
 template <conversion_ops Ops>
 [[gnu::always_inline]] inline bool convert_characters(generic_state *st, uint32_t *stage,
                                                       const char **inbuf, size_t *inbytesleft,
                                                       char **outbuf, size_t *outbytesleft) {
   bool plain_runs = false;
-  bool drop_reads = false;
+  bool illegal_units = false;
   ascii_stops stops;
   if constexpr (Ops::plain_runs) {
     plain_runs = plain_runs_apply<Ops>(st, &stops);
-    drop_reads = drops_illegal_reads(st, plain_runs);
+    illegal_units = takes_illegal_units(st, plain_runs);
   }
   if (*inbytesleft == 0 || *outbytesleft == 0)
     return true;
@@ -271,11 +311,16 @@ template <conversion_ops Ops>
         take_plain_run<Ops>(st, stops, inbuf, inbytesleft, outbuf, outbytesleft);
         if (*inbytesleft == 0 || *outbytesleft == 0)
           return true;
-        // An illegal unit between two runs, dropped without the loop's body.
-        if (drop_reads && drop_illegal_read<Ops>(st, inbuf, inbytesleft)) {
-          if (*inbytesleft == 0)
+        if (illegal_units) {
+          const unit_outcome unit =
+              take_illegal_unit<Ops>(st, stage, inbuf, inbytesleft, outbuf, outbytesleft);
+          if (unit == unit_outcome::no_room)
             return true;
-          continue;
+          if (unit == unit_outcome::taken) {
+            if (*inbytesleft == 0 || *outbytesleft == 0)
+              return true;
+            continue;
+          }
         }
       }
     }

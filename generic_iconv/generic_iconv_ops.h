@@ -24,7 +24,15 @@
 //       which takes characters from in[0..left) while each is plain (generic_iconv_plain_run.h)
 //       with no more than room bytes of output in all, writes their target form to out, and
 //       stops at the first other character or byte of stops, as a kernel does
-//       (generic_iconv_kernels.h); the loop then takes runs of them in bulk.
+//       (generic_iconv_kernels.h); the loop then takes runs of them in bulk; and
+//   size_t illegal_unit_length(generic_state *st, const unsigned char *in, size_t left)
+//       which, at a character boundary of in[0..left) (left at least 1) on a state without a
+//       state code where plain runs apply, returns the count of the illegal unit there: what the
+//       source's read_char returns with EILSEQ, or the count of a character that it reads without
+//       error but whose code has no UCS-4 form, as the loop's body finds them. It may return 0
+//       for such a unit (the loop's body then takes it) and returns 0 for anything else. It
+//       leaves the state without a state code; the loop settles the units it finds between
+//       plain runs with the illegal-input policy.
 //   static constexpr bool ascii_output
 //       true promises that to_output_char writes a code below 0x80 as the one byte of that value
 //       when there is room for it and otherwise sets E2BIG and writes nothing, as the UTF-8 writer
@@ -96,6 +104,7 @@ concept conversion_ops = requires(generic_state *st, const generic_state *cst,
   {std::bool_constant<Ops::ascii_output>{}};
   requires !Ops::plain_runs || requires {
     { Ops::plain_run(in, n, out, n, stops) } -> std::same_as<plain_run_taken>;
+    { Ops::illegal_unit_length(st, in, n) } -> std::same_as<size_t>;
   };
   // Source side.
   { Ops::from_read_char(st, in, n, inc) } -> std::same_as<int>;

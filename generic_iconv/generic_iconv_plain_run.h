@@ -85,32 +85,4 @@ inline void take_plain_run(generic_state *st, const ascii_stops &stops, const ch
   *outbytesleft -= taken.written;
 }
 
-// Whether illegal reads between plain runs may be dropped by drop_illegal_read: runs apply and the
-// illegal-input policy is drop, which comes before the other policies, with no restoration flag,
-// whose escape step would read the character first.
-inline bool drops_illegal_reads(const generic_state *st, bool plain_runs) {
-  return plain_runs && (st->flags & CONV_DROP_ILLEGAL) != 0 &&
-         (st->flags & (CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID)) == 0;
-}
-
-// When drops_illegal_reads holds: drops the illegal unit at the committed input position, if the
-// source reads one there (EILSEQ), and returns true. This is what the loop's body does for it on
-// such a state (no private data to checkpoint, no escape step, no composing read, an empty stage
-// written, the unit committed), without its other steps. False, with the state as before, for
-// anything else, which the loop's body then takes.
-template <conversion_ops Ops>
-inline bool drop_illegal_read(generic_state *st, const char **inbuf, size_t *inbytesleft) {
-  uint32_t code = INC_NONE;
-  const int ret =
-      Ops::from_read_char(st, reinterpret_cast<const unsigned char *>(*inbuf), *inbytesleft, &code);
-  if (st->_errno != EILSEQ || ret <= 0) {
-    st->_errno = 0;
-    return false;
-  }
-  st->_errno = 0;
-  *inbuf += ret;
-  *inbytesleft -= static_cast<size_t>(ret);
-  return true;
-}
-
 } // namespace generic_engine

@@ -52,6 +52,47 @@ struct gb18030_source : generic_engine::no_private_data {
     *value = detail::gb18030_four_byte_values[position];
     return true;
   }
+
+  // The length of the illegal unit at in[0..left) (left at least 1), or 0 where there is none:
+  // the count that read_char returns with EILSEQ, or 4 for a whole four-byte code that has no
+  // UCS-4 form; 0 for a character that reads and maps, and for input that ends inside a character
+  // (EINVAL). The bytes alone tell it, so the loop finds the illegal units between plain runs
+  // without a read through the state (generic_iconv_composed_ops.h).
+  static size_t illegal_unit_length(const unsigned char *in, size_t left) {
+    const unsigned char b1 = in[0];
+    if (b1 < 0x80)
+      return 0;
+    if (left < 4)
+      return short_illegal_unit_length(in, left);
+    const unsigned char b2 = in[1];
+    const unsigned char b3 = in[2];
+    const unsigned char b4 = in[3];
+    // The reader's checks as bits, one per byte that can end the unit: the first bit set is its
+    // last byte. Computed without a branch, since a text's illegal units come in every kind.
+    const unsigned lead = gb18030::is_lead(b1);
+    const unsigned trail = gb18030::is_two_byte_trail(b2);
+    const unsigned mapped =
+        gb18030::four_byte_position(b1, b2, b3, b4) < static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN);
+    const unsigned ends = (lead ^ 1u) | ((trail | gb18030::is_digit(b2)) ^ 1u) << 1 |
+                          (unsigned{gb18030::is_lead(b3)} ^ 1u) << 2 |
+                          ((gb18030::is_digit(b4) & mapped) ^ 1u) << 3 | 1u << 4;
+    const auto last = static_cast<unsigned>(__builtin_ctz(ends));
+    // A two-byte code, or a whole four-byte code that maps (no bit below the fourth).
+    const unsigned character = (lead & trail) | last >> 2;
+    return character != 0 ? 0 : last + 1;
+  }
+
+private:
+  // illegal_unit_length with fewer than four bytes left, which ends no four-byte code.
+  static size_t short_illegal_unit_length(const unsigned char *in, size_t left) {
+    if (!gb18030::is_lead(in[0]))
+      return 1;
+    if (left < 2 || gb18030::is_two_byte_trail(in[1]))
+      return 0;
+    if (!gb18030::is_digit(in[1]))
+      return 2;
+    return left >= 3 && !gb18030::is_lead(in[2]) ? 3 : 0;
+  }
 };
 
 struct gb18030_target : generic_engine::no_private_data {

@@ -56,6 +56,7 @@ const int string_flags[] = {
     CONV_SKIP_NUL | CONV_HEX_ILLEGAL | CONV_UNHEX_ILLEGAL,
     CONV_DROP_ILLEGAL,
     CONV_SKIP_NUL | CONV_DROP_ILLEGAL,
+    CONV_HEX_ILLEGAL,
 };
 
 struct mode {
@@ -115,6 +116,11 @@ const tricky_input tricky[] = {
     {"escape_with_an_illegal_byte", "IL-" + b({0xFF}) + "-41"},
     {"escape_with_a_nul", "IL--" + b({0x00}) + "41"},
     {"hex_text_of_an_illegal_byte", "IL--FF" + b({0xFF}) + "IL--FF"},
+    {"illegal_units_back_to_back",
+     b({0x80, 0xFF, 0x81, 0x20, 0x84, 0x31, 0xA5, 0x30, 0x81, 0x30, 0x81, 0xFF}) + "a"},
+    {"illegal_unit_at_the_end", "abc" + b({0xB0, 0xA1, 0x81, 0x30, 0x81, 0x20})},
+    {"unmapped_four_byte_at_the_end", b({0xB0, 0xA1, 0xFE, 0x39, 0xFE, 0x39})},
+    {"illegal_unit_before_three_byte_forms", "ab" + b({0x81, 0x7F, 0xB0, 0xA1, 0xB0, 0xA1})},
     {"mixed", "Debian " + b({0xB0, 0xA1, 0x00, 0x81, 0x30, 0x81, 0x30, 0x80}) + "NI--41" +
                   b({0xFE, 0xFE, 0xA1, 0xA1}) + "end" + b({0x81})},
 };
@@ -211,6 +217,9 @@ TEST_P(plain_runs, every_character_kind_ending_and_room) {
                         {CONV_UNHEX_NON_ID, false},
                         {unhex_both, false},
                         {CONV_DROP_ILLEGAL, false},
+                        {CONV_DROP_ILLEGAL, true},
+                        {CONV_HEX_ILLEGAL, false},
+                        {CONV_SUBST_INVALID, true},
                         {CONV_HEX_ILLEGAL | CONV_UNHEX_ILLEGAL, false},
                         {CONV_SKIP_NUL | CONV_HEX_ILLEGAL | CONV_UNHEX_ILLEGAL, true}};
   for (size_t first = 0; first < std::size(characters); ++first)

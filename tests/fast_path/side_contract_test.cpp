@@ -1,7 +1,8 @@
 // Each encoding's sides against its descriptor: a side says a private-data hook or a closing
 // sequence is there exactly when the descriptor fills the slot, and its operations give what the
 // descriptor's slots give (results, codes, state codes, bytes written). A target side that
-// promises ASCII output writes every code below 0x80 as its byte, and refuses it without room.
+// promises ASCII output writes every code below 0x80 as its byte, and refuses it without room. A
+// source side that tells illegal units from the bytes finds the ones its descriptor reads.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -116,6 +117,21 @@ template <class Side> void expect_target_operations_are_the_descriptors() {
   }
 }
 
+// The illegal unit that the descriptor's read and mapping make of the bytes in[0..left): the count
+// that read_char reports with EILSEQ, the count of a character that inc_to_ucs4 cannot map, and 0
+// for a character that maps and for a cut one (EINVAL).
+size_t illegal_unit_by_the_descriptor(const encoding_desc &desc, const unsigned char *in,
+                                      size_t left) {
+  generic_state st{};
+  uint32_t inc = INC_NONE;
+  const int read = desc.read_char(&st, in, left, &inc);
+  if (st._errno != 0)
+    return st._errno == EILSEQ ? static_cast<size_t>(read) : 0;
+  uint32_t ucs4[8] = {};
+  size_t ucs4_len = 0;
+  return desc.inc_to_ucs4(ucs4, &ucs4_len, inc) > 0 ? 0 : static_cast<size_t>(read);
+}
+
 } // namespace
 
 TEST(encoding_sides, gb18030_source_is_its_descriptor) {
@@ -141,6 +157,56 @@ TEST(encoding_sides, utf8_strict_source_is_its_descriptor) {
 TEST(encoding_sides, utf8_target_is_its_descriptor) {
   expect_hooks_are_the_descriptors_slots<utf8_target>();
   expect_target_operations_are_the_descriptors<utf8_target>();
+}
+
+// Every first and second byte with later bytes of each class (the digits' ends and the ASCII bytes
+// beside them, the lead bytes' ends, 0x80 and 0xFF), and every third and fourth byte after the lead
+// and digit bytes around the end of the four-byte table (0x84 0x31 0xA4 0x39 maps, 0x84 0x31 0xA5
+// 0x30 does not), each with one to five bytes left (the fifth an ASCII letter).
+TEST(encoding_sides, gb18030_source_tells_the_descriptors_illegal_units_from_the_bytes) {
+  const auto expect_agreement = [](unsigned b1, unsigned b2, unsigned b3, unsigned b4) {
+    const unsigned char bytes[5] = {static_cast<unsigned char>(b1), static_cast<unsigned char>(b2),
+                                    static_cast<unsigned char>(b3), static_cast<unsigned char>(b4),
+                                    'z'};
+    for (size_t left = 1; left <= 5; ++left)
+      ASSERT_EQ(gb18030_source::illegal_unit_length(bytes, left),
+                illegal_unit_by_the_descriptor(gb18030_desc, bytes, left))
+          << std::hex << b1 << ' ' << b2 << ' ' << b3 << ' ' << b4 << ", " << left << " left";
+  };
+  const unsigned later[] = {0x2F, 0x30, 0x39, 0x3A, 0x80, 0x81, 0xFE, 0xFF};
+  for (unsigned b1 = 0; b1 <= 0xFF; ++b1)
+    for (unsigned b2 = 0; b2 <= 0xFF; ++b2)
+      for (const unsigned b3 : later)
+        for (const unsigned b4 : later) {
+          expect_agreement(b1, b2, b3, b4);
+          if (::testing::Test::HasFatalFailure())
+            return;
+        }
+  for (const unsigned b1 : {0x81u, 0x83u, 0x84u, 0x85u, 0xFEu})
+    for (const unsigned b2 : {0x30u, 0x31u, 0x32u, 0x39u})
+      for (unsigned b3 = 0; b3 <= 0xFF; ++b3)
+        for (unsigned b4 = 0; b4 <= 0xFF; ++b4) {
+          expect_agreement(b1, b2, b3, b4);
+          if (::testing::Test::HasFatalFailure())
+            return;
+        }
+}
+
+// A composed source without a length of its own has its illegal units read by read_char: the
+// count of what it reports with EILSEQ, 0 for anything else, and the state code cleared either way.
+TEST(composed_ops, illegal_units_of_a_source_without_a_length_are_read) {
+  using ops = generic_engine::composed_ops<utf8_strict_source, gb18030_target>;
+  for (const std::string &input : source_inputs()) {
+    const auto *in = reinterpret_cast<const unsigned char *>(input.data());
+    generic_state st{};
+    generic_state reader{};
+    uint32_t inc = INC_NONE;
+    const int read = utf8_strict_desc.read_char(&reader, in, input.size(), &inc);
+    const size_t expected = reader._errno == EILSEQ ? static_cast<size_t>(read) : 0;
+    ASSERT_EQ(ops::illegal_unit_length(&st, in, input.size()), expected)
+        << ::testing::PrintToString(input);
+    ASSERT_EQ(st._errno, 0) << ::testing::PrintToString(input);
+  }
 }
 
 // A composition has plain runs only with a kernel table, and never over one descriptor.
