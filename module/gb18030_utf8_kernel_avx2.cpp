@@ -1,8 +1,13 @@
-// The AVX2 kernel of GB18030 to UTF-8: the per-character run with 32-byte ASCII blocks and the
-// 128-bit blocks of two-byte and four-byte codes of gb18030_utf8_blocks_sse41.h (two of those at
-// once, or 256-bit ones with gathered values, cost more on this project's machines than they
-// save). Built only for x86-64 and run only where avx2_supported() says that the processor has
-// the instructions.
+// The AVX2 kernel of GB18030 to UTF-8, built only for x86-64 and run only where avx2_supported()
+// says that the processor has the instructions.
+//
+// Its blocks are 32 bytes of input at a character boundary. A block of ASCII and two-byte
+// characters is converted without a branch on where the text changes script (mixed_block); runs
+// of ASCII are copied 32 bytes at a time, and four-byte codes taken by the 128-bit blocks of
+// gb18030_utf8_blocks_sse41.h or one at a time. A block takes the characters that the
+// per-character run would take there, in the same order and with the same output, and stops
+// before the first one it cannot prove plain; what it stops at, and the end of the run, are left
+// to the per-character run (gb18030_utf8_run.h).
 #if defined(__x86_64__)
 
 #include <immintrin.h>
@@ -10,73 +15,305 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "encodings/gb18030/gb18030_bytes.h"
 #include "encodings/gb18030/gb18030_tables.h"
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_plain_run.h"
+#include "generic_iconv/generic_iconv_run_cursor.h"
 #include "module/gb18030_utf8_blocks_sse41.h"
 #include "module/gb18030_utf8_kernels.h"
 #include "module/gb18030_utf8_run.h"
 
-#define AVX2_TARGET [[gnu::target("avx2,ssse3,sse4.1,popcnt")]]
+#define AVX2_TARGET [[gnu::target("avx2,bmi,bmi2,ssse3,sse4.1,popcnt")]]
 
 namespace detail {
 
 namespace {
 
-struct avx2_units {
-  static constexpr size_t two_byte_input = 16;
-  static constexpr size_t four_byte_input = 16;
+namespace gb = gb18030;
 
-  AVX2_TARGET static size_t ascii(const unsigned char *p, unsigned char *o, size_t n,
-                                  const generic_engine::ascii_stops &stops) {
-    __m256i stop_bytes[3];
-    for (size_t k = 0; k < stops.count; ++k)
-      stop_bytes[k] = _mm256_set1_epi8(static_cast<char>(stops.words[k] & 0xFFu));
-    size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
-      __m256i marks = v;
-      for (size_t k = 0; k < stops.count; ++k)
-        marks = _mm256_or_si256(marks, _mm256_cmpeq_epi8(v, stop_bytes[k]));
-      if (_mm256_movemask_epi8(marks) != 0)
-        break;
-      _mm256_storeu_si256(reinterpret_cast<__m256i *>(o + i), v);
-    }
-    if (i + 16 <= n) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-      if (!sse41::ends_ascii(v, sse41::stop_bytes_of(stops))) {
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), v);
-        i += 16;
-      }
-    }
-    return i;
-  }
-
-  // The 128-bit blocks: two of them at once cost more than they save.
-  AVX2_TARGET static block_taken two_byte(const unsigned char *p, unsigned char *o) {
-    return sse41::take_two_byte_block(p, o);
-  }
-
-  AVX2_TARGET static block_taken four_byte(const unsigned char *p, unsigned char *o) {
-    return sse41::take_four_byte_block(p, o);
-  }
+// A block of a two-byte character's three-byte UTF-8 form: its lead byte gives the form's first
+// two bytes and its trail byte the third, an ASCII byte gives itself. So the output of a block of
+// ASCII and such characters is its input with one byte inserted after each lead byte, and the
+// block builds, for every input byte, the output byte it gives first (`firsts`) and, for a lead
+// byte, the one it gives second (`seconds`). Eight input bytes at a time, a shuffle spreads the
+// firsts of those bytes and the seconds of their leads out in order, with a control picked by the
+// eight bits of the lead bytes among them: control m takes first j, then second j where bit j of
+// m is set. Eight bytes give at most twelve output bytes (leads are never next to each other).
+struct expansion_controls {
+  alignas(16) unsigned char index[256][16];
 };
+
+constexpr expansion_controls make_expansion_controls() {
+  expansion_controls controls{};
+  for (unsigned m = 0; m < 256; ++m) {
+    unsigned k = 0;
+    for (unsigned j = 0; j < 8; ++j) {
+      controls.index[m][k++] = static_cast<unsigned char>(j);
+      if (((m >> j) & 1u) != 0)
+        controls.index[m][k++] = static_cast<unsigned char>(8 + j);
+    }
+    for (; k < 16; ++k)
+      controls.index[m][k] = 0x80; // gives 0
+  }
+  return controls;
+}
+
+alignas(64) constexpr expansion_controls expansions = make_expansion_controls();
+
+// The stop bytes of a run in every byte of a vector.
+struct stop_vectors {
+  __m256i bytes[3];
+  size_t count;
+};
+
+AVX2_TARGET stop_vectors stop_vectors_of(const generic_engine::ascii_stops &stops) {
+  stop_vectors s;
+  s.count = stops.count;
+  for (size_t k = 0; k < stops.count; ++k)
+    s.bytes[k] = _mm256_set1_epi8(static_cast<char>(stops.words[k] & 0xFFu));
+  return s;
+}
+
+// One bit per byte of v: the bytes equal to a stop byte.
+AVX2_TARGET inline uint32_t stop_bits(__m256i v, const stop_vectors &stops) {
+  __m256i marks = _mm256_setzero_si256();
+  for (size_t k = 0; k < stops.count; ++k)
+    marks = _mm256_or_si256(marks, _mm256_cmpeq_epi8(v, stops.bytes[k]));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(marks));
+}
+
+AVX2_TARGET inline __m256i load32(const unsigned char *p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+// A byte of 0xFF for each set bit of bits, byte j for bit j.
+AVX2_TARGET inline __m256i byte_mask_of(uint32_t bits) {
+  const __m256i spread = _mm256_shuffle_epi8(
+      _mm256_set1_epi32(static_cast<int>(bits)),
+      _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3,
+                       3, 3, 3, 3, 3, 3, 3));
+  const __m256i bit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201u));
+  return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bit), bit);
+}
+
+// v with every byte moved one place up (byte j + 1 gets byte j), byte 0 zero.
+AVX2_TARGET inline __m256i bytes_up_one(__m256i v) {
+  return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 15);
+}
+
+// The values at sixteen 16-bit positions of the two-byte values, one load each (a gather costs
+// more here).
+AVX2_TARGET inline __m256i two_byte_values_at(__m256i positions) {
+  alignas(32) uint16_t at[16];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(at), positions);
+  const uint16_t *values = gb18030_two_byte_values;
+  const auto value = [&](int i) { return static_cast<short>(values[at[i]]); };
+  return _mm256_setr_epi16(value(0), value(1), value(2), value(3), value(4), value(5), value(6),
+                           value(7), value(8), value(9), value(10), value(11), value(12),
+                           value(13), value(14), value(15));
+}
+
+// The first bytes of characters among the bytes of 0x80 or more (`high`, one bit per byte) of a
+// block that begins at a character boundary: such a byte is a first byte exactly when the byte
+// before it is none. In a stretch of such bytes the first bytes are therefore those at an even
+// distance from its start. The stretches that begin at an even offset are found by the carry of
+// adding their first bits: it runs through each of them and clears it.
+inline uint64_t lead_bits(uint64_t high) {
+  constexpr uint64_t even = 0x5555555555555555u;
+  const uint64_t stretch_starts = high & ~(high << 1);
+  const uint64_t even_stretches = high & ~(high + (stretch_starts & even));
+  return (even_stretches & even) | (high & ~even_stretches & ~even);
+}
+
+// The characters of the block at in, ASCII and two-byte ones with three-byte UTF-8 forms, up to
+// the first that is neither (a first byte 0x80 or 0xFF, or followed by a byte that is no second
+// byte, a stop byte, a form of two bytes) or a lead byte at offset 31, whose second byte is in the
+// next block. Writes their forms to out (at most 48 bytes; it may write up to 16 bytes past them
+// and puts those back) and returns what it took.
+AVX2_TARGET generic_engine::plain_run_taken
+mixed_block(const unsigned char *in, unsigned char *out, const stop_vectors &stops) {
+  const __m256i bytes = load32(in);
+  const __m256i next = load32(in + 1); // byte j: the byte after byte j
+  const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(bytes));
+  // Bytes that begin no character when they come first (0x80, 0xFF), or that are followed by a
+  // byte that is no second byte (gb18030::is_two_byte_trail: 0x40-0xFE less 0x7F).
+  const __m256i trail_offset = _mm256_sub_epi8(next, _mm256_set1_epi8(gb::trail_first));
+  const __m256i no_lead = _mm256_or_si256(
+      _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(0x80))),
+                      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(0xFF)))),
+      _mm256_or_si256(
+          _mm256_cmpeq_epi8(
+              _mm256_max_epu8(trail_offset, _mm256_set1_epi8(static_cast<char>(gb::trail_count + 1))),
+              trail_offset),
+          _mm256_cmpeq_epi8(next, _mm256_set1_epi8(static_cast<char>(gb::trail_gap)))));
+  const auto bad_leads = static_cast<uint32_t>(_mm256_movemask_epi8(no_lead));
+
+  const uint64_t leads = lead_bits(high);
+  const uint64_t ascii = ~uint64_t{high} & ~(leads << 1);
+  const uint64_t problems = (leads & (bad_leads | 0x80000000u)) | (stop_bits(bytes, stops) & ascii);
+  auto limit = static_cast<unsigned>(__builtin_ctzll(problems | (uint64_t{1} << 32)));
+  if (limit == 0)
+    return {};
+
+  // The value of each two-byte character: each pair of offsets 2k, 2k + 1 holds at most one lead
+  // byte, so sixteen positions, one per pair, from the two bytes at the pair's lead (16-bit lane k
+  // of bytes or of next).
+  const __m256i lead_bytes = byte_mask_of(static_cast<uint32_t>(leads));
+  const __m256i even_lead = _mm256_srai_epi16(_mm256_slli_epi16(lead_bytes, 8), 8);
+  const __m256i codes = _mm256_blendv_epi8(next, bytes, even_lead);
+  const __m256i b1 = _mm256_and_si256(codes, _mm256_set1_epi16(0xFF));
+  const __m256i b2 = _mm256_srli_epi16(codes, 8);
+  // gb18030::two_byte_position, kept within the values for the pairs without a lead byte.
+  const __m256i position = _mm256_min_epu16(
+      _mm256_add_epi16(
+          _mm256_add_epi16(
+              _mm256_mullo_epi16(b1, _mm256_set1_epi16(static_cast<short>(gb::trail_count))),
+              _mm256_sub_epi16(b2, _mm256_set1_epi16(static_cast<short>(
+                                       gb::lead_first * gb::trail_count + gb::trail_first)))),
+          _mm256_cmpgt_epi16(b2, _mm256_set1_epi16(static_cast<short>(gb::trail_gap)))),
+      _mm256_set1_epi16(GBK_UNICODE_TAB_LEN - 1));
+  const __m256i values = two_byte_values_at(position);
+
+  uint64_t taken_leads = leads & ((uint64_t{1} << limit) - 1);
+  // A value below 0x800 has a form of two bytes: the block stops before it (rare in such text).
+  const auto short_forms = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(
+      _mm256_and_si256(values, _mm256_set1_epi16(static_cast<short>(0xF800))),
+      _mm256_setzero_si256())));
+  if ((short_forms & taken_leads) != 0) [[unlikely]] {
+    limit = static_cast<unsigned>(__builtin_ctzll(short_forms & taken_leads));
+    if (limit == 0)
+      return {};
+    taken_leads &= (uint64_t{1} << limit) - 1;
+  }
+
+  // The three bytes of each form, in lane k: 1110xxxx, 10xxxxxx, 10xxxxxx.
+  const __m256i six_bits = _mm256_set1_epi16(0x3F);
+  const __m256i form_first =
+      _mm256_or_si256(_mm256_srli_epi16(values, 12), _mm256_set1_epi16(0xE0));
+  const __m256i form_second = _mm256_or_si256(
+      _mm256_and_si256(_mm256_srli_epi16(values, 6), six_bits), _mm256_set1_epi16(0x80));
+  const __m256i form_third =
+      _mm256_or_si256(_mm256_and_si256(values, six_bits), _mm256_set1_epi16(0x80));
+  // In both bytes of lane k, so that byte j has what a lead byte at j needs.
+  const __m256i heads = _mm256_or_si256(form_first, _mm256_slli_epi16(form_second, 8));
+  const __m256i firsts_of_leads = _mm256_shuffle_epi8(
+      heads, _mm256_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, 0, 0, 2, 2, 4,
+                              4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14));
+  const __m256i seconds = _mm256_shuffle_epi8(
+      heads, _mm256_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15, 1, 1, 3, 3, 5,
+                              5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15));
+  // The trail byte at j + 1 gives the third byte of the form of the lead at j.
+  const __m256i thirds =
+      bytes_up_one(_mm256_or_si256(form_third, _mm256_slli_epi16(form_third, 8)));
+  const __m256i firsts =
+      _mm256_blendv_epi8(_mm256_blendv_epi8(bytes, thirds, bytes_up_one(lead_bytes)),
+                         firsts_of_leads, lead_bytes);
+
+  // Groups of eight input bytes: 0 and 2 in the lanes of `low`, 1 and 3 in those of `high`, each
+  // lane its firsts and then its seconds.
+  const __m256i low_groups = _mm256_unpacklo_epi64(firsts, seconds);
+  const __m256i high_groups = _mm256_unpackhi_epi64(firsts, seconds);
+  const auto control = [&](unsigned group) {
+    return _mm_load_si128(
+        reinterpret_cast<const __m128i *>(expansions.index[(leads >> (8 * group)) & 0xFFu]));
+  };
+  const __m256i low_forms = _mm256_shuffle_epi8(
+      low_groups, _mm256_inserti128_si256(_mm256_castsi128_si256(control(0)), control(2), 1));
+  const __m256i high_forms = _mm256_shuffle_epi8(
+      high_groups, _mm256_inserti128_si256(_mm256_castsi128_si256(control(1)), control(3), 1));
+  // Where each group's output begins: the bytes taken before it and the leads among them.
+  const auto group_start = [&](unsigned group) {
+    const unsigned before = limit < 8 * group ? limit : 8 * group;
+    return before + static_cast<unsigned>(
+                        __builtin_popcountll(taken_leads & ((uint64_t{1} << before) - 1)));
+  };
+  const size_t written = limit + static_cast<size_t>(__builtin_popcountll(taken_leads));
+  // Each group's store is sixteen bytes; those past the output are put back as they were.
+  const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + written));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm256_castsi256_si128(low_forms));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out + group_start(1)),
+                   _mm256_castsi256_si128(high_forms));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out + group_start(2)),
+                   _mm256_extracti128_si256(low_forms, 1));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out + group_start(3)),
+                   _mm256_extracti128_si256(high_forms, 1));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out + written), after);
+
+  const uint64_t starts = (ascii | leads) & ((uint64_t{1} << limit) - 1);
+  return {limit, written, static_cast<size_t>(63 - __builtin_clzll(starts))};
+}
+
+// Copies 32-byte blocks of ASCII from the cursor on while they hold no stop byte and there is
+// input and room for them; the first block is known to be such.
+AVX2_TARGET void take_ascii_run(run_cursor &c, const stop_vectors &stops) {
+  const size_t n = c.input_left() < c.room_left() ? c.input_left() : c.room_left();
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o), load32(c.p));
+  size_t i = 32;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i v = load32(c.p + i);
+    if ((static_cast<uint32_t>(_mm256_movemask_epi8(v)) | stop_bits(v, stops)) != 0)
+      break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o + i), v);
+  }
+  c.p += i;
+  c.o += i;
+  c.last = c.p - 1;
+}
+
+// Takes blocks from the cursor on while there is input and room for a block (the kernel contract
+// of run_in_blocks). True when it stopped at a character that it does not take, which the
+// per-character run then looks at; false when there is no longer input or room for a block.
+AVX2_TARGET bool take_blocks(run_cursor &c, const generic_engine::ascii_stops &ascii_stops) {
+  const stop_vectors stops = stop_vectors_of(ascii_stops);
+  while (c.input_left() >= vector_block_input && c.room_left() >= vector_block_most_output) {
+    const __m256i v = load32(c.p);
+    if ((static_cast<uint32_t>(_mm256_movemask_epi8(v)) | stop_bits(v, stops)) == 0) {
+      take_ascii_run(c, stops);
+      continue;
+    }
+    if (c.p[0] >= 0x80 && c.p[1] < gb::trail_first) {
+      // A four-byte code: a block of them where the next is one too, else this one alone.
+      if (c.p[4] >= 0x80 && c.p[5] < gb::trail_first) {
+        const block_taken taken = sse41::take_four_byte_block(c.p, c.o);
+        if (taken.consumed == 0)
+          return true;
+        c.last = c.p + taken.consumed - 4;
+        c.p += taken.consumed;
+        c.o += taken.written;
+      } else if (!take_four_byte(c)) {
+        return true;
+      }
+      continue;
+    }
+    const generic_engine::plain_run_taken taken = mixed_block(c.p, c.o, stops);
+    if (taken.consumed == 0)
+      return true;
+    c.advance(taken);
+  }
+  return false;
+}
+
+AVX2_TARGET bool take_characters_avx2(run_cursor &c, const generic_engine::ascii_stops &stops,
+                                      const unsigned char *until) {
+  return take_characters(c, stops, until);
+}
 
 } // namespace
 
 bool avx2_supported() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("ssse3") &&
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("ssse3") &&
          __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("popcnt");
 }
 
-AVX2_TARGET [[gnu::flatten]] generic_engine::plain_run_taken
+// Blocks, and the per-character run where they stop and at the end (run_in_blocks).
+AVX2_TARGET generic_engine::plain_run_taken
 gb18030_utf8_run_avx2(const unsigned char *in, size_t left, unsigned char *out, size_t room,
                       const generic_engine::ascii_stops &stops) {
-  const generic_engine::ascii_stops own_stops = stops; // the stores to out could alias them
-  run_cursor c = start_run(in, left, out, room);
-  (void)take_characters<avx2_units>(c, own_stops, c.end);
-  return c.taken(in, out);
+  return generic_engine::run_in_blocks<take_blocks, take_characters_avx2>(in, left, out, room,
+                                                                          stops);
 }
 
 } // namespace detail
