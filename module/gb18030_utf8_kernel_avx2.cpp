@@ -87,14 +87,60 @@ AVX2_TARGET inline __m256i load32(const unsigned char *p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 }
 
+// A constant of 256 bits, as four 64-bit lanes, the lowest first.
+struct vector_constant {
+  alignas(32) uint64_t lanes[4];
+};
+constexpr vector_constant every_64(uint64_t lane) {
+  return {{lane, lane, lane, lane}};
+}
+constexpr vector_constant every_16(uint16_t lane) {
+  return every_64(lane * 0x0001000100010001u);
+}
+constexpr vector_constant every_8(uint8_t byte) {
+  return every_64(byte * 0x0101010101010101u);
+}
+// The same sixteen bytes (as two 64-bit halves, the first byte lowest) in both 128-bit lanes.
+constexpr vector_constant both_lanes(uint64_t low, uint64_t high) {
+  return {{low, high, low, high}};
+}
+
+// The constants of a mixed block. The block reads them from memory (through a pointer that the
+// compiler cannot follow), which costs less than making each of them again in every block, as
+// the compiler otherwise does for want of registers.
+struct mixed_constants {
+  vector_constant lead_offset = every_8(0xFF);                  // - 1
+  vector_constant lead_limit = every_8(0xFD);                   // -3
+  vector_constant trail_offset = every_8(0x40);                 // 0x40 - trail_first + 0x80
+  vector_constant trail_limit = every_8(gb::trail_count - 128); // 62
+  vector_constant trail_gap = every_8(gb::trail_gap);
+  vector_constant spread = {{0, 0x0101010101010101u, 0x0202020202020202u, 0x0303030303030303u}};
+  vector_constant bit = every_64(0x8040201008040201u);
+  vector_constant low_byte = every_16(0xFF);
+  vector_constant trail_count = every_16(gb::trail_count);
+  vector_constant position_base = every_16(gb::lead_first * gb::trail_count + gb::trail_first);
+  vector_constant trail_gap_16 = every_16(gb::trail_gap);
+  vector_constant last_position = every_16(GBK_UNICODE_TAB_LEN - 1);
+  vector_constant short_form = every_16(0xF800);
+  vector_constant six_bits_second = every_16(0x3F00);
+  vector_constant form_marks = every_16(0x80E0);
+  vector_constant six_bits = every_16(0x3F);
+  vector_constant continuation = every_16(0x80);
+  vector_constant even_bytes = both_lanes(0x0606040402020000u, 0x0E0E0C0C0A0A0808u);
+  vector_constant odd_bytes = both_lanes(0x0707050503030101u, 0x0F0F0D0D0B0B0909u);
+};
+
+AVX2_TARGET inline __m256i as_vector(const vector_constant &c) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i *>(c.lanes));
+}
+
+constexpr mixed_constants mixed_constants_data{};
+
 // A byte of 0xFF for each set bit of bits, byte j for bit j.
-AVX2_TARGET inline __m256i byte_mask_of(uint32_t bits) {
-  const __m256i spread = _mm256_shuffle_epi8(
-      _mm256_set1_epi32(static_cast<int>(bits)),
-      _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3,
-                       3, 3, 3, 3, 3, 3, 3));
-  const __m256i bit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201u));
-  return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bit), bit);
+AVX2_TARGET inline __m256i byte_mask_of(uint32_t bits, const mixed_constants &k) {
+  const __m256i spread =
+      _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(bits)), as_vector(k.spread));
+  return _mm256_cmpeq_epi8(_mm256_and_si256(spread, as_vector(k.bit)), as_vector(k.bit));
 }
 
 // v with every byte moved one place up (byte j + 1 gets byte j), byte 0 zero.
@@ -110,8 +156,8 @@ AVX2_TARGET inline __m256i two_byte_values_at(__m256i positions) {
   const uint16_t *values = gb18030_two_byte_values;
   const auto value = [&](int i) { return static_cast<short>(values[at[i]]); };
   return _mm256_setr_epi16(value(0), value(1), value(2), value(3), value(4), value(5), value(6),
-                           value(7), value(8), value(9), value(10), value(11), value(12),
-                           value(13), value(14), value(15));
+                           value(7), value(8), value(9), value(10), value(11), value(12), value(13),
+                           value(14), value(15));
 }
 
 // The first bytes of characters among the bytes of 0x80 or more (`high`, one bit per byte) of a
@@ -131,22 +177,22 @@ inline uint64_t lead_bits(uint64_t high) {
 // byte, a stop byte, a form of two bytes) or a lead byte at offset 31, whose second byte is in the
 // next block. Writes their forms to out (at most 48 bytes; it may write up to 16 bytes past them
 // and puts those back) and returns what it took.
-AVX2_TARGET generic_engine::plain_run_taken
-mixed_block(const unsigned char *in, unsigned char *out, const stop_vectors &stops) {
+AVX2_TARGET generic_engine::plain_run_taken mixed_block(const unsigned char *in, unsigned char *out,
+                                                        const stop_vectors &stops,
+                                                        const mixed_constants &k) {
   const __m256i bytes = load32(in);
   const __m256i next = load32(in + 1); // byte j: the byte after byte j
   const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(bytes));
-  // Bytes that begin no character when they come first (0x80, 0xFF), or that are followed by a
-  // byte that is no second byte (gb18030::is_two_byte_trail: 0x40-0xFE less 0x7F).
-  const __m256i trail_offset = _mm256_sub_epi8(next, _mm256_set1_epi8(gb::trail_first));
+  // Bytes of 0x80 or more that begin no character when they come first (0x80 and 0xFF, the bytes
+  // whose byte - 0x81 is 126 or more, that is byte - 1 above -3 as a signed byte), or that are
+  // followed by a byte that is no second byte (gb18030::is_two_byte_trail: 0x40-0xFE less 0x7F;
+  // next - 0x40 above 190, that is next + 0x40 above 62 as a signed byte).
   const __m256i no_lead = _mm256_or_si256(
-      _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(0x80))),
-                      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(0xFF)))),
-      _mm256_or_si256(
-          _mm256_cmpeq_epi8(
-              _mm256_max_epu8(trail_offset, _mm256_set1_epi8(static_cast<char>(gb::trail_count + 1))),
-              trail_offset),
-          _mm256_cmpeq_epi8(next, _mm256_set1_epi8(static_cast<char>(gb::trail_gap)))));
+      _mm256_or_si256(_mm256_cmpgt_epi8(_mm256_add_epi8(bytes, as_vector(k.lead_offset)),
+                                        as_vector(k.lead_limit)),
+                      _mm256_cmpgt_epi8(_mm256_add_epi8(next, as_vector(k.trail_offset)),
+                                        as_vector(k.trail_limit))),
+      _mm256_cmpeq_epi8(next, as_vector(k.trail_gap)));
   const auto bad_leads = static_cast<uint32_t>(_mm256_movemask_epi8(no_lead));
 
   const uint64_t leads = lead_bits(high);
@@ -159,27 +205,24 @@ mixed_block(const unsigned char *in, unsigned char *out, const stop_vectors &sto
   // The value of each two-byte character: each pair of offsets 2k, 2k + 1 holds at most one lead
   // byte, so sixteen positions, one per pair, from the two bytes at the pair's lead (16-bit lane k
   // of bytes or of next).
-  const __m256i lead_bytes = byte_mask_of(static_cast<uint32_t>(leads));
+  const __m256i lead_bytes = byte_mask_of(static_cast<uint32_t>(leads), k);
   const __m256i even_lead = _mm256_srai_epi16(_mm256_slli_epi16(lead_bytes, 8), 8);
   const __m256i codes = _mm256_blendv_epi8(next, bytes, even_lead);
-  const __m256i b1 = _mm256_and_si256(codes, _mm256_set1_epi16(0xFF));
+  const __m256i b1 = _mm256_and_si256(codes, as_vector(k.low_byte));
   const __m256i b2 = _mm256_srli_epi16(codes, 8);
   // gb18030::two_byte_position, kept within the values for the pairs without a lead byte.
   const __m256i position = _mm256_min_epu16(
       _mm256_add_epi16(
-          _mm256_add_epi16(
-              _mm256_mullo_epi16(b1, _mm256_set1_epi16(static_cast<short>(gb::trail_count))),
-              _mm256_sub_epi16(b2, _mm256_set1_epi16(static_cast<short>(
-                                       gb::lead_first * gb::trail_count + gb::trail_first)))),
-          _mm256_cmpgt_epi16(b2, _mm256_set1_epi16(static_cast<short>(gb::trail_gap)))),
-      _mm256_set1_epi16(GBK_UNICODE_TAB_LEN - 1));
+          _mm256_sub_epi16(_mm256_add_epi16(_mm256_mullo_epi16(b1, as_vector(k.trail_count)), b2),
+                           as_vector(k.position_base)),
+          _mm256_cmpgt_epi16(b2, as_vector(k.trail_gap_16))),
+      as_vector(k.last_position));
   const __m256i values = two_byte_values_at(position);
 
   uint64_t taken_leads = leads & ((uint64_t{1} << limit) - 1);
   // A value below 0x800 has a form of two bytes: the block stops before it (rare in such text).
   const auto short_forms = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(
-      _mm256_and_si256(values, _mm256_set1_epi16(static_cast<short>(0xF800))),
-      _mm256_setzero_si256())));
+      _mm256_and_si256(values, as_vector(k.short_form)), _mm256_setzero_si256())));
   if ((short_forms & taken_leads) != 0) [[unlikely]] {
     limit = static_cast<unsigned>(__builtin_ctzll(short_forms & taken_leads));
     if (limit == 0)
@@ -187,28 +230,21 @@ mixed_block(const unsigned char *in, unsigned char *out, const stop_vectors &sto
     taken_leads &= (uint64_t{1} << limit) - 1;
   }
 
-  // The three bytes of each form, in lane k: 1110xxxx, 10xxxxxx, 10xxxxxx.
-  const __m256i six_bits = _mm256_set1_epi16(0x3F);
-  const __m256i form_first =
-      _mm256_or_si256(_mm256_srli_epi16(values, 12), _mm256_set1_epi16(0xE0));
-  const __m256i form_second = _mm256_or_si256(
-      _mm256_and_si256(_mm256_srli_epi16(values, 6), six_bits), _mm256_set1_epi16(0x80));
-  const __m256i form_third =
-      _mm256_or_si256(_mm256_and_si256(values, six_bits), _mm256_set1_epi16(0x80));
-  // In both bytes of lane k, so that byte j has what a lead byte at j needs.
-  const __m256i heads = _mm256_or_si256(form_first, _mm256_slli_epi16(form_second, 8));
-  const __m256i firsts_of_leads = _mm256_shuffle_epi8(
-      heads, _mm256_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, 0, 0, 2, 2, 4,
-                              4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14));
-  const __m256i seconds = _mm256_shuffle_epi8(
-      heads, _mm256_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15, 1, 1, 3, 3, 5,
-                              5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15));
+  // The three bytes of each form, 1110xxxx, 10xxxxxx and 10xxxxxx: the first two in lane k, the
+  // third alone, then each in both bytes of its lane, so that byte j has what a lead byte at j
+  // gives.
+  const __m256i heads = _mm256_or_si256(
+      _mm256_or_si256(_mm256_srli_epi16(values, 12),
+                      _mm256_and_si256(_mm256_slli_epi16(values, 2), as_vector(k.six_bits_second))),
+      as_vector(k.form_marks));
+  const __m256i firsts_of_leads = _mm256_shuffle_epi8(heads, as_vector(k.even_bytes));
+  const __m256i seconds = _mm256_shuffle_epi8(heads, as_vector(k.odd_bytes));
   // The trail byte at j + 1 gives the third byte of the form of the lead at j.
-  const __m256i thirds =
-      bytes_up_one(_mm256_or_si256(form_third, _mm256_slli_epi16(form_third, 8)));
-  const __m256i firsts =
-      _mm256_blendv_epi8(_mm256_blendv_epi8(bytes, thirds, bytes_up_one(lead_bytes)),
-                         firsts_of_leads, lead_bytes);
+  const __m256i thirds = bytes_up_one(_mm256_shuffle_epi8(
+      _mm256_or_si256(_mm256_and_si256(values, as_vector(k.six_bits)), as_vector(k.continuation)),
+      as_vector(k.even_bytes)));
+  const __m256i firsts = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(bytes, thirds, bytes_up_one(lead_bytes)), firsts_of_leads, lead_bytes);
 
   // Groups of eight input bytes: 0 and 2 in the lanes of `low`, 1 and 3 in those of `high`, each
   // lane its firsts and then its seconds.
@@ -226,7 +262,7 @@ mixed_block(const unsigned char *in, unsigned char *out, const stop_vectors &sto
   const auto group_start = [&](unsigned group) {
     const unsigned before = limit < 8 * group ? limit : 8 * group;
     return before + static_cast<unsigned>(
-                        __builtin_popcountll(taken_leads & ((uint64_t{1} << before) - 1)));
+                        __builtin_popcountll(taken_leads & ((uint64_t{1} << (8 * group)) - 1)));
   };
   const size_t written = limit + static_cast<size_t>(__builtin_popcountll(taken_leads));
   // Each group's store is sixteen bytes; those past the output are put back as they were.
@@ -266,6 +302,8 @@ AVX2_TARGET void take_ascii_run(run_cursor &c, const stop_vectors &stops) {
 // per-character run then looks at; false when there is no longer input or room for a block.
 AVX2_TARGET bool take_blocks(run_cursor &c, const generic_engine::ascii_stops &ascii_stops) {
   const stop_vectors stops = stop_vectors_of(ascii_stops);
+  const mixed_constants *constants = &mixed_constants_data;
+  asm("" : "+r"(constants)); // read from memory in each block
   while (c.input_left() >= vector_block_input && c.room_left() >= vector_block_most_output) {
     const __m256i v = load32(c.p);
     if ((static_cast<uint32_t>(_mm256_movemask_epi8(v)) | stop_bits(v, stops)) == 0) {
@@ -286,7 +324,7 @@ AVX2_TARGET bool take_blocks(run_cursor &c, const generic_engine::ascii_stops &a
       }
       continue;
     }
-    const generic_engine::plain_run_taken taken = mixed_block(c.p, c.o, stops);
+    const generic_engine::plain_run_taken taken = mixed_block(c.p, c.o, stops, *constants);
     if (taken.consumed == 0)
       return true;
     c.advance(taken);
