@@ -280,16 +280,25 @@ AVX2_TARGET generic_engine::plain_run_taken mixed_block(const unsigned char *in,
   return {limit, written, static_cast<size_t>(63 - __builtin_clzll(starts))};
 }
 
-// Copies 32-byte blocks of ASCII from the cursor on while they hold no stop byte and there is
-// input and room for them; the first block is known to be such.
+// Copies ASCII from the cursor on, 32 bytes at a time, while there is no stop byte and there is
+// input and room for two blocks; the first block is known to be ASCII. The ASCII bytes at the
+// start of the block that ends the run are copied too, so that the next block begins where the
+// other characters do: the whole block is stored and the bytes after those taken put back.
 AVX2_TARGET void take_ascii_run(run_cursor &c, const stop_vectors &stops) {
   const size_t n = c.input_left() < c.room_left() ? c.input_left() : c.room_left();
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o), load32(c.p));
   size_t i = 32;
-  for (; i + 32 <= n; i += 32) {
+  for (; i + 64 <= n; i += 32) {
     const __m256i v = load32(c.p + i);
-    if ((static_cast<uint32_t>(_mm256_movemask_epi8(v)) | stop_bits(v, stops)) != 0)
+    const uint32_t ends = static_cast<uint32_t>(_mm256_movemask_epi8(v)) | stop_bits(v, stops);
+    if (ends != 0) {
+      const auto ascii = static_cast<size_t>(__builtin_ctz(ends));
+      const __m256i after = load32(c.o + i + ascii);
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o + i), v);
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o + i + ascii), after);
+      i += ascii;
       break;
+    }
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o + i), v);
   }
   c.p += i;
