@@ -280,6 +280,54 @@ AVX2_TARGET generic_engine::plain_run_taken mixed_block(const unsigned char *in,
   return {limit, written, static_cast<size_t>(63 - __builtin_clzll(starts))};
 }
 
+// The four-byte codes at in, as many as there are in its 32 bytes (0 to 8): each 32-bit lane holds
+// a candidate, its first byte lowest. Less the first byte of each class its bytes are the digits
+// of gb18030::four_byte_position, each below its radix.
+AVX2_TARGET block_taken four_byte_block(const unsigned char *in, unsigned char *out) {
+  const __m256i digits = _mm256_sub_epi8(
+      load32(in), _mm256_set1_epi32(sse41::four_byte_in_lane(gb::lead_first, gb::digit_first)));
+  const __m256i in_range =
+      _mm256_cmpeq_epi8(_mm256_min_epu8(digits, _mm256_set1_epi32(sse41::four_byte_in_lane(
+                                                    gb::lead_count - 1, gb::digit_count - 1))),
+                        digits);
+  const __m256i position = _mm256_madd_epi16(
+      _mm256_maddubs_epi16(digits, _mm256_set1_epi32(sse41::four_byte_digit_weights)),
+      _mm256_set1_epi32(sse41::four_byte_pair_weights));
+  // A lane is a code when its four bytes are in range and its position within the values.
+  const __m256i codes =
+      _mm256_and_si256(_mm256_cmpeq_epi32(in_range, _mm256_set1_epi32(-1)),
+                       _mm256_cmpgt_epi32(_mm256_set1_epi32(GBK4_UNICODE_TAB_LEN), position));
+  const auto count = static_cast<size_t>(__builtin_ctzll(~static_cast<uint64_t>(
+                         static_cast<uint32_t>(_mm256_movemask_epi8(codes))))) /
+                     4;
+  if (count == 0)
+    return {0, 0};
+  alignas(32) uint32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(at),
+                     _mm256_min_epu32(position, _mm256_set1_epi32(GBK4_UNICODE_TAB_LEN - 1)));
+  const uint16_t *values = gb18030_four_byte_values;
+  const auto value = [&](int i) { return static_cast<short>(values[at[i]]); };
+  const __m128i lanes = _mm_setr_epi16(value(0), value(1), value(2), value(3), value(4), value(5),
+                                       value(6), value(7));
+  return {4 * count, sse41::put_forms(lanes, count, out)};
+}
+
+// Takes blocks of four-byte codes from the cursor on while each is full and there is input and room
+// for another; false when the first takes nothing.
+AVX2_TARGET bool take_four_byte_blocks(run_cursor &c) {
+  block_taken taken;
+  do {
+    taken = four_byte_block(c.p, c.o);
+    if (taken.consumed == 0)
+      return false;
+    c.last = c.p + taken.consumed - 4;
+    c.p += taken.consumed;
+    c.o += taken.written;
+  } while (taken.consumed == 32 && c.input_left() >= vector_block_input &&
+           c.room_left() >= vector_block_most_output);
+  return true;
+}
+
 // Copies ASCII from the cursor on, 32 bytes at a time, while there is no stop byte and there is
 // input and room for two blocks; the first block is known to be ASCII. The ASCII bytes at the
 // start of the block that ends the run are copied too, so that the next block begins where the
@@ -322,12 +370,8 @@ AVX2_TARGET bool take_blocks(run_cursor &c, const generic_engine::ascii_stops &a
     if (c.p[0] >= 0x80 && c.p[1] < gb::trail_first) {
       // A four-byte code: a block of them where the next is one too, else this one alone.
       if (c.p[4] >= 0x80 && c.p[5] < gb::trail_first) {
-        const block_taken taken = sse41::take_four_byte_block(c.p, c.o);
-        if (taken.consumed == 0)
+        if (!take_four_byte_blocks(c))
           return true;
-        c.last = c.p + taken.consumed - 4;
-        c.p += taken.consumed;
-        c.o += taken.written;
       } else if (!take_four_byte(c)) {
         return true;
       }
