@@ -328,26 +328,54 @@ AVX2_TARGET bool take_four_byte_blocks(run_cursor &c) {
   return true;
 }
 
+// An ASCII run that goes on for more than streaming_after bytes in a call with at least
+// streaming_call bytes of input and room may be long enough to pass the caches: its blocks are
+// then stored past them (streaming stores), which saves reading the output's lines in before they
+// are written. Shorter runs stay in the caches, as whatever reads the output next expects.
+inline constexpr size_t streaming_after = 4096;
+inline constexpr size_t streaming_call = size_t{1} << 20;
+
+// Whether the block v, the input at i of an ASCII run written to out, ends the run; if so, its
+// ASCII start is copied (the whole block stored, the bytes after those taken put back) and i
+// moved past it.
+AVX2_TARGET inline bool ends_ascii_run(__m256i v, unsigned char *out, size_t &i,
+                                       const stop_vectors &stops) {
+  const uint32_t ends = static_cast<uint32_t>(_mm256_movemask_epi8(v)) | stop_bits(v, stops);
+  if (ends == 0)
+    return false;
+  const auto ascii = static_cast<size_t>(__builtin_ctz(ends));
+  const __m256i after = load32(out + i + ascii);
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), v);
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i + ascii), after);
+  i += ascii;
+  return true;
+}
+
 // Copies ASCII from the cursor on, 32 bytes at a time, while there is no stop byte and there is
 // input and room for two blocks; the first block is known to be ASCII. The ASCII bytes at the
 // start of the block that ends the run are copied too, so that the next block begins where the
-// other characters do: the whole block is stored and the bytes after those taken put back.
+// other characters do.
 AVX2_TARGET void take_ascii_run(run_cursor &c, const stop_vectors &stops) {
   const size_t n = c.input_left() < c.room_left() ? c.input_left() : c.room_left();
+  const bool streaming = n >= streaming_call;
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o), load32(c.p));
   size_t i = 32;
-  for (; i + 64 <= n; i += 32) {
+  bool ended = false;
+  for (const size_t cached = streaming ? streaming_after : n; i + 64 <= cached; i += 32) {
     const __m256i v = load32(c.p + i);
-    const uint32_t ends = static_cast<uint32_t>(_mm256_movemask_epi8(v)) | stop_bits(v, stops);
-    if (ends != 0) {
-      const auto ascii = static_cast<size_t>(__builtin_ctz(ends));
-      const __m256i after = load32(c.o + i + ascii);
-      _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o + i), v);
-      _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o + i + ascii), after);
-      i += ascii;
+    if ((ended = ends_ascii_run(v, c.o, i, stops)))
       break;
-    }
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o + i), v);
+  }
+  if (streaming && !ended) {
+    i -= reinterpret_cast<uintptr_t>(c.o + i) & 31u; // aligned, over bytes already stored
+    for (; i + 64 <= n; i += 32) {
+      const __m256i v = load32(c.p + i);
+      if (ends_ascii_run(v, c.o, i, stops))
+        break;
+      _mm256_stream_si256(reinterpret_cast<__m256i *>(c.o + i), v);
+    }
+    _mm_sfence(); // the streaming stores ordered before whatever the run stores next
   }
   c.p += i;
   c.o += i;
