@@ -2,6 +2,7 @@
 // what plain runs use to classify its bytes and look up their values, and its target side.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -59,30 +60,50 @@ struct gb18030_source : generic_engine::no_private_data {
   // (EINVAL). The bytes alone tell it, so the loop finds the illegal units between plain runs
   // without a read through the state (generic_iconv_composed_ops.h).
   static size_t illegal_unit_length(const unsigned char *in, size_t left) {
-    const unsigned char b1 = in[0];
-    if (b1 < 0x80)
+    if (in[0] < 0x80)
       return 0;
     if (left < 4)
       return short_illegal_unit_length(in, left);
-    const unsigned char b2 = in[1];
-    const unsigned char b3 = in[2];
-    const unsigned char b4 = in[3];
     // The reader's checks as bits, one per byte that can end the unit: the first bit set is its
     // last byte. Computed without a branch, since a text's illegal units come in every kind.
-    const unsigned lead = gb18030::is_lead(b1);
-    const unsigned trail = gb18030::is_two_byte_trail(b2);
-    const unsigned mapped =
-        gb18030::four_byte_position(b1, b2, b3, b4) < static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN);
-    const unsigned ends = (lead ^ 1u) | ((trail | gb18030::is_digit(b2)) ^ 1u) << 1 |
-                          (unsigned{gb18030::is_lead(b3)} ^ 1u) << 2 |
-                          ((gb18030::is_digit(b4) & mapped) ^ 1u) << 3 | 1u << 4;
+    const unsigned first = unit_checks[in[0]];
+    const unsigned second = unit_checks[in[1]];
+    const uint32_t code =
+        uint32_t{in[0]} << 24 | uint32_t{in[1]} << 16 | uint32_t{in[2]} << 8 | in[3];
+    // Once the bytes' classes make a four-byte code, its order is that of its position.
+    const unsigned unmapped = code >= first_unmapped_four_byte_code;
+    const unsigned ends = (first & 1u) | (second & 2u) | (unit_checks[in[2]] & 4u) |
+                          (unit_checks[in[3]] & 8u) | unmapped << 3 | 1u << 4;
     const auto last = static_cast<unsigned>(__builtin_ctz(ends));
-    // A two-byte code, or a whole four-byte code that maps (no bit below the fourth).
-    const unsigned character = (lead & trail) | last >> 2;
+    // A lead byte and a trail byte, or a whole four-byte code that maps (no bit below the fifth).
+    const unsigned character = ((second >> 4) & ~first & 1u) | last >> 2;
     return character != 0 ? 0 : last + 1;
   }
 
 private:
+  // For illegal_unit_length, per byte value: bit k (0-3) when the byte fails the reader's check in
+  // place k of a unit (no lead byte first and third, neither a trail nor a digit byte second, no
+  // digit byte fourth), bit 4 when it is a trail byte.
+  static constexpr std::array<unsigned char, 256> unit_checks = [] {
+    std::array<unsigned char, 256> checks{};
+    for (unsigned value = 0; value < checks.size(); ++value) {
+      const auto b = static_cast<unsigned char>(value);
+      const unsigned not_lead = !gb18030::is_lead(b);
+      const bool second = gb18030::is_two_byte_trail(b) || gb18030::is_digit(b);
+      checks[value] = static_cast<unsigned char>(not_lead | unsigned{!second} << 1 | not_lead << 2 |
+                                                 unsigned{!gb18030::is_digit(b)} << 3 |
+                                                 unsigned{gb18030::is_two_byte_trail(b)} << 4);
+    }
+    return checks;
+  }();
+
+  // The four-byte code after the last one of the four-byte table, packed as the reader packs it.
+  static constexpr uint32_t first_unmapped_four_byte_code = [] {
+    unsigned char mb[4] = {};
+    gb18030::four_byte_code_at(static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN), mb);
+    return uint32_t{mb[0]} << 24 | uint32_t{mb[1]} << 16 | uint32_t{mb[2]} << 8 | mb[3];
+  }();
+
   // illegal_unit_length with fewer than four bytes left, which ends no four-byte code.
   static size_t short_illegal_unit_length(const unsigned char *in, size_t left) {
     if (!gb18030::is_lead(in[0]))
