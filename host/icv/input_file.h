@@ -1,9 +1,15 @@
 // An input of the converter: a file, or standard input for "-".
+//
+// A regular file is read through windows mapped into memory, which the conversion reads in
+// place: the kernel copies nothing. Stretches are handed out of a window until one would run
+// past its end; the next window then starts at the page of the first byte kept. Anything else (a
+// pipe, a terminal, a file that the kernel does not map) is read with read(2) into a buffer.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "byte_stream.h"
 
@@ -18,7 +24,9 @@ public:
   ~input_file() override;
 
   // Throws fatal_error ("cannot read input file").
-  std::size_t read(std::span<unsigned char> into) override;
+  std::span<const unsigned char> next(std::size_t kept, std::size_t most) override;
+  // Throws fatal_error ("cannot read input file") when a mapped window lost pages.
+  void check_intact() const override;
 
   // How messages name it: the path, or "(standard input)".
   const std::string &name() const { return name_; }
@@ -26,10 +34,23 @@ public:
   std::optional<std::uint64_t> size() const { return size_; }
 
 private:
+  std::span<const unsigned char> next_mapped(std::size_t kept, std::size_t most);
+  std::span<const unsigned char> next_read(std::size_t kept, std::size_t most);
+  [[noreturn]] void fail_read(const std::string &reason) const;
+  void unmap();
+
   int fd_;
   bool owned_;
   std::string name_;
   std::optional<std::uint64_t> size_;
+  bool mapping_ = false;        // whether windows are mapped, or the file is read
+  std::uint64_t file_size_ = 0; // as last seen, while mapping
+  std::uint64_t end_ = 0;       // the file offset just past the stretch
+  std::span<const unsigned char> stretch_;
+  unsigned char *window_ = nullptr;
+  std::size_t window_length_ = 0;
+  std::uint64_t window_offset_ = 0; // of window_[0] in the file
+  std::vector<unsigned char> buffer_;
 };
 
 } // namespace icv

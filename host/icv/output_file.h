@@ -9,6 +9,7 @@
 // through it, and so are other files (devices, pipes).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -32,6 +33,9 @@ public:
   // Throws output_closed when the reader of a pipe has gone, fatal_error ("cannot write
   // output" / "cannot write output file") for other failures.
   void write(std::span<const char> bytes) override;
+  // For a regular file, the bytes up to the end of its current 512 KiB block, so that whole
+  // pages of its page cache are written at once.
+  std::size_t preferred_write() const override;
   // Puts the output in place. Returns a warning for the user when the replaced file's owner or
   // group could not be kept. Throws fatal_error.
   [[nodiscard]] std::optional<std::string> commit();
@@ -39,9 +43,11 @@ public:
 private:
   [[noreturn]] void fail_write(int error) const;
   void make_temporary(const std::string &target, bool target_exists);
+  void note_position();
 
   int fd_;
   bool owned_ = false;                   // closed here
+  std::optional<std::uint64_t> offset_;  // where the next write goes, in a regular file
   std::optional<std::string> path_;      // of -o, as given
   std::optional<std::string> temporary_; // beside the target, renamed over it by commit()
   std::string target_;                   // what the temporary file replaces

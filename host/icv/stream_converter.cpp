@@ -37,8 +37,7 @@ bool stops(non_identical_policy policy) {
 stream_converter::stream_converter(icv_host::handle &handle, icv_host::handle &probe,
                                    stream_settings settings, byte_sink &sink)
     : handle_(handle), probe_(probe), settings_(std::move(settings)), sink_(sink),
-      input_(settings_.chunk_size + max_carried), output_(output_buffer_size),
-      output_next_(output_.data()), output_room_(output_.size()) {
+      output_(output_buffer_size), output_next_(output_.data()), output_room_(output_.size()) {
   if (settings_.units != nullptr && settings_.policy == illegal_policy::replace) {
     const unsigned char illegal[] = {settings_.units->illegal_byte()};
     replacement_ = settings_.substitute(illegal);
@@ -54,13 +53,15 @@ std::optional<input_unit> stream_converter::convert(byte_source &input,
   const bool counted =
       settings_.target_may_lack && settings_.non_identical != non_identical_policy::transliterate;
   const bool cut_chunks = counted && settings_.units != nullptr;
+  source_ = &input;
+  std::span<const unsigned char> data;
   for (;;) {
-    const std::size_t n = input.read(std::span(input_).subspan(carried, settings_.chunk_size));
+    data = input.next(carried, settings_.chunk_size);
+    const std::size_t n = data.size() - carried;
     if (n == 0)
       break;
     bytes_read += n;
     observer.progress(bytes_read);
-    const std::span<const unsigned char> data = std::span(input_).first(carried + n);
     std::size_t end = cut_chunks ? settings_.units->complete_prefix(data) : data.size();
     // Nor does a chunk end in the start of an escape that the handle would hold (also without
     // a classifier: an earlier cut is never wrong): the probe, which starts anew, could not know
@@ -75,19 +76,20 @@ std::optional<input_unit> stream_converter::convert(byte_source &input,
     carried = data.size() - outcome.consumed;
     if (carried > max_carried)
       throw std::logic_error("the module left more than an incomplete character unconsumed");
-    std::memmove(input_.data(), input_.data() + outcome.consumed, carried);
     offset += outcome.consumed;
-    flush();
+    // Input that comes as it is made (a pipe, a terminal) is written as it comes; the output
+    // of a file that is there whole is written as the buffer fills.
+    if (n < settings_.chunk_size)
+      flush();
   }
   if (carried > 0) {
     // What the cut left behind goes to the module now; what it leaves is cut off by the end.
-    const chunk_outcome outcome = convert_chunk(std::span(input_).first(carried), offset, observer);
+    const chunk_outcome outcome = convert_chunk(data, offset, observer);
     if (outcome.stop) {
       flush();
       return outcome.stop;
     }
-    const std::span<const unsigned char> rest =
-        std::span(input_).subspan(outcome.consumed, carried - outcome.consumed);
+    const std::span<const unsigned char> rest = data.subspan(outcome.consumed);
     if (!rest.empty()) {
       const input_unit tail = make_unit(rest, illegal_kind::truncated, offset + outcome.consumed);
       observer.unit(tail);
@@ -132,7 +134,7 @@ stream_converter::convert_chunk(std::span<const unsigned char> chunk, std::uint6
     if (r.error == E2BIG) {
       if (output_next_ == output_.data())
         throw std::logic_error("a character does not fit in an empty output buffer");
-      flush();
+      make_room();
     } else if (r.error == EINVAL) {
       break; // a character cut by the end of the chunk
     } else if (r.error == EILSEQ) {
@@ -277,7 +279,7 @@ void stream_converter::append(std::span<const char> bytes) {
     std::memcpy(output_next_, bytes.data(), part);
     output_next_ += part;
     output_room_ = 0;
-    flush();
+    make_room();
     bytes = bytes.subspan(part);
   }
   std::memcpy(output_next_, bytes.data(), bytes.size());
@@ -298,10 +300,30 @@ void stream_converter::reset_handle() {
 
 void stream_converter::flush() {
   const auto used = static_cast<std::size_t>(output_next_ - output_.data());
+  source_->check_intact(); // nothing converted from a stretch that was not the input's
   if (used > 0)
     sink_.write(std::span<const char>(output_.data(), used));
   output_next_ = output_.data();
   output_room_ = output_.size();
+}
+
+void stream_converter::make_room() {
+  const auto used = static_cast<std::size_t>(output_next_ - output_.data());
+  std::size_t written = 0;
+  std::size_t preferred = sink_.preferred_write();
+  if (preferred == 0 || preferred > used) {
+    flush();
+    return;
+  }
+  source_->check_intact();
+  for (; preferred != 0 && preferred <= used - written; preferred = sink_.preferred_write()) {
+    sink_.write(std::span<const char>(output_.data() + written, preferred));
+    written += preferred;
+  }
+  // Less than a preferred write is left: it goes to the front, for the next.
+  std::memmove(output_.data(), output_.data() + written, used - written);
+  output_next_ = output_.data() + (used - written);
+  output_room_ = output_.size() - (used - written);
 }
 
 } // namespace icv

@@ -103,7 +103,9 @@ struct stream_settings {
 
 class stream_converter {
 public:
-  static constexpr std::size_t output_buffer_size = 1024 * 1024;
+  // Room for a few of a sink's preferred writes of up to 512 KiB, and a little over, so that a
+  // full buffer is written in preferred writes with little left to move to its front.
+  static constexpr std::size_t output_buffer_size = 1024 * 1024 + 4096;
 
   // probe: a second handle opened with the same flags as handle.
   stream_converter(icv_host::handle &handle, icv_host::handle &probe, stream_settings settings,
@@ -133,13 +135,14 @@ private:
   void append(std::span<const char> bytes);
   void reset_handle();
   void flush();
+  void make_room();
 
   icv_host::handle &handle_;
   icv_host::handle &probe_;
   stream_settings settings_;
   byte_sink &sink_;
-  std::string replacement_; // for a unit, when the classifier gives the module's
-  std::vector<unsigned char> input_;
+  std::string replacement_;       // for a unit, when the classifier gives the module's
+  byte_source *source_ = nullptr; // the input being converted
   std::vector<char> output_;
   char *output_next_;
   std::size_t output_room_;

@@ -328,6 +328,14 @@ std::string read_file(const std::string &path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string repeated(const std::string &text, std::size_t times) {
+  std::string r;
+  r.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i)
+    r += text;
+  return r;
+}
+
 std::string source_path(const std::string &relative) {
   return std::string(ICV_SOURCE_DIR) + "/" + relative;
 }

@@ -101,6 +101,8 @@ private:
 };
 
 std::string read_file(const std::string &path);
+// The text times times over: a large input, or its output.
+std::string repeated(const std::string &text, std::size_t times);
 // The number of entries in a directory: shows that no temporary file was left behind.
 std::size_t files_in(const std::string &dir);
 

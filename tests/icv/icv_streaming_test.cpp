@@ -9,6 +9,7 @@
 namespace {
 
 using icv_test::read_file;
+using icv_test::repeated;
 using icv_test::run_icv;
 using icv_test::run_icv_within;
 
@@ -16,14 +17,6 @@ const std::string prose_gb = read_file(icv_test::source_path("tests/data/prose.g
 const std::string prose_utf8 = read_file(icv_test::source_path("tests/data/prose.utf8.txt"));
 
 constexpr std::size_t default_chunk = 64 * 1024;
-
-std::string repeated(const std::string &s, std::size_t times) {
-  std::string r;
-  r.reserve(s.size() * times);
-  for (std::size_t i = 0; i < times; ++i)
-    r += s;
-  return r;
-}
 
 std::string chunk_option(std::size_t size) {
   return "--chunk-size=" + std::to_string(size);

@@ -1,0 +1,95 @@
+// How icv takes its input and puts its output: a regular file is read through windows mapped
+// into memory and anything else with read(2); a regular file is written in whole aligned blocks
+// and anything else as the output comes. None of it may show in the text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "icv_process.h"
+
+namespace {
+
+using icv_test::read_file;
+using icv_test::repeated;
+using icv_test::run_shell;
+
+const std::string prose_gb = read_file(icv_test::source_path("tests/data/prose.gb18030.txt"));
+const std::string prose_utf8 = read_file(icv_test::source_path("tests/data/prose.utf8.txt"));
+
+// About 5 MB: a few of the mapped windows and of the output's blocks, ending inside neither.
+constexpr std::size_t big_times = 5'000'000 / 3666;
+
+const std::string big_gb = repeated(prose_gb, big_times);
+const std::string big_utf8 = repeated(prose_utf8, big_times);
+
+TEST(icv_file_io, every_way_in_gives_the_one_text) {
+  // "$1" is the input, "$2" the chunk size: the default, one whose chunks end inside the
+  // windows, and one larger than a window.
+  const icv_test::scratch_dir dir;
+  const std::string input = dir.file("big.txt", big_gb);
+  const struct {
+    const char *script;
+    const char *how;
+  } ways[] = {
+      {"exec \"$0\" -s \"$2\" \"$1\"", "a file named"},
+      {"exec \"$0\" -s \"$2\" - <\"$1\"", "standard input, a file"},
+      {"cat \"$1\" | \"$0\" -s \"$2\"", "standard input, a pipe"},
+  };
+  for (const auto &way : ways)
+    for (const char *chunk :
+         {"--chunk-size=262144", "--chunk-size=1000003", "--chunk-size=3145729"}) {
+      const icv_test::icv_result r = run_shell(way.script, {input, chunk});
+      EXPECT_EQ(r.status, 0) << way.how << ", " << chunk;
+      EXPECT_EQ(r.err, "") << way.how << ", " << chunk;
+      EXPECT_TRUE(r.out == big_utf8) << way.how << ", " << chunk << ": the output differs";
+    }
+}
+
+TEST(icv_file_io, standard_input_is_read_from_where_it_stands_and_left_at_its_end) {
+  // dd takes the first five bytes; icv converts the rest, and cat after it finds nothing left,
+  // as after a program that reads its input with read(2).
+  const icv_test::scratch_dir dir;
+  const std::string input = dir.file("big.txt", "skip!" + big_gb);
+  const icv_test::icv_result r = run_shell(
+      "{ dd bs=5 count=1 status=none >/dev/null; \"$0\" -s; echo '|'; cat; } <\"$1\"", {input});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out == big_utf8 + "|\n") << "the output differs";
+}
+
+TEST(icv_file_io, output_that_starts_inside_a_block_of_a_file_is_whole) {
+  // The file's first block is written short, up to its end, and the others whole.
+  const icv_test::scratch_dir dir;
+  const std::string input = dir.file("big.txt", big_gb);
+  const std::string output = dir.path("out.txt");
+  for (const char *script : {"printf abc >\"$2\" && exec \"$0\" -s \"$1\" >>\"$2\"",
+                             "{ printf abc && exec \"$0\" -s \"$1\"; } >\"$2\""}) {
+    const icv_test::icv_result r = run_shell(script, {input, output});
+    EXPECT_EQ(r.status, 0) << script;
+    EXPECT_EQ(r.err, "") << script;
+    EXPECT_TRUE(read_file(output) == "abc" + big_utf8) << script << ": the output differs";
+  }
+}
+
+TEST(icv_file_io, a_file_that_shrinks_while_it_is_read_stops_with_what_came_before_it) {
+  // icv writes into a pipe that the script reads part of, then cuts the input short; what icv
+  // wrote is the start of the text, with nothing made of the pages that went.
+  const icv_test::scratch_dir dir;
+  const std::string input = dir.file("big.txt", big_gb);
+  const std::string fifo = dir.path("fifo");
+  const std::string err = dir.path("err");
+  const icv_test::icv_result r = run_shell(
+      "mkfifo \"$2\" && { \"$0\" -s \"$1\" >\"$2\" 2>\"$3\" & } && exec 3<\"$2\" && "
+      "dd bs=4096 count=1 status=none <&3 && : >\"$1\" && cat <&3 && wait $!; echo \" $?\"",
+      {input, fifo, err});
+  const std::size_t status_at = r.out.rfind(' ');
+  ASSERT_NE(status_at, std::string::npos);
+  const std::string written = r.out.substr(0, status_at);
+  EXPECT_EQ(r.out.substr(status_at), " 2\n");
+  EXPECT_EQ(read_file(err),
+            "icv: cannot read input file `" + input + "': the file shrank while it was read\n");
+  EXPECT_LT(written.size(), big_utf8.size());
+  EXPECT_TRUE(big_utf8.starts_with(written)) << "what was written is not the start of the text";
+}
+
+} // namespace
