@@ -60,21 +60,24 @@ const void *values_of(const map_entry *tab) {
 }
 
 // The stop bytes of a run as a table of 128 bytes in two vectors, 0xFF at a stop byte and 0
-// elsewhere, which one two-source permute looks up for the 64 bytes of a block at once.
+// elsewhere, which one two-source permute looks up for the 64 bytes of a block at once. marks
+// gives the bytes of a block that are stop bytes, with bits also set for some bytes of 0x80 or
+// more (the table is looked up by the low seven bits), which the caller masks off.
 struct stop_table {
   __m512i low;
   __m512i high;
+
+  AVX512_TARGET explicit stop_table(const generic_engine::ascii_stops &stops)
+      : low(_mm512_movm_epi8(stops.set[0])), high(_mm512_movm_epi8(stops.set[1])) {}
+  AVX512_TARGET uint64_t marks(__m512i bytes) const {
+    return _mm512_movepi8_mask(_mm512_permutex2var_epi8(low, bytes, high));
+  }
 };
 
-AVX512_TARGET stop_table stop_table_of(const generic_engine::ascii_stops &stops) {
-  return {_mm512_movm_epi8(stops.set[0]), _mm512_movm_epi8(stops.set[1])};
-}
-
-// The bytes of a block that are stop bytes, with bits also set for some bytes of 0x80 or more
-// (the table is looked up by the low seven bits), which the caller masks off.
-AVX512_TARGET uint64_t stop_marks(__m512i bytes, const stop_table &stops) {
-  return _mm512_movepi8_mask(_mm512_permutex2var_epi8(stops.low, bytes, stops.high));
-}
+// For a run without stop bytes, which most runs are: the blocks look up nothing.
+struct no_stops {
+  AVX512_TARGET uint64_t marks(__m512i) const { return 0; }
+};
 
 // The lowest n bits of 64, all of them for n of 64.
 inline uint64_t bits_below(size_t n) {
@@ -339,16 +342,16 @@ constexpr size_t streaming_after = 4096;
 constexpr size_t streaming_least = size_t{1} << 20;
 
 // Whether the 64 bytes at p are ASCII without stop bytes.
-AVX512_TARGET bool ascii_block(const unsigned char *p, const stop_table &stops) {
+template <class Stops> AVX512_TARGET bool ascii_block(const unsigned char *p, const Stops &stops) {
   const __m512i bytes = _mm512_loadu_si512(p);
-  return (_mm512_movepi8_mask(bytes) | stop_marks(bytes, stops)) == 0;
+  return (_mm512_movepi8_mask(bytes) | stops.marks(bytes)) == 0;
 }
 
 // Copies blocks of 64 ASCII bytes without stop bytes from the cursor on, while there is input
 // and room for a block; the first block is known to be one. After the first block the stores
 // are aligned (the next block begins at the next 64-byte boundary of the output, so that it
 // overlaps the first one), as a store that spans two cache lines costs two.
-AVX512_TARGET void take_ascii_run(run_cursor &c, const stop_table &stops) {
+template <class Stops> AVX512_TARGET void take_ascii_run(run_cursor &c, const Stops &stops) {
   const size_t n = c.input_left() < c.room_left() ? c.input_left() : c.room_left();
   const unsigned char *p = c.p;
   unsigned char *o = c.o;
@@ -373,11 +376,11 @@ AVX512_TARGET void take_ascii_run(run_cursor &c, const stop_table &stops) {
 // and room for a block. True when it stopped at a character that it does not take, which the
 // per-character run then looks at; false when there is no longer input or room for a block, which
 // stays so for the rest of the run. A stop byte ends the blocks as a character does.
-AVX512_TARGET bool take_blocks(run_cursor &c, const stop_table &stops) {
+template <class Stops> AVX512_TARGET bool take_blocks(run_cursor &c, const Stops &stops) {
   while (c.input_left() >= vector_block_input && c.room_left() >= vector_block_most_output) {
     const __m512i bytes = _mm512_loadu_si512(c.p);
     const uint64_t high = _mm512_movepi8_mask(bytes);
-    const uint64_t stop = stop_marks(bytes, stops) & ~high;
+    const uint64_t stop = stops.marks(bytes) & ~high;
     if ((high | stop) == 0) {
       take_ascii_run(c, stops);
       continue;
@@ -398,6 +401,22 @@ AVX512_TARGET bool take_blocks(run_cursor &c, const stop_table &stops) {
   return false;
 }
 
+// Blocks while they go, the character a block stops at by the per-character run, then blocks
+// again; the end of the run, where no block fits, by the per-character run. The blocks test the
+// stop bytes through block_stops.
+template <class Stops>
+[[gnu::always_inline]] AVX512_TARGET inline generic_engine::plain_run_taken
+run_in_blocks(const unsigned char *in, size_t left, unsigned char *out, size_t room,
+              const generic_engine::ascii_stops &stops, const Stops &block_stops) {
+  run_cursor c = start_run(in, left, out, room);
+  bool more = true;
+  while (more && take_blocks(c, block_stops))
+    more = take_characters(c, stops, c.p + 1);
+  if (more)
+    (void)take_characters(c, stops, c.end);
+  return c.taken(in, out);
+}
+
 } // namespace
 
 bool avx512_supported() {
@@ -408,20 +427,14 @@ bool avx512_supported() {
          __builtin_cpu_supports("popcnt");
 }
 
-// Blocks while they go, the character a block stops at by the per-character run, then blocks
-// again; the end of the run, where no block fits, by the per-character run.
-AVX512_TARGET generic_engine::plain_run_taken
+// Flattened: every block is inlined into both instances of the loop.
+AVX512_TARGET [[gnu::flatten]] generic_engine::plain_run_taken
 gb18030_utf8_run_avx512(const unsigned char *in, size_t left, unsigned char *out, size_t room,
                         const generic_engine::ascii_stops &stops) {
   const generic_engine::ascii_stops own_stops = stops; // the stores to out could alias them
-  const stop_table table = stop_table_of(own_stops);
-  run_cursor c = start_run(in, left, out, room);
-  bool more = true;
-  while (more && take_blocks(c, table))
-    more = take_characters(c, own_stops, c.p + 1);
-  if (more)
-    (void)take_characters(c, own_stops, c.end);
-  return c.taken(in, out);
+  if (own_stops.count == 0)
+    return run_in_blocks(in, left, out, room, own_stops, no_stops{});
+  return run_in_blocks(in, left, out, room, own_stops, stop_table(own_stops));
 }
 
 } // namespace detail
