@@ -354,12 +354,16 @@ AVX512_TARGET generic_engine::plain_run_taken four_byte_block(const unsigned cha
   return taken;
 }
 
-// A run of ASCII that goes on for streaming_after bytes, with input and room left for at least
-// streaming_least, is written on with streaming stores, which do not read the output's cache
-// lines first and leave them out of the caches; shorter ones are kept in the caches for whoever
-// reads the output next.
+// A run of ASCII that goes on for streaming_after bytes, in a room of at least streaming_room, is
+// written on with streaming stores, which do not read the output's cache lines first and leave
+// them out of the caches: an output that large is filled once rather than read again soon (a host
+// that converts in pieces into a smaller buffer and writes it out each time keeps its buffer in
+// the caches). Shorter runs, and runs into a smaller room, are kept in the caches for whoever reads
+// the output next. The last streaming_tail bytes of input or room are written with ordinary
+// stores, so that the streaming stores have drained by the time the run's fence waits for them.
 constexpr size_t streaming_after = 4096;
-constexpr size_t streaming_least = size_t{1} << 20;
+constexpr size_t streaming_room = size_t{4} << 20;
+constexpr size_t streaming_tail = 8192;
 
 // Whether the 64 bytes at p are ASCII without stop bytes.
 template <class Stops> AVX512_TARGET bool ascii_block(const unsigned char *p, const Stops &stops) {
@@ -367,23 +371,38 @@ template <class Stops> AVX512_TARGET bool ascii_block(const unsigned char *p, co
   return (_mm512_movepi8_mask(bytes) | stops.marks(bytes)) == 0;
 }
 
+// Copies the blocks of 64 ASCII bytes without stop bytes from p + i to o + i (64-byte aligned) on,
+// while they end at `end` or before; returns where it stopped.
+template <class Stops>
+AVX512_TARGET size_t copy_aligned(const unsigned char *p, unsigned char *o, size_t i, size_t end,
+                                  const Stops &stops) {
+  for (; i + 64 <= end && ascii_block(p + i, stops); i += 64)
+    _mm512_store_si512(o + i, _mm512_loadu_si512(p + i));
+  return i;
+}
+
 // Copies blocks of 64 ASCII bytes without stop bytes from the cursor on, while there is input
 // and room for a block; the first block is known to be one. After the first block the stores
 // are aligned (the next block begins at the next 64-byte boundary of the output, so that it
-// overlaps the first one), as a store that spans two cache lines costs two.
-template <class Stops> AVX512_TARGET void take_ascii_run(run_cursor &c, const Stops &stops) {
+// overlaps the first one), as a store that spans two cache lines costs two. Sets `streamed` when
+// it wrote with streaming stores.
+template <class Stops>
+AVX512_TARGET void take_ascii_run(run_cursor &c, const Stops &stops, bool &streamed) {
   const size_t n = c.input_left() < c.room_left() ? c.input_left() : c.room_left();
   const unsigned char *p = c.p;
   unsigned char *o = c.o;
   _mm512_storeu_si512(o, _mm512_loadu_si512(p));
   size_t i = 64 - (reinterpret_cast<uintptr_t>(o) & 63u);
-  const size_t cached_end = n >= streaming_least ? streaming_after : n;
-  for (; i + 64 <= cached_end && ascii_block(p + i, stops); i += 64)
-    _mm512_store_si512(o + i, _mm512_loadu_si512(p + i));
-  if (i + 64 > cached_end && cached_end != n) {
-    for (; i + 64 <= n && ascii_block(p + i, stops); i += 64)
+  const bool stream = c.room_left() >= streaming_room && n >= streaming_after + streaming_tail;
+  const size_t cached_end = stream ? streaming_after : n;
+  i = copy_aligned(p, o, i, cached_end, stops);
+  if (stream && i + 64 > cached_end) {
+    streamed = true;
+    const size_t stream_end = n - streaming_tail;
+    for (; i + 64 <= stream_end && ascii_block(p + i, stops); i += 64)
       _mm512_stream_si512(reinterpret_cast<__m512i *>(o + i), _mm512_loadu_si512(p + i));
-    _mm_sfence();
+    if (i + 64 > stream_end)
+      i = copy_aligned(p, o, i, n, stops);
   }
   if (i < 64)
     i = 64;
@@ -396,13 +415,14 @@ template <class Stops> AVX512_TARGET void take_ascii_run(run_cursor &c, const St
 // and room for a block. True when it stopped at a character that it does not take, which the
 // per-character run then looks at; false when there is no longer input or room for a block, which
 // stays so for the rest of the run. A stop byte ends the blocks as a character does.
-template <class Stops> AVX512_TARGET bool take_blocks(run_cursor &c, const Stops &stops) {
+template <class Stops>
+AVX512_TARGET bool take_blocks(run_cursor &c, const Stops &stops, bool &streamed) {
   while (c.input_left() >= vector_block_input && c.room_left() >= vector_block_most_output) {
     const __m512i bytes = _mm512_loadu_si512(c.p);
     const uint64_t high = _mm512_movepi8_mask(bytes);
     const uint64_t stop = stops.marks(bytes) & ~high;
     if ((high | stop) == 0) {
-      take_ascii_run(c, stops);
+      take_ascii_run(c, stops, streamed);
       continue;
     }
     const bool four_byte = c.p[0] >= 0x80 && c.p[1] < gb18030::trail_first;
@@ -429,11 +449,14 @@ template <class Stops>
 run_in_blocks(const unsigned char *in, size_t left, unsigned char *out, size_t room,
               const generic_engine::ascii_stops &stops, const Stops &block_stops) {
   run_cursor c = start_run(in, left, out, room);
+  bool streamed = false;
   bool more = true;
-  while (more && take_blocks(c, block_stops))
+  while (more && take_blocks(c, block_stops, streamed))
     more = take_characters(c, stops, c.p + 1);
   if (more)
     (void)take_characters(c, stops, c.end);
+  if (streamed)
+    _mm_sfence(); // the streaming stores ordered before whatever the caller stores next
   return c.taken(in, out);
 }
 

@@ -1,9 +1,9 @@
-// ASCII runs of megabytes against the generic instance, on each kernel of the pair's table: a
-// kernel may write a run that goes on for some kilobytes in a call of more than a megabyte of
-// input and room another way (the AVX-512 kernel with streaming stores, after 4 KiB of a run in a
-// call of at least 1 MiB), which the short texts of the other tests never reach. Each run is ended
-// by what ends a plain run, or by the end of the room, at places before, at and after where the
-// other way begins, with output that begins at several offsets of a cache line.
+// Long ASCII runs into rooms of megabytes against the generic instance, on each kernel of the
+// pair's table: a kernel may write a run that goes on for some kilobytes into a room of some
+// megabytes another way (the AVX-512 kernel with streaming stores, after 4 KiB of a run in a room
+// of at least 4 MiB), which the short texts and rooms of the other tests never reach. Each run is
+// ended by what ends a plain run, or by the end of the room, at places before, at and after where
+// the other way begins, with output that begins at several offsets of a cache line.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -43,7 +43,7 @@ constexpr size_t kib = 1024;
 constexpr size_t mib = 1024 * kib;
 
 // Lengths of the run before its end: within the first kilobytes, just after 4 KiB, and far into
-// a call of more than a megabyte.
+// a call.
 const size_t run_lengths[] = {4 * kib - 1, 4 * kib + 65, 300 * kib + 3, mib + 4 * kib + 17};
 
 // Each end after each length, behind each prefix in turn.
@@ -53,21 +53,21 @@ TEST_P(long_ascii_runs, end_at_any_place_behind_any_prefix) {
     for (const size_t length : run_lengths) {
       const std::string &prefix = prefixes[turn++ % std::size(prefixes)];
       const std::string input =
-          prefix + std::string(length, 'a') + end.bytes + std::string(mib + 100, 'b');
+          prefix + std::string(length, 'a') + end.bytes + std::string(100 * kib + 7, 'b');
       const std::string where = "prefix of " + std::to_string(prefix.size()) + " bytes, " +
                                 end.name + " after " + std::to_string(length);
       twin_states twins(end.flags, end.string_mode);
-      run_to_the_end(twins, input, 2 * input.size(), where);
+      run_to_the_end(twins, input, input.size() + 4 * mib, where);
       if (HasFatalFailure())
         return;
     }
 }
 
-// A run that the room ends, in calls of a room of a little over a megabyte.
+// A run that the room ends, in calls of a room of a little over 4 MiB.
 TEST_P(long_ascii_runs, end_of_the_room) {
   for (const std::string &prefix : prefixes)
-    for (const size_t room : {mib + 5, mib + 64 * kib + 33}) {
-      const std::string input = prefix + std::string(3 * mib + 7, 'a');
+    for (const size_t room : {4 * mib + 5, 4 * mib + 64 * kib + 33}) {
+      const std::string input = prefix + std::string(4 * mib + 300 * kib + 7, 'a');
       twin_states twins;
       run_to_the_end(twins, input, room,
                      "prefix of " + std::to_string(prefix.size()) + " bytes, room " +
