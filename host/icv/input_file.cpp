@@ -10,6 +10,7 @@
 
 #include "fatal_error.h"
 #include "mapped_input_guard.h"
+#include "pipe_capacity.h"
 
 namespace icv {
 
@@ -32,6 +33,7 @@ input_file::input_file(const std::string &path)
     if (fd_ < 0)
       throw fatal_error(with_reason("cannot open input file `" + path + "'", errno));
   }
+  widen_pipe(fd_);
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
     return;

@@ -13,6 +13,7 @@
 #include "fatal_error.h"
 #include "interrupt_cleanup.h"
 #include "output_target.h"
+#include "pipe_capacity.h"
 
 namespace icv {
 
@@ -67,6 +68,7 @@ output_file::output_file() : fd_(STDOUT_FILENO) {
 }
 
 void output_file::note_position() {
+  widen_pipe(fd_);
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
     return;
@@ -90,6 +92,7 @@ output_file::output_file(const std::string &path) : fd_(-1), path_(path) {
     if (fd_ < 0)
       throw fatal_error(with_reason("cannot open output file `" + path + "'", errno));
     owned_ = true;
+    widen_pipe(fd_);
     return;
   case output_target::kind::regular_file:
     replaced_ = target.status;

@@ -1,6 +1,6 @@
 // How icv takes its input and puts its output: a regular file is read through windows mapped
 // into memory and anything else with read(2); a regular file is written in whole aligned blocks
-// and anything else as the output comes. None of it may show in the text.
+// and anything else as the output comes, a pipe widened. None of it may show in the text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,6 +69,27 @@ TEST(icv_file_io, output_that_starts_inside_a_block_of_a_file_is_whole) {
     EXPECT_EQ(r.err, "") << script;
     EXPECT_TRUE(read_file(output) == "abc" + big_utf8) << script << ": the output differs";
   }
+}
+
+TEST(icv_file_io, a_pipe_to_or_from_icv_is_widened_to_a_mebibyte) {
+  // The other end reads the pipe's capacity: after icv has written all, or, feeding icv, once
+  // icv has opened its input (within ten seconds).
+  const icv_test::scratch_dir dir;
+  const std::string input = dir.file("in.txt", prose_gb);
+  const icv_test::icv_result out = run_shell("\"$0\" -s \"$1\" | python3 -c 'import fcntl, sys\n"
+                                             "sys.stdin.buffer.read()\n"
+                                             "print(fcntl.fcntl(0, fcntl.F_GETPIPE_SZ))'",
+                                             {input});
+  EXPECT_EQ(out.out, "1048576\n") << "output pipe";
+  const icv_test::icv_result in = run_shell(
+      "python3 -c 'import fcntl, sys, time\n"
+      "sys.stdout.buffer.write(open(sys.argv[1], \"rb\").read()); sys.stdout.flush()\n"
+      "end = time.time() + 10\n"
+      "while fcntl.fcntl(1, fcntl.F_GETPIPE_SZ) < 1048576 and time.time() < end: time.sleep(0.01)\n"
+      "print(fcntl.fcntl(1, fcntl.F_GETPIPE_SZ), file=sys.stderr)' \"$1\" | \"$0\" -s",
+      {input});
+  EXPECT_EQ(in.err, "1048576\n") << "input pipe";
+  EXPECT_TRUE(in.out == prose_utf8) << "the output differs";
 }
 
 TEST(icv_file_io, a_file_that_shrinks_while_it_is_read_stops_with_what_came_before_it) {
