@@ -293,22 +293,24 @@ AVX2_TARGET block_taken four_byte_block(const unsigned char *in, unsigned char *
   const __m256i position = _mm256_madd_epi16(
       _mm256_maddubs_epi16(digits, _mm256_set1_epi32(sse41::four_byte_digit_weights)),
       _mm256_set1_epi32(sse41::four_byte_pair_weights));
-  // A lane is a code when its four bytes are in range and its position within the values.
+  // A lane is a code when its four bytes are in range and its position within the values, short
+  // of the last one: the values are gathered as 32-bit words at their positions, the value in the
+  // lower half, and the word of the last value would end past the values (its code is left to
+  // the per-character run).
   const __m256i codes =
       _mm256_and_si256(_mm256_cmpeq_epi32(in_range, _mm256_set1_epi32(-1)),
-                       _mm256_cmpgt_epi32(_mm256_set1_epi32(GBK4_UNICODE_TAB_LEN), position));
+                       _mm256_cmpgt_epi32(_mm256_set1_epi32(GBK4_UNICODE_TAB_LEN - 1), position));
   const auto count = static_cast<size_t>(__builtin_ctzll(~static_cast<uint64_t>(
                          static_cast<uint32_t>(_mm256_movemask_epi8(codes))))) /
                      4;
   if (count == 0)
     return {0, 0};
-  alignas(32) uint32_t at[8];
-  _mm256_store_si256(reinterpret_cast<__m256i *>(at),
-                     _mm256_min_epu32(position, _mm256_set1_epi32(GBK4_UNICODE_TAB_LEN - 1)));
-  const uint16_t *values = gb18030_four_byte_values;
-  const auto value = [&](int i) { return static_cast<short>(values[at[i]]); };
-  const __m128i lanes = _mm_setr_epi16(value(0), value(1), value(2), value(3), value(4), value(5),
-                                       value(6), value(7));
+  const __m256i words = _mm256_mask_i32gather_epi32(
+      _mm256_setzero_si256(), reinterpret_cast<const int *>(gb18030_four_byte_values), position,
+      codes, 2);
+  const __m256i values = _mm256_and_si256(words, _mm256_set1_epi32(0xFFFF));
+  const __m128i lanes =
+      _mm_packus_epi32(_mm256_castsi256_si128(values), _mm256_extracti128_si256(values, 1));
   return {4 * count, sse41::put_forms(lanes, count, out)};
 }
 
