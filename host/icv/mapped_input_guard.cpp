@@ -13,15 +13,16 @@ namespace {
 const unsigned char *volatile window_begin = nullptr;
 volatile std::size_t window_length = 0;
 volatile sig_atomic_t lost = 0;
+std::uintptr_t page_size = 0;
 
 extern "C" void replace_lost_pages(int, siginfo_t *info, void *) {
   const auto *at = static_cast<const unsigned char *>(info->si_addr);
   const unsigned char *begin = window_begin;
   const std::size_t length = window_length;
-  if (begin != nullptr && at >= begin && at < begin + length) {
+  // A code above 0 says that the kernel raised it for an access, at si_addr.
+  if (info->si_code > 0 && begin != nullptr && at >= begin && at < begin + length) {
     // mmap is a system call, safe in a handler. The read that faulted is made again on return
     // and finds zeros.
-    const auto page_size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const std::uintptr_t page = reinterpret_cast<std::uintptr_t>(at) & ~(page_size - 1);
     const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(begin) + length;
     if (::mmap(reinterpret_cast<void *>(page), end - page, PROT_READ,
@@ -30,9 +31,10 @@ extern "C" void replace_lost_pages(int, siginfo_t *info, void *) {
       return;
     }
   }
-  // Any other bus error ends the program as it would have without the handler: the access is
-  // made again and faults with the default action.
+  // Any other bus error ends the program as it would have without the handler: raised again
+  // with the default action, it is delivered when the handler returns.
   std::signal(SIGBUS, SIG_DFL);
+  std::raise(SIGBUS);
 }
 
 void install_handler() {
@@ -40,6 +42,7 @@ void install_handler() {
   if (installed)
     return;
   installed = true;
+  page_size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   struct sigaction action {};
   action.sa_sigaction = replace_lost_pages;
   action.sa_flags = SA_SIGINFO;

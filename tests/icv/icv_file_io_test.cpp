@@ -3,12 +3,17 @@
 // and anything else as the output comes, a pipe widened. None of it may show in the text.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 
 #include "icv_process.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using icv_test::read_file;
 using icv_test::repeated;
 using icv_test::run_shell;
@@ -111,6 +116,23 @@ TEST(icv_file_io, a_file_that_shrinks_while_it_is_read_stops_with_what_came_befo
             "icv: cannot read input file `" + input + "': the file shrank while it was read\n");
   EXPECT_LT(written.size(), big_utf8.size());
   EXPECT_TRUE(big_utf8.starts_with(written)) << "what was written is not the start of the text";
+}
+
+TEST(icv_file_io, a_bus_error_that_no_read_of_icv_raised_ends_icv_by_it) {
+  // A mapped input has installed the handler of SIGBUS; icv then waits for a FIFO that no
+  // program writes, and a SIGBUS sent to it ends it as it ends other programs.
+  const icv_test::scratch_dir dir;
+  const std::string input = dir.file("in.txt", prose_gb);
+  const std::string fifo = dir.path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string out = dir.path("out.txt");
+  icv_test::icv_child child({"-s", input, fifo}, out);
+  // The first input's output is written before the second is opened.
+  ASSERT_TRUE(icv_test::eventually([&] { return read_file(out) == prose_utf8; }, 10s));
+  child.send(SIGBUS);
+  const std::optional<icv_test::icv_result> r = child.wait_for(10s);
+  ASSERT_TRUE(r) << "still running after SIGBUS";
+  EXPECT_EQ(r->signal, SIGBUS);
 }
 
 } // namespace
