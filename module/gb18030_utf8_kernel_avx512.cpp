@@ -130,6 +130,49 @@ alignas(64) constexpr unsigned char offsets[64] = {
     22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
     44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
 
+// A constant of 512 bits, as eight 64-bit lanes, the lowest first.
+struct vector_constant {
+  alignas(64) uint64_t lanes[8];
+};
+constexpr vector_constant every_64(uint64_t lane) {
+  return {{lane, lane, lane, lane, lane, lane, lane, lane}};
+}
+constexpr vector_constant every_16(uint16_t lane) {
+  return every_64(lane * 0x0001000100010001u);
+}
+constexpr vector_constant every_8(uint8_t byte) {
+  return every_64(byte * 0x0101010101010101u);
+}
+
+// The constants of a mixed block. The block reads them from memory (through a pointer that the
+// compiler cannot follow), which costs less than making each of them again in every block, as
+// the compiler otherwise does for want of registers.
+struct mixed_constants {
+  vector_constant byte_ff = every_8(0xFF);
+  vector_constant byte_80 = every_8(0x80);
+  vector_constant trail_first = every_8(gb::trail_first);
+  vector_constant trail_span = every_8(gb::trail_count + 1);
+  vector_constant trail_gap = every_8(gb::trail_gap);
+  vector_constant code_index_scale = every_16(0x0101);
+  vector_constant code_index_second = every_16(0x0100);
+  vector_constant low_byte = every_16(0x00FF);
+  vector_constant trail_count = every_16(gb::trail_count);
+  vector_constant position_base = every_16(gb::lead_first * gb::trail_count + gb::trail_first);
+  vector_constant shortest_three_bytes = every_16(0x800);
+  vector_constant first_and_third_bits = every_64(0x303C202C101C000Cu);
+  vector_constant first_and_third_masks = every_16(0x3F0F);
+  vector_constant first_and_third_marks = every_16(0x80E0);
+  vector_constant second_bits = every_64(0x0036002600160006u);
+  vector_constant second_mask = every_16(0x003F);
+  vector_constant second_mark = every_16(0x0080);
+};
+
+constexpr mixed_constants mixed_constants_data{};
+
+AVX512_TARGET inline __m512i as_vector(const vector_constant &c) {
+  return _mm512_load_si512(c.lanes);
+}
+
 // The character boundaries of a block, one bit per byte.
 struct block_marks {
   uint64_t leads;   // first bytes of two-byte codes (or of four-byte codes, or illegal)
@@ -140,15 +183,15 @@ struct block_marks {
 
 // Finds the characters that a block of ASCII and two-byte codes takes: those before the first
 // that it leaves to the per-character run (or before offset 63).
-AVX512_TARGET block_marks mark_block(__m512i bytes, uint64_t high, uint64_t stop) {
-  const uint64_t ff = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0xFF)));
-  const uint64_t x80 = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0x80)));
+AVX512_TARGET block_marks mark_block(__m512i bytes, uint64_t high, uint64_t stop,
+                                     const mixed_constants &k) {
+  const uint64_t ff = _mm512_cmpeq_epi8_mask(bytes, as_vector(k.byte_ff));
+  const uint64_t x80 = _mm512_cmpeq_epi8_mask(bytes, as_vector(k.byte_80));
   // Bytes that may follow a first byte: gb18030::is_two_byte_trail.
   const uint64_t trail_bytes =
-      _mm512_cmplt_epu8_mask(
-          _mm512_sub_epi8(bytes, _mm512_set1_epi8(static_cast<char>(gb::trail_first))),
-          _mm512_set1_epi8(static_cast<char>(gb::trail_count + 1))) &
-      ~_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(gb::trail_gap)));
+      _mm512_cmplt_epu8_mask(_mm512_sub_epi8(bytes, as_vector(k.trail_first)),
+                             as_vector(k.trail_span)) &
+      ~_mm512_cmpeq_epi8_mask(bytes, as_vector(k.trail_gap));
 
   // A byte of 0x80 or above is a first byte exactly when the byte before it is none (the block
   // begins at a character boundary). In a stretch of such bytes the first bytes are therefore
@@ -246,8 +289,9 @@ constexpr interleave_indices interleave_low{0};
 constexpr interleave_indices interleave_high{32};
 
 AVX512_TARGET generic_engine::plain_run_taken mixed_block(__m512i bytes, uint64_t high,
-                                                          uint64_t stop, unsigned char *out) {
-  const block_marks m = mark_block(bytes, high, stop);
+                                                          uint64_t stop, unsigned char *out,
+                                                          const mixed_constants &k) {
+  const block_marks m = mark_block(bytes, high, stop, k);
   if (m.take == 0)
     return {};
   generic_engine::plain_run_taken taken;
@@ -265,17 +309,15 @@ AVX512_TARGET generic_engine::plain_run_taken mixed_block(__m512i bytes, uint64_
   // gap (gb18030::two_byte_position), in 16-bit arithmetic, which wraps in between.
   const __m512i at = _mm512_cvtepu8_epi16(
       _mm512_castsi512_si256(_mm512_maskz_compress_epi8(pairs, _mm512_load_si512(offsets))));
-  const __m512i codes =
-      _mm512_permutexvar_epi8(_mm512_add_epi16(_mm512_mullo_epi16(at, _mm512_set1_epi16(0x0101)),
-                                               _mm512_set1_epi16(0x0100)),
-                              bytes);
-  const __m512i b1 = _mm512_and_si512(codes, _mm512_set1_epi16(0x00FF));
+  const __m512i codes = _mm512_permutexvar_epi8(
+      _mm512_add_epi16(_mm512_mullo_epi16(at, as_vector(k.code_index_scale)),
+                       as_vector(k.code_index_second)),
+      bytes);
+  const __m512i b1 = _mm512_and_si512(codes, as_vector(k.low_byte));
   const __m512i b2 = _mm512_srli_epi16(codes, 8);
-  constexpr auto position_base =
-      static_cast<short>(gb::lead_first * gb::trail_count + gb::trail_first);
   const __m512i position =
-      _mm512_sub_epi16(_mm512_add_epi16(_mm512_mullo_epi16(b1, _mm512_set1_epi16(gb::trail_count)),
-                                        _mm512_sub_epi16(b2, _mm512_set1_epi16(position_base))),
+      _mm512_sub_epi16(_mm512_add_epi16(_mm512_mullo_epi16(b1, as_vector(k.trail_count)),
+                                        _mm512_sub_epi16(b2, as_vector(k.position_base))),
                        _mm512_srli_epi16(codes, 15)); // 1 where b2 is above the gap (0x80 or more)
   const auto pair_count = static_cast<unsigned>(__builtin_popcountll(pairs));
   const two_byte_values gathered = gather_two_byte_values(position, pair_count);
@@ -285,7 +327,7 @@ AVX512_TARGET generic_engine::plain_run_taken mixed_block(__m512i bytes, uint64_
                        24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
   const __m512i values = _mm512_permutex2var_epi16(gathered.low, even_words, gathered.high);
   const auto pair_lanes = static_cast<__mmask32>(bits_below(pair_count));
-  if (_mm512_mask_cmplt_epu16_mask(pair_lanes, values, _mm512_set1_epi16(0x800)) != 0) {
+  if (_mm512_mask_cmplt_epu16_mask(pair_lanes, values, as_vector(k.shortest_three_bytes)) != 0) {
     taken.written = write_in_lanes(bytes, m.take, gathered, out);
     return taken;
   }
@@ -295,11 +337,11 @@ AVX512_TARGET generic_engine::plain_run_taken mixed_block(__m512i bytes, uint64_
   // values of each 64-bit element, then masked and marked in one ternary operation each.
   constexpr int and_then_or = 0xEA; // (a & b) | c
   const __m512i first_and_third = _mm512_ternarylogic_epi64(
-      _mm512_multishift_epi64_epi8(_mm512_set1_epi64(0x303C202C101C000CLL), values),
-      _mm512_set1_epi16(0x3F0F), _mm512_set1_epi16(static_cast<short>(0x80E0)), and_then_or);
-  const __m512i second = _mm512_ternarylogic_epi64(
-      _mm512_multishift_epi64_epi8(_mm512_set1_epi64(0x0036002600160006LL), values),
-      _mm512_set1_epi16(0x003F), _mm512_set1_epi16(0x0080), and_then_or);
+      _mm512_multishift_epi64_epi8(as_vector(k.first_and_third_bits), values),
+      as_vector(k.first_and_third_masks), as_vector(k.first_and_third_marks), and_then_or);
+  const __m512i second =
+      _mm512_ternarylogic_epi64(_mm512_multishift_epi64_epi8(as_vector(k.second_bits), values),
+                                as_vector(k.second_mask), as_vector(k.second_mark), and_then_or);
   // In place of the codes' bytes: the first and third bytes of the forms in `placed`, the second
   // ones at the first bytes' offsets in `inserted`; then both interleaved, byte by byte, and the
   // bytes of the output kept: each taken byte of `placed` and, after a first byte, its `inserted`.
@@ -382,7 +424,8 @@ AVX512_TARGET size_t copy_aligned(const unsigned char *p, unsigned char *o, size
 }
 
 // Copies blocks of 64 ASCII bytes without stop bytes from the cursor on, while there is input
-// and room for a block; the first block is known to be one. After the first block the stores
+// and room for a block, and the ASCII bytes at the start of the block that ends the run; the first
+// block is known to be one. After the first block the stores
 // are aligned (the next block begins at the next 64-byte boundary of the output, so that it
 // overlaps the first one), as a store that spans two cache lines costs two. Sets `streamed` when
 // it wrote with streaming stores.
@@ -404,6 +447,15 @@ AVX512_TARGET void take_ascii_run(run_cursor &c, const Stops &stops, bool &strea
     if (i + 64 > stream_end)
       i = copy_aligned(p, o, i, n, stops);
   }
+  if (i + 64 <= n) {
+    // The run ends in the block at i: its ASCII start is copied too, so that the next block
+    // begins where the other characters do.
+    const __m512i bytes = _mm512_loadu_si512(p + i);
+    const auto ascii =
+        static_cast<size_t>(__builtin_ctzll(_mm512_movepi8_mask(bytes) | stops.marks(bytes)));
+    _mm512_mask_storeu_epi8(o + i, bits_below(ascii), bytes);
+    i += ascii;
+  }
   if (i < 64)
     i = 64;
   c.p += i;
@@ -417,6 +469,8 @@ AVX512_TARGET void take_ascii_run(run_cursor &c, const Stops &stops, bool &strea
 // stays so for the rest of the run. A stop byte ends the blocks as a character does.
 template <class Stops>
 AVX512_TARGET bool take_blocks(run_cursor &c, const Stops &stops, bool &streamed) {
+  const mixed_constants *constants = &mixed_constants_data;
+  asm("" : "+r"(constants)); // read from memory in each block
   while (c.input_left() >= vector_block_input && c.room_left() >= vector_block_most_output) {
     const __m512i bytes = _mm512_loadu_si512(c.p);
     const uint64_t high = _mm512_movepi8_mask(bytes);
@@ -433,7 +487,7 @@ AVX512_TARGET bool take_blocks(run_cursor &c, const Stops &stops, bool &streamed
       continue;
     }
     const generic_engine::plain_run_taken taken =
-        four_byte ? four_byte_block(c.p, c.o) : mixed_block(bytes, high, stop, c.o);
+        four_byte ? four_byte_block(c.p, c.o) : mixed_block(bytes, high, stop, c.o, *constants);
     if (taken.consumed == 0)
       return true;
     c.advance(taken);
