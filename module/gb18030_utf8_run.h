@@ -6,16 +6,18 @@
 // A character is taken when it is whole and well formed, its code has a record in the two-byte
 // or four-byte table, its UTF-8 form fits in the room left and, for a byte below 0x80, it is no
 // stop byte; that is exactly when the loop's body would read, map and write it without a state
-// code. The bytes are classified and their values looked up by the GB18030 source side (the tables
-// hold every code of their range in order, so once the byte classes say that the bytes are a code,
-// its value is at the code's position in the 16-bit value arrays), the forms written by the UTF-8
-// target side.
+// code. The tables hold every code of their range in order, so once the bytes are a code, its
+// value is at the code's position in the 16-bit value arrays of the GB18030 source side.
 //
 // While eight bytes of input and of room are ahead, one loop without checks at the ends takes
-// ASCII a word at a time and each other character by the direct index of its code; the last
-// bytes, and the character that loop stops at, get a loop with every check.
+// ASCII a word at a time and each other character by the direct index of its code: the position
+// and the test that the bytes are a code both come from small tables of each byte's share of the
+// position (two_byte_place, four_byte_place), a three-byte form from a table of its first two
+// bytes (three_byte_form). The last bytes, and the character that loop stops at, get a loop with
+// every check.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -35,6 +37,89 @@ using generic_engine::run_cursor;
 using generic_engine::start_run;
 using generic_engine::take_ascii_blocks;
 
+// The positions of two-byte codes by their bytes: (b1 - 0x81) * 190 for a first byte, the second
+// byte's place among the 190 for a second one, and for a byte that is neither, a value that puts
+// the sum at two_byte_codes or above, so that one comparison tells whether two bytes are a code.
+struct two_byte_places {
+  uint16_t lead[256];
+  uint16_t trail[256];
+};
+inline constexpr two_byte_places two_byte_place = [] {
+  two_byte_places places{};
+  for (unsigned b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    places.lead[b] = static_cast<uint16_t>(gb18030::is_lead(byte)
+                                               ? (b - gb18030::lead_first) * gb18030::trail_count
+                                               : gb18030::two_byte_codes);
+    places.trail[b] = static_cast<uint16_t>(
+        gb18030::is_two_byte_trail(byte) ? b - gb18030::trail_first - (b > gb18030::trail_gap)
+                                         : gb18030::two_byte_codes);
+  }
+  return places;
+}();
+
+// The positions of four-byte codes by their bytes, the weights of the four digits of radix 126,
+// 10, 126 and 10 that make a position, and for a byte that is not of its place's class, a value
+// that puts the sum above every position, so that one comparison tells whether four bytes are a
+// code of the four-byte table.
+struct four_byte_places {
+  uint32_t place[4][256];
+};
+inline constexpr four_byte_places four_byte_place = [] {
+  constexpr uint32_t none = uint32_t{1} << 24; // above every position, and four fit in 32 bits
+  const uint32_t weights[4] = {gb18030::digit_count * gb18030::lead_count * gb18030::digit_count,
+                               gb18030::lead_count * gb18030::digit_count, gb18030::digit_count, 1};
+  four_byte_places places{};
+  for (unsigned b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    for (unsigned at = 0; at < 4; ++at) {
+      const bool lead_place = at % 2 == 0;
+      const bool fits = lead_place ? gb18030::is_lead(byte) : gb18030::is_digit(byte);
+      const unsigned first = lead_place ? gb18030::lead_first : gb18030::digit_first;
+      places.place[at][b] = fits ? (b - first) * weights[at] : none;
+    }
+  }
+  return places;
+}();
+
+// The value of the four-byte code at p when p[0..4) is one of the four-byte table; false when not.
+[[gnu::always_inline]] inline bool four_byte_value_at(const unsigned char *p, uint32_t *value) {
+  const uint32_t position = four_byte_place.place[0][p[0]] + four_byte_place.place[1][p[1]] +
+                            four_byte_place.place[2][p[2]] + four_byte_place.place[3][p[3]];
+  if (position >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
+    return false;
+  *value = gb18030_four_byte_values[position];
+  return true;
+}
+
+// The three-byte UTF-8 forms of the values from 0x800 to 0xFFFF, first byte lowest, by the upper
+// ten bits of the value: all but the last six bits of the value, which three_byte_form adds.
+inline constexpr auto three_byte_form_firsts = [] {
+  struct forms {
+    uint32_t by_upper[1024];
+  } firsts{};
+  for (uint32_t upper = 0; upper < 1024; ++upper)
+    firsts.by_upper[upper] = (0xE0u | upper >> 6) | (0x80u | (upper & 0x3Fu)) << 8 | 0x80u << 16;
+  return firsts;
+}();
+
+// The three-byte UTF-8 form of a value from 0x800 to 0xFFFF, its first byte lowest.
+[[gnu::always_inline]] inline uint32_t three_byte_form(uint32_t value) {
+  return three_byte_form_firsts.by_upper[value >> 6] | (value & 0x3Fu) << 16;
+}
+
+// Writes the UTF-8 form of a value from 0x80 to 0xFFFF to out, which has room for three bytes,
+// and returns the end of the form: put_multibyte with the three-byte form from three_byte_form.
+[[gnu::always_inline]] inline unsigned char *put_two_or_three(unsigned char *out, uint32_t value) {
+  if (value >= 0x800u) [[likely]] {
+    const uint32_t form = three_byte_form(value);
+    store_le(out, static_cast<uint16_t>(form));
+    out[2] = static_cast<unsigned char>(form >> 16);
+    return out + 3;
+  }
+  return utf8_target::put_multibyte(out, value);
+}
+
 // Writes the UTF-8 form of the value of the code at the cursor, `read` bytes long, when it fits;
 // true when it was taken.
 [[gnu::always_inline]] inline bool put_value(run_cursor &c, uint32_t value, size_t read) {
@@ -52,8 +137,7 @@ using generic_engine::take_ascii_blocks;
 // when it was taken.
 [[gnu::always_inline]] inline bool take_four_byte(run_cursor &c) {
   uint32_t value;
-  return c.input_left() >= 4 && gb18030_source::four_byte_value(c.p, &value) &&
-         put_value(c, value, 4);
+  return c.input_left() >= 4 && four_byte_value_at(c.p, &value) && put_value(c, value, 4);
 }
 
 // The bytes of a word that a run takes as ASCII characters, from the lowest up, end at the first
@@ -70,18 +154,16 @@ using generic_engine::take_ascii_blocks;
   return marks & generic_engine::ascii_high_bits;
 }
 
-// Writes the n lowest bytes of word (n from 1 to 7) to out, with at most two stores and nothing
-// after them: two overlapping stores of four or of two bytes, or one byte.
+// Writes the n lowest bytes of word (n from 1 to 7) to out, which has room for eight, with one
+// store of eight bytes and no branch on n: the bytes after the n are stored as they were, read
+// first (a run writes in order, so nothing of it has written them yet, and the load waits for no
+// store of the run).
 [[gnu::always_inline]] inline void put_ascii_bytes(unsigned char *out, uint64_t word, size_t n) {
-  if (n >= 4) {
-    store_le(out, static_cast<uint32_t>(word));
-    store_le(out + n - 4, static_cast<uint32_t>(word >> (8 * (n - 4))));
-  } else if (n >= 2) {
-    store_le(out, static_cast<uint16_t>(word));
-    store_le(out + n - 2, static_cast<uint16_t>(word >> (8 * (n - 2))));
-  } else {
-    out[0] = static_cast<unsigned char>(word);
-  }
+  const uint64_t kept = ~uint64_t{0} << (8 * n);
+  uint64_t merged = (word & ~kept) | (load_le64(out) & kept);
+  if constexpr (std::endian::native == std::endian::big)
+    merged = __builtin_bswap64(merged);
+  std::memcpy(out, &merged, 8);
 }
 
 // Copies n bytes (from 3 to 24) from in to out with two overlapping copies of a fixed size, so
@@ -201,10 +283,8 @@ template <class Units>
         if (((p[2] & p[4] & p[6]) >= 0x80) && take_block(Units::two_byte_input, 2, Units::two_byte))
           continue;
       }
-      // b1 is 0x80 or more and b2 0x40 or more: they are a code when b2 is neither 0x7F nor 0xFF
-      // and b1 neither 0x80 nor 0xFF, which put the position outside the two-byte values.
-      const uint32_t position = gb18030::two_byte_position(b1, b2);
-      if (((b2 + 1u) & 0x7Fu) == 0 || position >= static_cast<uint32_t>(GBK_UNICODE_TAB_LEN)) {
+      const uint32_t position = two_byte_place.lead[b1] + two_byte_place.trail[b2];
+      if (position >= gb18030::two_byte_codes) {
         refused = true;
         break;
       }
@@ -215,13 +295,13 @@ template <class Units>
         if (take_block(Units::four_byte_input, 4, Units::four_byte))
           continue;
       }
-      if (!gb18030_source::four_byte_value(p, &value)) {
+      if (!four_byte_value_at(p, &value)) {
         refused = true;
         break;
       }
       read = 4;
     }
-    o = utf8_target::put_multibyte(o, value);
+    o = put_two_or_three(o, value);
     last = p;
     p += read;
   }
