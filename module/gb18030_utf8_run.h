@@ -243,7 +243,18 @@ template <class Units>
   };
 
   bool refused = false;
-  while (p < p_limit && o < o_limit) {
+  // The loop's one test of the ends: a character consumes at least one byte and writes at most
+  // three bytes for each one it consumes, so the cursor stays before both limits while it is
+  // before p_safe, which is worked out again when the cursor reaches it.
+  const unsigned char *p_safe = p;
+  for (;;) {
+    if (p >= p_safe) [[unlikely]] {
+      if (p >= p_limit || o >= o_limit)
+        break;
+      const auto by_input = static_cast<size_t>(p_limit - p);
+      const size_t by_room = (static_cast<size_t>(o_limit - o) + 2) / 3;
+      p_safe = p + (by_input < by_room ? by_input : by_room);
+    }
     const unsigned char b1 = p[0];
     if (b1 < 0x80) {
       const uint64_t word = load_le64(p);
