@@ -15,6 +15,10 @@
 // forms' bytes put in place of the codes' bytes and one byte more after each first byte, which
 // two permutes and two compressions make. Otherwise the forms are built one per 32-bit lane and
 // compressed together.
+//
+// Runs of ASCII are copied 64 bytes at a time, and runs of four-byte codes (as in text of another
+// script) sixteen codes at a time; a four-byte code alone, which a block of ASCII and two-byte
+// codes stops before, goes by itself.
 #if defined(__x86_64__)
 
 #include <immintrin.h>
@@ -486,8 +490,19 @@ AVX512_TARGET bool take_blocks(run_cursor &c, const Stops &stops, bool &streamed
         return true;
       continue;
     }
-    const generic_engine::plain_run_taken taken =
-        four_byte ? four_byte_block(c.p, c.o) : mixed_block(bytes, high, stop, c.o, *constants);
+    if (four_byte) {
+      // Blocks of four-byte codes while they are full.
+      generic_engine::plain_run_taken taken;
+      do {
+        taken = four_byte_block(c.p, c.o);
+        if (taken.consumed == 0)
+          return true;
+        c.advance(taken);
+      } while (taken.consumed == vector_block_input && c.input_left() >= vector_block_input &&
+               c.room_left() >= vector_block_most_output);
+      continue;
+    }
+    const generic_engine::plain_run_taken taken = mixed_block(bytes, high, stop, c.o, *constants);
     if (taken.consumed == 0)
       return true;
     c.advance(taken);
