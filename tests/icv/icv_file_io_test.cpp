@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -48,6 +49,21 @@ TEST(icv_file_io, every_way_in_gives_the_one_text) {
       EXPECT_EQ(r.err, "") << way.how << ", " << chunk;
       EXPECT_TRUE(r.out == big_utf8) << way.how << ", " << chunk << ": the output differs";
     }
+}
+
+TEST(icv_file_io, regular_files_that_cannot_be_mapped_are_read) {
+  // Files of the kernel's own, in ASCII: one whose size says nothing (0), and one whose size is
+  // a page but which the kernel refuses to map.
+  for (const std::string file : {"/proc/version", "/sys/devices/system/cpu/online"}) {
+    if (!std::filesystem::exists(file)) {
+      ADD_FAILURE() << file << " is missing";
+      continue;
+    }
+    const icv_test::icv_result r = icv_test::run_icv({file});
+    EXPECT_EQ(r.status, 0) << file;
+    EXPECT_EQ(r.err, "") << file;
+    EXPECT_EQ(r.out, read_file(file)) << file;
+  }
 }
 
 TEST(icv_file_io, standard_input_is_read_from_where_it_stands_and_left_at_its_end) {
