@@ -353,6 +353,28 @@ AVX2_TARGET inline bool ends_ascii_run(__m256i v, unsigned char *out, size_t &i,
   return true;
 }
 
+// Copies the ASCII at i of a run to out with streaming stores, 64 bytes at a time (two blocks
+// cost less than one here, where the stores wait for memory) while i + 96 <= until, which leaves
+// room for the end of the run after them; out + i is aligned to 32 bytes.
+AVX2_TARGET inline void stream_ascii(const unsigned char *in, unsigned char *out, size_t &i,
+                                     size_t until, const stop_vectors &stops) {
+  for (; i + 96 <= until; i += 64) {
+    const __m256i v = load32(in + i);
+    const __m256i w = load32(in + i + 32);
+    if ((static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(v, w))) | stop_bits(v, stops) |
+         stop_bits(w, stops)) != 0) {
+      if (!ends_ascii_run(v, out, i, stops)) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), v);
+        i += 32;
+        (void)ends_ascii_run(w, out, i, stops);
+      }
+      return;
+    }
+    _mm256_stream_si256(reinterpret_cast<__m256i *>(out + i), v);
+    _mm256_stream_si256(reinterpret_cast<__m256i *>(out + i + 32), w);
+  }
+}
+
 // Copies ASCII from the cursor on, 32 bytes at a time, while there is no stop byte and there is
 // input and room for two blocks; the first block is known to be ASCII. The ASCII bytes at the
 // start of the block that ends the run are copied too, so that the next block begins where the
@@ -371,12 +393,7 @@ AVX2_TARGET void take_ascii_run(run_cursor &c, const stop_vectors &stops) {
   }
   if (streaming && !ended) {
     i -= reinterpret_cast<uintptr_t>(c.o + i) & 31u; // aligned, over bytes already stored
-    for (; i + 64 <= n; i += 32) {
-      const __m256i v = load32(c.p + i);
-      if (ends_ascii_run(v, c.o, i, stops))
-        break;
-      _mm256_stream_si256(reinterpret_cast<__m256i *>(c.o + i), v);
-    }
+    stream_ascii(c.p, c.o, i, n, stops);
     _mm_sfence(); // the streaming stores ordered before whatever the run stores next
   }
   c.p += i;
