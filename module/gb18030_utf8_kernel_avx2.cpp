@@ -330,12 +330,17 @@ AVX2_TARGET bool take_four_byte_blocks(run_cursor &c) {
   return true;
 }
 
-// An ASCII run that goes on for more than streaming_after bytes in a call with at least
-// streaming_call bytes of input and room may be long enough to pass the caches: its blocks are
-// then stored past them (streaming stores), which saves reading the output's lines in before they
-// are written. Shorter runs stay in the caches, as whatever reads the output next expects.
+// A run of ASCII that goes on for streaming_after bytes, in a room of at least streaming_room, is
+// written on with streaming stores, which do not read the output's cache lines first and leave
+// them out of the caches: an output that large is filled once rather than read again soon (a host
+// that converts in pieces into a smaller buffer and writes it out each time keeps its buffer in
+// the caches). Shorter runs, and runs into a smaller room, are kept in the caches for whoever reads
+// the output next. The last streaming_tail bytes of input or room are written with ordinary
+// stores, so that the streaming stores have drained by the time the run's fence waits for them.
+// The same rule as the AVX-512 kernel's.
 inline constexpr size_t streaming_after = 4096;
-inline constexpr size_t streaming_call = size_t{1} << 20;
+inline constexpr size_t streaming_room = size_t{4} << 20;
+inline constexpr size_t streaming_tail = 8192;
 
 // Whether the block v, the input at i of an ASCII run written to out, ends the run; if so, its
 // ASCII start is copied (the whole block stored, the bytes after those taken put back) and i
@@ -356,7 +361,7 @@ AVX2_TARGET inline bool ends_ascii_run(__m256i v, unsigned char *out, size_t &i,
 // Copies the ASCII at i of a run to out with streaming stores, 64 bytes at a time (two blocks
 // cost less than one here, where the stores wait for memory) while i + 96 <= until, which leaves
 // room for the end of the run after them; out + i is aligned to 32 bytes.
-AVX2_TARGET inline void stream_ascii(const unsigned char *in, unsigned char *out, size_t &i,
+AVX2_TARGET inline bool stream_ascii(const unsigned char *in, unsigned char *out, size_t &i,
                                      size_t until, const stop_vectors &stops) {
   for (; i + 96 <= until; i += 64) {
     const __m256i v = load32(in + i);
@@ -368,50 +373,58 @@ AVX2_TARGET inline void stream_ascii(const unsigned char *in, unsigned char *out
         i += 32;
         (void)ends_ascii_run(w, out, i, stops);
       }
-      return;
+      return true;
     }
     _mm256_stream_si256(reinterpret_cast<__m256i *>(out + i), v);
     _mm256_stream_si256(reinterpret_cast<__m256i *>(out + i + 32), w);
   }
+  return false;
+}
+
+// Copies the ASCII at i of a run to out, 32 bytes at a time, while i + 64 <= until; true when the
+// run ended there.
+AVX2_TARGET inline bool copy_ascii(const unsigned char *in, unsigned char *out, size_t &i,
+                                   size_t until, const stop_vectors &stops) {
+  for (; i + 64 <= until; i += 32) {
+    const __m256i v = load32(in + i);
+    if (ends_ascii_run(v, out, i, stops))
+      return true;
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), v);
+  }
+  return false;
 }
 
 // Copies ASCII from the cursor on, 32 bytes at a time, while there is no stop byte and there is
 // input and room for two blocks; the first block is known to be ASCII. The ASCII bytes at the
 // start of the block that ends the run are copied too, so that the next block begins where the
-// other characters do.
-AVX2_TARGET void take_ascii_run(run_cursor &c, const stop_vectors &stops) {
+// other characters do. Sets `streamed` when it wrote with streaming stores.
+AVX2_TARGET void take_ascii_run(run_cursor &c, const stop_vectors &stops, bool &streamed) {
   const size_t n = c.input_left() < c.room_left() ? c.input_left() : c.room_left();
-  const bool streaming = n >= streaming_call;
+  const bool stream = c.room_left() >= streaming_room && n >= streaming_after + streaming_tail;
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o), load32(c.p));
   size_t i = 32;
-  bool ended = false;
-  for (const size_t cached = streaming ? streaming_after : n; i + 64 <= cached; i += 32) {
-    const __m256i v = load32(c.p + i);
-    if ((ended = ends_ascii_run(v, c.o, i, stops)))
-      break;
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o + i), v);
-  }
-  if (streaming && !ended) {
+  if (!copy_ascii(c.p, c.o, i, stream ? streaming_after : n, stops) && stream) {
+    streamed = true;
     i -= reinterpret_cast<uintptr_t>(c.o + i) & 31u; // aligned, over bytes already stored
-    stream_ascii(c.p, c.o, i, n, stops);
-    _mm_sfence(); // the streaming stores ordered before whatever the run stores next
+    if (!stream_ascii(c.p, c.o, i, n - streaming_tail, stops))
+      (void)copy_ascii(c.p, c.o, i, n, stops);
   }
   c.p += i;
   c.o += i;
   c.last = c.p - 1;
 }
 
-// Takes blocks from the cursor on while there is input and room for a block (the kernel contract
-// of run_in_blocks). True when it stopped at a character that it does not take, which the
-// per-character run then looks at; false when there is no longer input or room for a block.
-AVX2_TARGET bool take_blocks(run_cursor &c, const generic_engine::ascii_stops &ascii_stops) {
-  const stop_vectors stops = stop_vectors_of(ascii_stops);
+// Takes blocks from the cursor on while there is input and room for a block. True when it stopped
+// at a character that it does not take, which the per-character run then looks at; false when
+// there is no longer input or room for a block. Sets `streamed` when it wrote with streaming
+// stores.
+AVX2_TARGET bool take_blocks(run_cursor &c, const stop_vectors &stops, bool &streamed) {
   const mixed_constants *constants = &mixed_constants_data;
   asm("" : "+r"(constants)); // read from memory in each block
   while (c.input_left() >= vector_block_input && c.room_left() >= vector_block_most_output) {
     const __m256i v = load32(c.p);
     if ((static_cast<uint32_t>(_mm256_movemask_epi8(v)) | stop_bits(v, stops)) == 0) {
-      take_ascii_run(c, stops);
+      take_ascii_run(c, stops, streamed);
       continue;
     }
     if (c.p[0] >= 0x80 && c.p[1] < gb::trail_first) {
@@ -432,11 +445,6 @@ AVX2_TARGET bool take_blocks(run_cursor &c, const generic_engine::ascii_stops &a
   return false;
 }
 
-AVX2_TARGET bool take_characters_avx2(run_cursor &c, const generic_engine::ascii_stops &stops,
-                                      const unsigned char *until) {
-  return take_characters(c, stops, until);
-}
-
 } // namespace
 
 bool avx2_supported() {
@@ -446,12 +454,23 @@ bool avx2_supported() {
          __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("popcnt");
 }
 
-// Blocks, and the per-character run where they stop and at the end (run_in_blocks).
+// Blocks while they go, the character a block stops at by the per-character run, then blocks
+// again; the end of the run, where no block fits, by the per-character run.
 AVX2_TARGET generic_engine::plain_run_taken
 gb18030_utf8_run_avx2(const unsigned char *in, size_t left, unsigned char *out, size_t room,
                       const generic_engine::ascii_stops &stops) {
-  return generic_engine::run_in_blocks<take_blocks, take_characters_avx2>(in, left, out, room,
-                                                                          stops);
+  const generic_engine::ascii_stops own_stops = stops; // the stores to out could alias them
+  const stop_vectors stop_bytes = stop_vectors_of(own_stops);
+  run_cursor c = start_run(in, left, out, room);
+  bool streamed = false;
+  bool more = true;
+  while (more && take_blocks(c, stop_bytes, streamed))
+    more = take_characters(c, own_stops, c.p + 1);
+  if (more)
+    (void)take_characters(c, own_stops, c.end);
+  if (streamed)
+    _mm_sfence(); // the streaming stores ordered before whatever the caller stores next
+  return c.taken(in, out);
 }
 
 } // namespace detail
