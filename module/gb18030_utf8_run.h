@@ -12,9 +12,9 @@
 // While eight bytes of input and of room are ahead, one loop without checks at the ends takes
 // ASCII a word at a time and each other character by the direct index of its code: the position
 // and the test that the bytes are a code both come from small tables of each byte's share of the
-// position (two_byte_place, four_byte_place), a three-byte form from a table of its first two
-// bytes (three_byte_form). The last bytes, and the character that loop stops at, get a loop with
-// every check.
+// position (two_byte_place, four_byte_place), the first two bytes of a three-byte form from a
+// table (three_byte_form_firsts). The last bytes, and the character that loop stops at, get a loop
+// with every check.
 #pragma once
 
 #include <bit>
@@ -92,29 +92,25 @@ inline constexpr four_byte_places four_byte_place = [] {
   return true;
 }
 
-// The three-byte UTF-8 forms of the values from 0x800 to 0xFFFF, first byte lowest, by the upper
-// ten bits of the value: all but the last six bits of the value, which three_byte_form adds.
+// The first two bytes of the three-byte UTF-8 forms of the values from 0x800 to 0xFFFF, the first
+// lowest, by the upper ten bits of the value (the third byte is 0x80 and the last six bits).
 inline constexpr auto three_byte_form_firsts = [] {
   struct forms {
-    uint32_t by_upper[1024];
+    uint16_t by_upper[1024];
   } firsts{};
   for (uint32_t upper = 0; upper < 1024; ++upper)
-    firsts.by_upper[upper] = (0xE0u | upper >> 6) | (0x80u | (upper & 0x3Fu)) << 8 | 0x80u << 16;
+    firsts.by_upper[upper] =
+        static_cast<uint16_t>((0xE0u | upper >> 6) | (0x80u | (upper & 0x3Fu)) << 8);
   return firsts;
 }();
 
-// The three-byte UTF-8 form of a value from 0x800 to 0xFFFF, its first byte lowest.
-[[gnu::always_inline]] inline uint32_t three_byte_form(uint32_t value) {
-  return three_byte_form_firsts.by_upper[value >> 6] | (value & 0x3Fu) << 16;
-}
-
 // Writes the UTF-8 form of a value from 0x80 to 0xFFFF to out, which has room for three bytes,
-// and returns the end of the form: put_multibyte with the three-byte form from three_byte_form.
+// and returns the end of the form: put_multibyte with the first two bytes of a three-byte form
+// from three_byte_form_firsts.
 [[gnu::always_inline]] inline unsigned char *put_two_or_three(unsigned char *out, uint32_t value) {
   if (value >= 0x800u) [[likely]] {
-    const uint32_t form = three_byte_form(value);
-    store_le(out, static_cast<uint16_t>(form));
-    out[2] = static_cast<unsigned char>(form >> 16);
+    store_le(out, three_byte_form_firsts.by_upper[value >> 6]);
+    out[2] = static_cast<unsigned char>(0x80u | (value & 0x3Fu));
     return out + 3;
   }
   return utf8_target::put_multibyte(out, value);
