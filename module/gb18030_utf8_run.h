@@ -84,8 +84,9 @@ inline constexpr four_byte_places four_byte_place = [] {
 
 // The value of the four-byte code at p when p[0..4) is one of the four-byte table; false when not.
 [[gnu::always_inline]] inline bool four_byte_value_at(const unsigned char *p, uint32_t *value) {
-  const uint32_t position = four_byte_place.place[0][p[0]] + four_byte_place.place[1][p[1]] +
-                            four_byte_place.place[2][p[2]] + four_byte_place.place[3][p[3]];
+  const uint32_t position =
+      four_byte_place.place[0][size_t{p[0]}] + four_byte_place.place[1][size_t{p[1]}] +
+      four_byte_place.place[2][size_t{p[2]}] + four_byte_place.place[3][size_t{p[3]}];
   if (position >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
     return false;
   *value = gb18030_four_byte_values[position];
@@ -290,7 +291,8 @@ template <class Units>
         if (((p[2] & p[4] & p[6]) >= 0x80) && take_block(Units::two_byte_input, 2, Units::two_byte))
           continue;
       }
-      const uint32_t position = two_byte_place.lead[b1] + two_byte_place.trail[b2];
+      // Indexed by size_t: a byte index widened to int would be sign-extended again.
+      const uint32_t position = two_byte_place.lead[size_t{b1}] + two_byte_place.trail[size_t{b2}];
       if (position >= gb18030::two_byte_codes) {
         refused = true;
         break;
