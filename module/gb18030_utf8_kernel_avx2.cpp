@@ -3,11 +3,11 @@
 //
 // Its blocks are 32 bytes of input at a character boundary. A block of ASCII and two-byte
 // characters is converted without a branch on where the text changes script (mixed_block); runs
-// of ASCII are copied 32 bytes at a time, and four-byte codes taken by the 128-bit blocks of
-// gb18030_utf8_blocks_sse41.h or one at a time. A block takes the characters that the
-// per-character run would take there, in the same order and with the same output, and stops
-// before the first one it cannot prove plain; what it stops at, and the end of the run, are left
-// to the per-character run (gb18030_utf8_run.h).
+// of ASCII are copied 32 bytes at a time (long ones in large rooms with streaming stores), and
+// four-byte codes taken eight at a time in 32-bit lanes, or one at a time where they come alone.
+// A block takes the characters that the per-character run would take there, in the same order and
+// with the same output, and stops before the first one it cannot prove plain; what it stops at,
+// and the end of the run, are left to the per-character run (gb18030_utf8_run.h).
 #if defined(__x86_64__)
 
 #include <immintrin.h>
@@ -32,8 +32,8 @@ namespace {
 
 namespace gb = gb18030;
 
-// A block of a two-byte character's three-byte UTF-8 form: its lead byte gives the form's first
-// two bytes and its trail byte the third, an ASCII byte gives itself. So the output of a block of
+// Of a two-byte character with a three-byte UTF-8 form, the lead byte gives the form's first two
+// bytes and the trail byte the third; an ASCII byte gives itself. So the output of a block of
 // ASCII and such characters is its input with one byte inserted after each lead byte, and the
 // block builds, for every input byte, the output byte it gives first (`firsts`) and, for a lead
 // byte, the one it gives second (`seconds`). Eight input bytes at a time, a shuffle spreads the
@@ -109,10 +109,10 @@ constexpr vector_constant both_lanes(uint64_t low, uint64_t high) {
 // compiler cannot follow), which costs less than making each of them again in every block, as
 // the compiler otherwise does for want of registers.
 struct mixed_constants {
-  vector_constant lead_offset = every_8(0xFF);                  // - 1
-  vector_constant lead_limit = every_8(0xFD);                   // -3
-  vector_constant trail_offset = every_8(0x40);                 // 0x40 - trail_first + 0x80
-  vector_constant trail_limit = every_8(gb::trail_count - 128); // 62
+  vector_constant lead_offset = every_8(0xFF);                    // adds -1
+  vector_constant lead_limit = every_8(0xFD);                     // -3 as a signed byte
+  vector_constant trail_offset = every_8(0x80 - gb::trail_first); // adds 0x40
+  vector_constant trail_limit = every_8(gb::trail_count - 0x80);  // 62 as a signed byte
   vector_constant trail_gap = every_8(gb::trail_gap);
   vector_constant spread = {{0, 0x0101010101010101u, 0x0202020202020202u, 0x0303030303030303u}};
   vector_constant bit = every_64(0x8040201008040201u);
