@@ -358,11 +358,12 @@ AVX2_TARGET inline bool ends_ascii_run(__m256i v, unsigned char *out, size_t &i,
   return true;
 }
 
-// Copies the ASCII at i of a run to out with streaming stores, 64 bytes at a time (two blocks
-// cost less than one here, where the stores wait for memory) while i + 96 <= until, which leaves
-// room for the end of the run after them; out + i is aligned to 32 bytes.
-AVX2_TARGET inline bool stream_ascii(const unsigned char *in, unsigned char *out, size_t &i,
-                                     size_t until, const stop_vectors &stops) {
+// Copies the ASCII at i of a run to out (out + i aligned to 32 bytes), 64 bytes at a time, while
+// i + 96 <= until, which leaves room for the end of the run after them; with streaming stores or
+// ordinary ones. True when the run ended there.
+template <bool streaming>
+AVX2_TARGET inline bool copy_ascii_pairs(const unsigned char *in, unsigned char *out, size_t &i,
+                                         size_t until, const stop_vectors &stops) {
   for (; i + 96 <= until; i += 64) {
     const __m256i v = load32(in + i);
     const __m256i w = load32(in + i + 32);
@@ -375,26 +376,32 @@ AVX2_TARGET inline bool stream_ascii(const unsigned char *in, unsigned char *out
       }
       return true;
     }
-    _mm256_stream_si256(reinterpret_cast<__m256i *>(out + i), v);
-    _mm256_stream_si256(reinterpret_cast<__m256i *>(out + i + 32), w);
+    if constexpr (streaming) {
+      _mm256_stream_si256(reinterpret_cast<__m256i *>(out + i), v);
+      _mm256_stream_si256(reinterpret_cast<__m256i *>(out + i + 32), w);
+    } else {
+      _mm256_store_si256(reinterpret_cast<__m256i *>(out + i), v);
+      _mm256_store_si256(reinterpret_cast<__m256i *>(out + i + 32), w);
+    }
   }
   return false;
 }
 
-// Copies the ASCII at i of a run to out, 32 bytes at a time, while i + 64 <= until; true when the
-// run ended there.
+// copy_ascii_pairs with ordinary stores, then 32 bytes at a time while i + 64 <= until.
 AVX2_TARGET inline bool copy_ascii(const unsigned char *in, unsigned char *out, size_t &i,
                                    size_t until, const stop_vectors &stops) {
+  if (copy_ascii_pairs<false>(in, out, i, until, stops))
+    return true;
   for (; i + 64 <= until; i += 32) {
     const __m256i v = load32(in + i);
     if (ends_ascii_run(v, out, i, stops))
       return true;
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), v);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(out + i), v);
   }
   return false;
 }
 
-// Copies ASCII from the cursor on, 32 bytes at a time, while there is no stop byte and there is
+// Copies ASCII from the cursor on in blocks of 32 bytes while there is no stop byte and there is
 // input and room for two blocks; the first block is known to be ASCII. The ASCII bytes at the
 // start of the block that ends the run are copied too, so that the next block begins where the
 // other characters do. Sets `streamed` when it wrote with streaming stores.
@@ -402,11 +409,12 @@ AVX2_TARGET void take_ascii_run(run_cursor &c, const stop_vectors &stops, bool &
   const size_t n = c.input_left() < c.room_left() ? c.input_left() : c.room_left();
   const bool stream = c.room_left() >= streaming_room && n >= streaming_after + streaming_tail;
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o), load32(c.p));
-  size_t i = 32;
+  // The next stores aligned (over some of the bytes just stored), as a store that spans two
+  // cache lines costs two.
+  size_t i = 32 - (reinterpret_cast<uintptr_t>(c.o) & 31u);
   if (!copy_ascii(c.p, c.o, i, stream ? streaming_after : n, stops) && stream) {
     streamed = true;
-    i -= reinterpret_cast<uintptr_t>(c.o + i) & 31u; // aligned, over bytes already stored
-    if (!stream_ascii(c.p, c.o, i, n - streaming_tail, stops))
+    if (!copy_ascii_pairs<true>(c.p, c.o, i, n - streaming_tail, stops))
       (void)copy_ascii(c.p, c.o, i, n, stops);
   }
   c.p += i;
