@@ -149,15 +149,19 @@ AVX2_TARGET inline __m256i bytes_up_one(__m256i v) {
 }
 
 // The values at sixteen 16-bit positions of the two-byte values, one load each (a gather costs
-// more here).
-AVX2_TARGET inline __m256i two_byte_values_at(__m256i positions) {
+// more here); the upper eight only where `upper` says that they are needed (the others are 0).
+AVX2_TARGET inline __m256i two_byte_values_at(__m256i positions, bool upper) {
   alignas(32) uint16_t at[16];
   _mm256_store_si256(reinterpret_cast<__m256i *>(at), positions);
   const uint16_t *values = gb18030_two_byte_values;
   const auto value = [&](int i) { return static_cast<short>(values[at[i]]); };
-  return _mm256_setr_epi16(value(0), value(1), value(2), value(3), value(4), value(5), value(6),
-                           value(7), value(8), value(9), value(10), value(11), value(12), value(13),
-                           value(14), value(15));
+  const __m128i low = _mm_setr_epi16(value(0), value(1), value(2), value(3), value(4), value(5),
+                                     value(6), value(7));
+  if (!upper)
+    return _mm256_zextsi128_si256(low);
+  const __m128i high = _mm_setr_epi16(value(8), value(9), value(10), value(11), value(12),
+                                      value(13), value(14), value(15));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
 // The first bytes of characters among the bytes of 0x80 or more (`high`, one bit per byte) of a
@@ -217,7 +221,8 @@ AVX2_TARGET generic_engine::plain_run_taken mixed_block(const unsigned char *in,
                            as_vector(k.position_base)),
           _mm256_cmpgt_epi16(b2, as_vector(k.trail_gap_16))),
       as_vector(k.last_position));
-  const __m256i values = two_byte_values_at(position);
+  // Text that turns to ASCII often has no lead byte in the last 16 bytes of a block.
+  const __m256i values = two_byte_values_at(position, (leads >> 16) != 0);
 
   uint64_t taken_leads = leads & ((uint64_t{1} << limit) - 1);
   // A value below 0x800 has a form of two bytes: the block stops before it (rare in such text).
