@@ -134,7 +134,8 @@ inline constexpr auto three_byte_form_firsts = [] {
 // when it was taken.
 [[gnu::always_inline]] inline bool take_four_byte(run_cursor &c) {
   uint32_t value;
-  return c.input_left() >= 4 && four_byte_value_at(c.p, &value) && put_value(c, value, 4);
+  return c.input_left() >= 4 && gb18030_source::four_byte_value(c.p, &value) &&
+         put_value(c, value, 4);
 }
 
 // The bytes of a word that a run takes as ASCII characters, from the lowest up, end at the first
@@ -151,11 +152,24 @@ inline constexpr auto three_byte_form_firsts = [] {
   return marks & generic_engine::ascii_high_bits;
 }
 
-// Writes the n lowest bytes of word (n from 1 to 7) to out, which has room for eight, with one
-// store of eight bytes and no branch on n: the bytes after the n are stored as they were, read
-// first (a run writes in order, so nothing of it has written them yet, and the load waits for no
-// store of the run).
+// Writes the n lowest bytes of word (n from 1 to 7) to out, with at most two stores and nothing
+// after them: two overlapping stores of four or of two bytes, or one byte.
 [[gnu::always_inline]] inline void put_ascii_bytes(unsigned char *out, uint64_t word, size_t n) {
+  if (n >= 4) {
+    store_le(out, static_cast<uint32_t>(word));
+    store_le(out + n - 4, static_cast<uint32_t>(word >> (8 * (n - 4))));
+  } else if (n >= 2) {
+    store_le(out, static_cast<uint16_t>(word));
+    store_le(out + n - 2, static_cast<uint16_t>(word >> (8 * (n - 2))));
+  } else {
+    out[0] = static_cast<unsigned char>(word);
+  }
+}
+
+// put_ascii_bytes where out has room for eight bytes: one store of eight bytes and no branch on
+// n, the bytes after the n stored as they were, read first (a run writes in order, so nothing of
+// it has written them yet, and the load waits for no store of the run).
+[[gnu::always_inline]] inline void merge_ascii_bytes(unsigned char *out, uint64_t word, size_t n) {
   const uint64_t kept = ~uint64_t{0} << (8 * n);
   uint64_t merged = (word & ~kept) | (load_le64(out) & kept);
   if constexpr (std::endian::native == std::endian::big)
@@ -239,18 +253,28 @@ template <class Units>
     return true;
   };
 
+  // The portable kernel's run has the loop alone, without blocks: its bytes are classified and its
+  // forms made by tables (two_byte_place, four_byte_place, three_byte_form_firsts), its ASCII
+  // before another character stored as one word (merge_ascii_bytes), and its ends tested once per
+  // character. A kernel with blocks keeps the loop of the source and target sides, which the
+  // compiler fits around the blocks best.
+  constexpr bool alone = Units::two_byte_input == 0 && Units::four_byte_input == 0;
   bool refused = false;
-  // The loop's one test of the ends: a character consumes at least one byte and writes at most
-  // three bytes for each one it consumes, so the cursor stays before both limits while it is
-  // before p_safe, which is worked out again when the cursor reaches it.
+  // The one test of the ends of the loop alone: a character consumes at least one byte and
+  // writes at most three bytes for each one it consumes, so the cursor stays before both limits
+  // while it is before p_safe, which is worked out again when the cursor reaches it.
   const unsigned char *p_safe = p;
   for (;;) {
-    if (p >= p_safe) [[unlikely]] {
-      if (p >= p_limit || o >= o_limit)
-        break;
-      const auto by_input = static_cast<size_t>(p_limit - p);
-      const size_t by_room = (static_cast<size_t>(o_limit - o) + 2) / 3;
-      p_safe = p + (by_input < by_room ? by_input : by_room);
+    if constexpr (alone) {
+      if (p >= p_safe) [[unlikely]] {
+        if (p >= p_limit || o >= o_limit)
+          break;
+        const auto by_input = static_cast<size_t>(p_limit - p);
+        const size_t by_room = (static_cast<size_t>(o_limit - o) + 2) / 3;
+        p_safe = p + (by_input < by_room ? by_input : by_room);
+      }
+    } else if (p >= p_limit || o >= o_limit) {
+      break;
     }
     const unsigned char b1 = p[0];
     if (b1 < 0x80) {
@@ -274,7 +298,10 @@ template <class Units>
         refused = true; // a stop byte
         break;
       }
-      put_ascii_bytes(o, word, n);
+      if constexpr (alone)
+        merge_ascii_bytes(o, word, n);
+      else
+        put_ascii_bytes(o, word, n);
       p += n;
       o += n;
       last = p - 1;
@@ -291,11 +318,22 @@ template <class Units>
         if (((p[2] & p[4] & p[6]) >= 0x80) && take_block(Units::two_byte_input, 2, Units::two_byte))
           continue;
       }
-      // Indexed by size_t: a byte index widened to int would be sign-extended again.
-      const uint32_t position = two_byte_place.lead[size_t{b1}] + two_byte_place.trail[size_t{b2}];
-      if (position >= gb18030::two_byte_codes) {
-        refused = true;
-        break;
+      uint32_t position;
+      if constexpr (alone) {
+        // Indexed by size_t: a byte index widened to int would be sign-extended again.
+        position = two_byte_place.lead[size_t{b1}] + two_byte_place.trail[size_t{b2}];
+        if (position >= gb18030::two_byte_codes) {
+          refused = true;
+          break;
+        }
+      } else {
+        // b1 is 0x80 or more and b2 0x40 or more: they are a code when b2 is neither 0x7F nor
+        // 0xFF and b1 neither 0x80 nor 0xFF, which put the position outside the two-byte values.
+        position = gb18030::two_byte_position(b1, b2);
+        if (((b2 + 1u) & 0x7Fu) == 0 || position >= static_cast<uint32_t>(GBK_UNICODE_TAB_LEN)) {
+          refused = true;
+          break;
+        }
       }
       value = gb18030_two_byte_values[position];
       read = 2;
@@ -304,13 +342,18 @@ template <class Units>
         if (take_block(Units::four_byte_input, 4, Units::four_byte))
           continue;
       }
-      if (!four_byte_value_at(p, &value)) {
+      const bool code =
+          alone ? four_byte_value_at(p, &value) : gb18030_source::four_byte_value(p, &value);
+      if (!code) {
         refused = true;
         break;
       }
       read = 4;
     }
-    o = put_two_or_three(o, value);
+    if constexpr (alone)
+      o = put_two_or_three(o, value);
+    else
+      o = utf8_target::put_multibyte(o, value);
     last = p;
     p += read;
   }
