@@ -20,6 +20,7 @@
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_plain_run.h"
 #include "generic_iconv/generic_iconv_run_cursor.h"
+#include "module/gb18030_utf8_blocks_avx2.h"
 #include "module/gb18030_utf8_blocks_sse41.h"
 #include "module/gb18030_utf8_kernels.h"
 #include "module/gb18030_utf8_run.h"
@@ -285,68 +286,6 @@ AVX2_TARGET generic_engine::plain_run_taken mixed_block(const unsigned char *in,
   return {limit, written, static_cast<size_t>(63 - __builtin_clzll(starts))};
 }
 
-// The four-byte codes at in, as many as there are in its 32 bytes (0 to 8): each 32-bit lane holds
-// a candidate, its first byte lowest. Less the first byte of each class its bytes are the digits
-// of gb18030::four_byte_position, each below its radix.
-AVX2_TARGET block_taken four_byte_block(const unsigned char *in, unsigned char *out) {
-  const __m256i digits = _mm256_sub_epi8(
-      load32(in), _mm256_set1_epi32(sse41::four_byte_in_lane(gb::lead_first, gb::digit_first)));
-  const __m256i in_range =
-      _mm256_cmpeq_epi8(_mm256_min_epu8(digits, _mm256_set1_epi32(sse41::four_byte_in_lane(
-                                                    gb::lead_count - 1, gb::digit_count - 1))),
-                        digits);
-  const __m256i position = _mm256_madd_epi16(
-      _mm256_maddubs_epi16(digits, _mm256_set1_epi32(sse41::four_byte_digit_weights)),
-      _mm256_set1_epi32(sse41::four_byte_pair_weights));
-  // A lane is a code when its four bytes are in range and its position within the values, short
-  // of the last one: the values are gathered as 32-bit words at their positions, the value in the
-  // lower half, and the word of the last value would end past the values (its code is left to
-  // the per-character run).
-  const __m256i codes =
-      _mm256_and_si256(_mm256_cmpeq_epi32(in_range, _mm256_set1_epi32(-1)),
-                       _mm256_cmpgt_epi32(_mm256_set1_epi32(GBK4_UNICODE_TAB_LEN - 1), position));
-  const auto count = static_cast<size_t>(__builtin_ctzll(~static_cast<uint64_t>(
-                         static_cast<uint32_t>(_mm256_movemask_epi8(codes))))) /
-                     4;
-  if (count == 0)
-    return {0, 0};
-  const __m256i words = _mm256_mask_i32gather_epi32(
-      _mm256_setzero_si256(), reinterpret_cast<const int *>(gb18030_four_byte_values), position,
-      codes, 2);
-  const __m256i values = _mm256_and_si256(words, _mm256_set1_epi32(0xFFFF));
-  const __m128i lanes =
-      _mm_packus_epi32(_mm256_castsi256_si128(values), _mm256_extracti128_si256(values, 1));
-  return {4 * count, sse41::put_forms(lanes, count, out)};
-}
-
-// Takes blocks of four-byte codes from the cursor on while each is full and there is input and room
-// for another; false when the first takes nothing.
-AVX2_TARGET bool take_four_byte_blocks(run_cursor &c) {
-  block_taken taken;
-  do {
-    taken = four_byte_block(c.p, c.o);
-    if (taken.consumed == 0)
-      return false;
-    c.last = c.p + taken.consumed - 4;
-    c.p += taken.consumed;
-    c.o += taken.written;
-  } while (taken.consumed == 32 && c.input_left() >= vector_block_input &&
-           c.room_left() >= vector_block_most_output);
-  return true;
-}
-
-// A run of ASCII that goes on for streaming_after bytes, in a room of at least streaming_room, is
-// written on with streaming stores, which do not read the output's cache lines first and leave
-// them out of the caches: an output that large is filled once rather than read again soon (a host
-// that converts in pieces into a smaller buffer and writes it out each time keeps its buffer in
-// the caches). Shorter runs, and runs into a smaller room, are kept in the caches for whoever reads
-// the output next. The last streaming_tail bytes of input or room are written with ordinary
-// stores, so that the streaming stores have drained by the time the run's fence waits for them.
-// The same rule as the AVX-512 kernel's.
-inline constexpr size_t streaming_after = 4096;
-inline constexpr size_t streaming_room = size_t{4} << 20;
-inline constexpr size_t streaming_tail = 8192;
-
 // Whether the block v, the input at i of an ASCII run written to out, ends the run; if so, its
 // ASCII start is copied (the whole block stored, the bytes after those taken put back) and i
 // moved past it.
@@ -412,14 +351,14 @@ AVX2_TARGET inline bool copy_ascii(const unsigned char *in, unsigned char *out, 
 // other characters do. Sets `streamed` when it wrote with streaming stores.
 AVX2_TARGET void take_ascii_run(run_cursor &c, const stop_vectors &stops, bool &streamed) {
   const size_t n = c.input_left() < c.room_left() ? c.input_left() : c.room_left();
-  const bool stream = c.room_left() >= streaming_room && n >= streaming_after + streaming_tail;
+  const bool stream = avx2::streams(c, n);
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o), load32(c.p));
   // The next stores aligned (over some of the bytes just stored), as a store that spans two
   // cache lines costs two.
   size_t i = 32 - (reinterpret_cast<uintptr_t>(c.o) & 31u);
-  if (!copy_ascii(c.p, c.o, i, stream ? streaming_after : n, stops) && stream) {
+  if (!copy_ascii(c.p, c.o, i, stream ? avx2::streaming_after : n, stops) && stream) {
     streamed = true;
-    if (!copy_ascii_pairs<true>(c.p, c.o, i, n - streaming_tail, stops))
+    if (!copy_ascii_pairs<true>(c.p, c.o, i, n - avx2::streaming_tail, stops))
       (void)copy_ascii(c.p, c.o, i, n, stops);
   }
   c.p += i;
@@ -443,7 +382,7 @@ AVX2_TARGET bool take_blocks(run_cursor &c, const stop_vectors &stops, bool &str
     if (c.p[0] >= 0x80 && c.p[1] < gb::trail_first) {
       // A four-byte code: a block of them where the next is one too, else this one alone.
       if (c.p[4] >= 0x80 && c.p[5] < gb::trail_first) {
-        if (!take_four_byte_blocks(c))
+        if (!avx2::take_four_byte_blocks(c))
           return true;
       } else if (!take_four_byte(c)) {
         return true;

@@ -17,8 +17,8 @@
 // compressed together.
 //
 // Runs of ASCII are copied 64 bytes at a time, and runs of four-byte codes (as in text of another
-// script) sixteen codes at a time; a four-byte code alone, which a block of ASCII and two-byte
-// codes stops before, goes by itself.
+// script) eight codes at a time in 256-bit vectors (gb18030_utf8_blocks_avx2.h); a four-byte code
+// alone, which a block of ASCII and two-byte codes stops before, goes by itself.
 #if defined(__x86_64__)
 
 #include <immintrin.h>
@@ -34,6 +34,7 @@
 #include "encodings/gb18030/gb18030_bytes.h"
 #include "encodings/gb18030/gb18030_tables.h"
 #include "generic_iconv/generic_iconv_ascii.h"
+#include "module/gb18030_utf8_blocks_avx2.h"
 #include "module/gb18030_utf8_kernels.h"
 #include "module/gb18030_utf8_run.h"
 
@@ -45,11 +46,6 @@ namespace {
   [[gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")]]
 
 namespace gb = gb18030;
-
-// A four-byte code's lead, digit, lead and digit byte as one 32-bit lane, the first byte lowest.
-constexpr int four_byte_in_lane(unsigned lead, unsigned digit) {
-  return static_cast<int>(digit << 24 | lead << 16 | digit << 8 | lead);
-}
 
 // The value field of a table's first record: record i's value is 8 * i bytes further on.
 //
@@ -368,49 +364,6 @@ AVX512_TARGET generic_engine::plain_run_taken mixed_block(__m512i bytes, uint64_
   return taken;
 }
 
-AVX512_TARGET generic_engine::plain_run_taken four_byte_block(const unsigned char *in,
-                                                              unsigned char *out) {
-  // Each 32-bit lane holds one candidate code, its first byte lowest. Less the first byte of each
-  // class its bytes are the digits of gb18030::four_byte_position, each below its radix.
-  const __m512i digits =
-      _mm512_sub_epi8(_mm512_loadu_si512(in),
-                      _mm512_set1_epi32(four_byte_in_lane(gb::lead_first, gb::digit_first)));
-  const uint64_t in_range = _mm512_cmplt_epu8_mask(
-      digits, _mm512_set1_epi32(four_byte_in_lane(gb::lead_count, gb::digit_count)));
-  const uint64_t whole = in_range & (in_range >> 1) & (in_range >> 2) & (in_range >> 3);
-  const auto codes = static_cast<__mmask16>(_pext_u64(whole, 0x1111111111111111u));
-  // (d1 * 10 + d2) * 1260 + (d3 * 10 + d4): pairs of bytes weighted 10 and 1, then pairs of those
-  // weighted 1260 and 1.
-  constexpr int digit_weights = static_cast<int>((1u << 8 | gb::digit_count) * 0x10001u);
-  constexpr int pair_weights = static_cast<int>(1u << 16 | gb::lead_count * gb::digit_count);
-  const __m512i pairs = _mm512_maddubs_epi16(digits, _mm512_set1_epi32(digit_weights));
-  const __m512i position = _mm512_madd_epi16(pairs, _mm512_set1_epi32(pair_weights));
-  const __mmask16 mapped = _mm512_mask_cmplt_epu32_mask(
-      codes, position, _mm512_set1_epi32(static_cast<int>(GBK4_UNICODE_TAB_LEN)));
-  const auto count = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(mapped)));
-  if (count == 0)
-    return {};
-  const auto lanes = static_cast<__mmask16>((1u << count) - 1);
-  const __m512i value = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, position,
-                                                    values_of(gbk4_unicode_tab), 8);
-  generic_engine::plain_run_taken taken;
-  taken.consumed = 4 * size_t{count};
-  taken.written = write_utf8_lanes(value, lanes, out);
-  taken.last = taken.consumed - 4;
-  return taken;
-}
-
-// A run of ASCII that goes on for streaming_after bytes, in a room of at least streaming_room, is
-// written on with streaming stores, which do not read the output's cache lines first and leave
-// them out of the caches: an output that large is filled once rather than read again soon (a host
-// that converts in pieces into a smaller buffer and writes it out each time keeps its buffer in
-// the caches). Shorter runs, and runs into a smaller room, are kept in the caches for whoever reads
-// the output next. The last streaming_tail bytes of input or room are written with ordinary
-// stores, so that the streaming stores have drained by the time the run's fence waits for them.
-constexpr size_t streaming_after = 4096;
-constexpr size_t streaming_room = size_t{4} << 20;
-constexpr size_t streaming_tail = 8192;
-
 // Whether the 64 bytes at p are ASCII without stop bytes.
 template <class Stops> AVX512_TARGET bool ascii_block(const unsigned char *p, const Stops &stops) {
   const __m512i bytes = _mm512_loadu_si512(p);
@@ -440,12 +393,12 @@ AVX512_TARGET void take_ascii_run(run_cursor &c, const Stops &stops, bool &strea
   unsigned char *o = c.o;
   _mm512_storeu_si512(o, _mm512_loadu_si512(p));
   size_t i = 64 - (reinterpret_cast<uintptr_t>(o) & 63u);
-  const bool stream = c.room_left() >= streaming_room && n >= streaming_after + streaming_tail;
-  const size_t cached_end = stream ? streaming_after : n;
+  const bool stream = avx2::streams(c, n);
+  const size_t cached_end = stream ? avx2::streaming_after : n;
   i = copy_aligned(p, o, i, cached_end, stops);
   if (stream && i + 64 > cached_end) {
     streamed = true;
-    const size_t stream_end = n - streaming_tail;
+    const size_t stream_end = n - avx2::streaming_tail;
     for (; i + 64 <= stream_end && ascii_block(p + i, stops); i += 64)
       _mm512_stream_si512(reinterpret_cast<__m512i *>(o + i), _mm512_loadu_si512(p + i));
     if (i + 64 > stream_end)
@@ -492,14 +445,8 @@ AVX512_TARGET bool take_blocks(run_cursor &c, const Stops &stops, bool &streamed
     }
     if (four_byte) {
       // Blocks of four-byte codes while they are full.
-      generic_engine::plain_run_taken taken;
-      do {
-        taken = four_byte_block(c.p, c.o);
-        if (taken.consumed == 0)
-          return true;
-        c.advance(taken);
-      } while (taken.consumed == vector_block_input && c.input_left() >= vector_block_input &&
-               c.room_left() >= vector_block_most_output);
+      if (!avx2::take_four_byte_blocks(c))
+        return true;
       continue;
     }
     const generic_engine::plain_run_taken taken = mixed_block(bytes, high, stop, c.o, *constants);
