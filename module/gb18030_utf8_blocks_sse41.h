@@ -1,7 +1,8 @@
 // Blocks of the GB18030 to UTF-8 plain run in 128-bit vectors (SSSE3 and SSE4.1), which the
-// SSE4.1 and AVX2 kernels take inside the per-character loop (gb18030_utf8_run.h). x86-64 only;
-// every function is compiled for these instructions and called only from kernels that the
-// processor runs.
+// SSE4.1 kernel takes inside the per-character loop (gb18030_utf8_run.h); the four-byte blocks in
+// 256-bit vectors (gb18030_utf8_blocks_avx2.h) use its weights of the four-byte digits and its
+// writer of UTF-8 forms. x86-64 only; every function is compiled for these instructions and
+// called only from kernels that the processor runs.
 //
 // A block of two-byte codes is sixteen input bytes (up to eight codes), a block of four-byte codes
 // sixteen bytes (up to four codes); it takes the codes from its first byte up to the first lane
