@@ -2,8 +2,8 @@
 # Makes the Debian packages with cpack: icv (the programs and modules), which depends on libc6
 # alone, and icv-dev (the headers, pkg-config file and CMake package), which depends on icv of
 # the same version. Checks what each holds, that neither has maintainer scripts, that cpack leaves
-# the build's install manifest as it was, then unpacks both into a scratch directory and converts
-# from there with the unpacked icv and gconv module.
+# the build's install manifest as it was, then unpacks both into a scratch directory, checks the
+# hardening of the binaries and converts from there with the unpacked icv and gconv module.
 #
 #   deb_test.sh BUILD_DIR SOURCE_DIR CONFIGURED_PREFIX
 set -eu
@@ -58,6 +58,31 @@ root=$work/root$configured_prefix
 check "the changelog is Debian's, compressed" \
   sh -c "gzip -dc '$work/root/usr/share/doc/icv/changelog.gz' | dpkg-parsechangelog -l - -S Version | grep -qx '$version'"
 check_installed_tree "$root"
+
+# Hardened as Debian builds: every ELF file bound at load time with read-only relocations and
+# without .comment, icv a position-independent executable, the binaries with a function that
+# keeps an array on the stack protected, and in an optimised build those that call libc's
+# checked functions fortified (the transliteration library calls no libc function at all).
+bound_now_read_only() {
+  readelf -dW "$1" | grep -Eq '\(FLAGS\).*BIND_NOW' && readelf -lW "$1" | grep -q GNU_RELRO
+}
+no_comment() { ! readelf -SW "$1" | grep -qF .comment; }
+imports() { readelf --dyn-syms -W "$1" | grep -Eq " UND $2@"; }
+optimised() { grep -Eq '^CMAKE_BUILD_TYPE:[A-Z]*=(Release|RelWithDebInfo|MinSizeRel)$' "$build/CMakeCache.txt"; }
+for binary in bin/icv lib/iconv/GB18030%UTF-8.so lib/iconv/UTF-8%GB18030.so \
+  lib/iconv/cjkv_translit.so.1 lib/gconv/GB18030-2000.so; do
+  check "$binary is bound at load time, with read-only relocations" bound_now_read_only "$root/$binary"
+  check "$binary has no .comment" no_comment "$root/$binary"
+done
+for binary in bin/icv lib/iconv/GB18030%UTF-8.so lib/iconv/UTF-8%GB18030.so \
+  lib/gconv/GB18030-2000.so; do
+  check "$binary has the stack protector" imports "$root/$binary" __stack_chk_fail
+  if optimised; then
+    check "$binary is fortified" imports "$root/$binary" '__[a-z]+_chk'
+  fi
+done
+check "icv is a position-independent executable" \
+  sh -c "readelf -dW '$root/bin/icv' | grep -Eq '\(FLAGS_1\).* PIE'"
 check "the pkg-config file's flags name the package's include directory" \
   test "$(PKG_CONFIG_PATH=$(dirname "$(find "$root" -name icv.pc)") pkg-config --cflags icv | sed 's/ *$//')" = \
   "-I$configured_prefix/include"
