@@ -76,7 +76,10 @@ for binary in bin/icv lib/iconv/GB18030%UTF-8.so lib/iconv/UTF-8%GB18030.so \
 done
 for binary in bin/icv lib/iconv/GB18030%UTF-8.so lib/iconv/UTF-8%GB18030.so \
   lib/gconv/GB18030-2000.so; do
-  check "$binary has the stack protector" imports "$root/$binary" __stack_chk_fail
+  # On arm64 the module code goes without it (cmake/icv_module.cmake).
+  if [ "$binary" = bin/icv ] || [ "$(dpkg --print-architecture)" != arm64 ]; then
+    check "$binary has the stack protector" imports "$root/$binary" __stack_chk_fail
+  fi
   if optimised; then
     check "$binary is fortified" imports "$root/$binary" '__[a-z]+_chk'
   fi
