@@ -14,3 +14,12 @@ if(ICV_TRANSLIT_PATH STREQUAL "")
 else()
   set(ICV_INSTALLED_TRANSLIT_PATH "${ICV_TRANSLIT_PATH}")
 endif()
+
+# Install rules fall into two components, which the Debian packages follow: the programs, modules
+# and their documentation ("runtime", the default of every install rule) and what building against
+# them needs ("dev": the headers, the pkg-config file and the CMake package), which names its
+# component itself.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME runtime)
+# CMAKE_INSTALL_LIBDIR (lib, or Debian's multiarch lib/<triplet> under the prefix /usr) is where
+# the pkg-config file and the CMake package go.
+include(GNUInstallDirs)

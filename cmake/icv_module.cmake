@@ -5,6 +5,13 @@
 # the code uses neither exceptions nor run-time type information. Every such target links it.
 add_library(icv_module_code INTERFACE)
 target_compile_options(icv_module_code INTERFACE -fno-exceptions -fno-rtti)
+# The stack protector (cmake/hardening.cmake) reads its canary from thread-local storage on
+# x86-64, but on aarch64 glibc keeps it in the dynamic loader (__stack_chk_guard), so protected
+# code would make a module need ld-linux-aarch64.so.1 beside libc: module code goes without the
+# protector there.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  target_compile_options(icv_module_code INTERFACE -fno-stack-protector)
+endif()
 
 # icv_add_generic_open(<object-library-name> <translit-path>)
 # The exported _generic_iconv_open is not part of generic_iconv: it names the path of the

@@ -1,13 +1,15 @@
 # The installable package, included after the targets are made. Beside the targets' own install
 # rules (bin/icv, lib/iconv, lib/gconv, include/icv), cmake --install lays out a CMake package
 # (find_package(icv) gives the imported target icv::headers), a pkg-config file, the man page
-# icv(1) and bash completion; cpack -G DEB makes a Debian package of the same tree.
+# icv(1) and bash completion; cpack -G DEB makes two Debian packages of the same tree, icv (the
+# component "runtime") and icv-dev (the component "dev").
 include(CMakePackageConfigHelpers)
 
 set(ICV_PACKAGING_DIR "${PROJECT_SOURCE_DIR}/packaging")
 set(ICV_INSTALL_MODULE_DIR lib/iconv)
 set(ICV_INSTALL_GCONV_DIR lib/gconv)
-set(ICV_INSTALL_CMAKE_DIR lib/cmake/icv)
+set(ICV_INSTALL_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/icv")
+set(ICV_INSTALL_PKGCONFIG_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 
 # Like the modules, the converter needs nothing at run time beyond libc: the C++ and compiler
 # support libraries are linked into it.
@@ -15,7 +17,7 @@ target_link_options(icv PRIVATE -static-libstdc++ -static-libgcc)
 
 set_target_properties(icv_headers PROPERTIES EXPORT_NAME headers)
 install(EXPORT icv_targets NAMESPACE icv:: FILE icvTargets.cmake
-        DESTINATION "${ICV_INSTALL_CMAKE_DIR}")
+        DESTINATION "${ICV_INSTALL_CMAKE_DIR}" COMPONENT dev)
 configure_package_config_file("${ICV_PACKAGING_DIR}/icvConfig.cmake.in"
   "${PROJECT_BINARY_DIR}/packaging/icvConfig.cmake"
   INSTALL_DESTINATION "${ICV_INSTALL_CMAKE_DIR}"
@@ -24,27 +26,25 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/packaging/icvConfigVersi
   VERSION "${PROJECT_VERSION}" COMPATIBILITY SameMinorVersion)
 install(FILES "${PROJECT_BINARY_DIR}/packaging/icvConfig.cmake"
               "${PROJECT_BINARY_DIR}/packaging/icvConfigVersion.cmake"
-        DESTINATION "${ICV_INSTALL_CMAKE_DIR}")
+        DESTINATION "${ICV_INSTALL_CMAKE_DIR}" COMPONENT dev)
 
+# The pkg-config file names the prefix that it is installed under, so that its flags are plain
+# paths (-I/usr/include): it is made for the configured prefix, and an install under another
+# prefix (cmake --install --prefix) writes that prefix into the installed copy.
+set(ICV_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
 configure_file("${ICV_PACKAGING_DIR}/icv.pc.in" "${PROJECT_BINARY_DIR}/packaging/icv.pc" @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/packaging/icv.pc" DESTINATION lib/pkgconfig)
+install(FILES "${PROJECT_BINARY_DIR}/packaging/icv.pc" DESTINATION "${ICV_INSTALL_PKGCONFIG_DIR}"
+        COMPONENT dev)
+install(CODE "
+  set(icv_pc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ICV_INSTALL_PKGCONFIG_DIR}/icv.pc\")
+  file(READ \"\${icv_pc}\" icv_pc_text)
+  string(REPLACE \"\\nprefix=${ICV_PC_PREFIX}\\n\" \"\\nprefix=\${CMAKE_INSTALL_PREFIX}\\n\"
+         icv_pc_text \"\${icv_pc_text}\")
+  file(WRITE \"\${icv_pc}\" \"\${icv_pc_text}\")
+" COMPONENT dev)
 
 install(FILES "${ICV_PACKAGING_DIR}/icv.1" DESTINATION share/man/man1)
 install(FILES "${ICV_PACKAGING_DIR}/icv.bash-completion"
         DESTINATION share/bash-completion/completions RENAME icv)
 
-# The Debian package lays its files under the prefix the build was configured for, which is
-# where the installed module looks for the transliteration library: configure with
-# -DCMAKE_INSTALL_PREFIX=/usr for a package of the system.
-set(CPACK_PACKAGE_NAME icv)
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "GB18030 (2000 edition) and UTF-8 conversion modules, the icv converter and a glibc gconv module")
-set(CPACK_PACKAGE_CONTACT "icv maintainers")
-set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION text)
-# dpkg-shlibdeps reads the libraries the binaries need: libc6 alone.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-include(CPack)
+include(cmake/icv_debian_package.cmake)

@@ -134,7 +134,10 @@ void output_file::make_temporary(const std::string &path, bool target_exists) {
   int error = 0;
   if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
     error = errno;
-    static_cast<void>(::fchown(fd_, static_cast<uid_t>(-1), old.st_gid)); // the group at least
+    // The group at least. Whether it took is read back below, so the call's result (which a
+    // fortified libc insists be looked at) adds nothing, and the first call's error is reported.
+    if (::fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    }
   }
   struct stat now {};
   if (::fstat(fd_, &now) != 0 || now.st_uid != old.st_uid || now.st_gid != old.st_gid) {

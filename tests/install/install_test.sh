@@ -2,7 +2,8 @@
 # Installs the build tree into a scratch prefix with stripped binaries and uses it from there:
 # the layout, no path of the source or build tree in any installed file, the installed icv and
 # gconv module converting, a C program compiled against the installed headers through
-# pkg-config, and a consumer CMake project built against the CMake package.
+# pkg-config (whose flags name the prefix), and a consumer CMake project built against the CMake
+# package. Then uninstalls it through the install manifest, as docs/install.md says.
 #
 #   install_test.sh BUILD_DIR SOURCE_DIR CONFIGURED_PREFIX
 set -eu
@@ -27,6 +28,8 @@ check_installed_tree "$prefix"
 
 PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 export PKG_CONFIG_PATH
+check "pkg-config's flags name the prefix's include directory" \
+  test "$(pkg-config --cflags icv | sed 's/ *$//')" = "-I$prefix/include"
 # shellcheck disable=SC2046
 check "a C program compiles against the installed headers" \
   cc -std=c99 -pedantic -Wall -Wextra -Werror $(pkg-config --cflags icv) \
@@ -45,5 +48,10 @@ check "the consumer converts with the module" converts "$sample_utf8" \
   "$work/consumer/convert_with_module" "$module_dir" <"$sample"
 check "the consumer converts with iconv(3)" converts "$sample_utf8" \
   env GCONV_PATH="$gconv_dir" "$work/consumer/convert_with_iconv" <"$sample"
+
+# Every installed file is in the manifest: removing what it lists leaves no file behind.
+xargs -d '\n' rm -f -- <"$build/install_manifest.txt"
+check "removing the files of install_manifest.txt uninstalls every file" \
+  test -z "$(find "$prefix" ! -type d)"
 
 summary
