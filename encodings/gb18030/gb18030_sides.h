@@ -62,9 +62,12 @@ struct gb18030_source : generic_engine::no_private_data {
   static size_t illegal_unit_length(const unsigned char *in, size_t left) {
     if (in[0] < 0x80)
       return 0;
-    if (left < 4)
-      return short_illegal_unit_length(in, left);
-    // The reader's checks as bits, one per byte that can end the unit: the first bit set is its
+    if (left < 4) {
+      // Too short for a four-byte code, so the grammar alone tells the unit.
+      const gb18030::unit unit = gb18030::read_unit(in, left);
+      return unit.kind == gb18030::unit_kind::illegal ? unit.length : 0;
+    }
+    // The grammar's checks as bits, one per byte that can end the unit: the first bit set is its
     // last byte. Computed without a branch, since a text's illegal units come in every kind.
     const unsigned first = unit_checks[in[0]];
     const unsigned second = unit_checks[in[1]];
@@ -81,18 +84,22 @@ struct gb18030_source : generic_engine::no_private_data {
   }
 
 private:
-  // For illegal_unit_length, per byte value: bit k (0-3) when the byte fails the reader's check in
-  // place k of a unit (no lead byte first and third, neither a trail nor a digit byte second, no
-  // digit byte fourth), bit 4 when it is a trail byte.
+  // For illegal_unit_length, per byte value: bit k (0-3) when the byte cannot stand at place k of
+  // a unit by the grammar of gb18030_bytes.h (no lead byte first, neither a trail byte nor the
+  // start of a four-byte code second, then not the next byte of a four-byte code), bit 4 when it
+  // is a trail byte, which ends a two-byte code second.
   static constexpr std::array<unsigned char, 256> unit_checks = [] {
     std::array<unsigned char, 256> checks{};
     for (unsigned value = 0; value < checks.size(); ++value) {
       const auto b = static_cast<unsigned char>(value);
-      const unsigned not_lead = !gb18030::is_lead(b);
-      const bool second = gb18030::is_two_byte_trail(b) || gb18030::is_digit(b);
-      checks[value] = static_cast<unsigned char>(not_lead | unsigned{!second} << 1 | not_lead << 2 |
-                                                 unsigned{!gb18030::is_digit(b)} << 3 |
-                                                 unsigned{gb18030::is_two_byte_trail(b)} << 4);
+      unsigned bits = unsigned{!gb18030::is_lead(b)} |
+                      unsigned{gb18030::is_two_byte_trail(b)} << 4;
+      for (unsigned place = 1; place < 4; ++place) {
+        const bool fits = gb18030::fits_four_byte_place(place, b) ||
+                          (place == 1 && gb18030::is_two_byte_trail(b));
+        bits |= unsigned{!fits} << place;
+      }
+      checks[value] = static_cast<unsigned char>(bits);
     }
     return checks;
   }();
@@ -103,17 +110,6 @@ private:
     gb18030::four_byte_code_at(static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN), mb);
     return uint32_t{mb[0]} << 24 | uint32_t{mb[1]} << 16 | uint32_t{mb[2]} << 8 | mb[3];
   }();
-
-  // illegal_unit_length with fewer than four bytes left, which ends no four-byte code.
-  static size_t short_illegal_unit_length(const unsigned char *in, size_t left) {
-    if (!gb18030::is_lead(in[0]))
-      return 1;
-    if (left < 2 || gb18030::is_two_byte_trail(in[1]))
-      return 0;
-    if (!gb18030::is_digit(in[1]))
-      return 2;
-    return left >= 3 && !gb18030::is_lead(in[2]) ? 3 : 0;
-  }
 };
 
 struct gb18030_target : generic_engine::no_private_data {
