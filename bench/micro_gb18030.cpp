@@ -23,7 +23,7 @@ std::vector<uint32_t> codes_of(const std::string &in) {
   const auto *p = reinterpret_cast<const unsigned char *>(in.data());
   for (size_t at = 0; at < in.size();) {
     uint32_t inc = 0;
-    const int n = detail::read_gb18030_char(&st, p + at, in.size() - at, &inc);
+    const int n = gb18030_desc.read_char(&st, p + at, in.size() - at, &inc);
     at += static_cast<size_t>(n);
     codes.push_back(inc);
   }

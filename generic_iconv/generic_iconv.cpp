@@ -1,10 +1,12 @@
 // The generic instance of the engine: _generic_iconv and the internal operations, all running the
-// templates of generic_iconv_loop.h with generic_ops (the descriptor slots reached through the
-// state's pointers). _generic_iconv hands a state with its own instance (st->conversion) to it.
+// templates of generic_iconv_loop.h with generic_ops (the descriptor-backed sides, which reach the
+// slots through the state's pointers). _generic_iconv hands a state with its own instance
+// (st->conversion) to it.
 #include "generic_iconv/generic_iconv.h"
 
 #include <cstring>
 
+#include "generic_iconv/generic_iconv_composed_ops.h"
 #include "generic_iconv/generic_iconv_internal.h"
 #include "generic_iconv/generic_iconv_loop.h"
 #include "generic_iconv/icv_assert.h"

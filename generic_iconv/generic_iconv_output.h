@@ -18,8 +18,8 @@ namespace generic_engine {
 template <conversion_ops Ops>
 inline int write_one(generic_state *st, uint32_t code, char **outbuf, size_t *outbytesleft) {
   unsigned char *const out = reinterpret_cast<unsigned char *>(*outbuf);
-  const int written = st->to_wchar ? Ops::to_output_wchar(st, code, out, *outbytesleft)
-                                   : Ops::to_output_char(st, code, out, *outbytesleft);
+  const int written = st->to_wchar ? Ops::to::output_wchar(st, code, out, *outbytesleft)
+                                   : Ops::to::output_char(st, code, out, *outbytesleft);
   if (written > 0) {
     *outbuf += written;
     *outbytesleft -= static_cast<size_t>(written);
@@ -101,9 +101,9 @@ inline void incs_to_incs(generic_state *st, uint32_t *out, size_t *out_len, cons
     } else {
       uint32_t ucs4[GENERIC_UCS4_CODES];
       size_t ucs4_len = 0;
-      int ret_len = Ops::from_inc_to_ucs4(st, ucs4, &ucs4_len, src[i]);
+      int ret_len = Ops::from::inc_to_ucs4(st, ucs4, &ucs4_len, src[i]);
       ICV_ASSERT(ret_len > 0);
-      ret_len = Ops::to_ucs4_to_inc(st, place, ucs4, ucs4_len);
+      ret_len = Ops::to::ucs4_to_inc(st, place, ucs4, ucs4_len);
       ICV_ASSERT(ret_len > 0);
       produced += static_cast<size_t>(ret_len) & ~static_cast<size_t>(3);
     }

@@ -18,7 +18,7 @@ namespace generic_engine {
 template <conversion_ops Ops>
 inline uint32_t hex_char_to_inc(const generic_state *st, uint32_t ucs4) {
   uint32_t inc = 0;
-  const int len = Ops::to_ucs4_to_inc(st, &inc, &ucs4, 4);
+  const int len = Ops::to::ucs4_to_inc(st, &inc, &ucs4, 4);
   ICV_ASSERT_TEXT(len == 4, "len == sizeof(unsigned)");
   return inc;
 }
@@ -57,11 +57,11 @@ inline bool illegal_policy(generic_state *st, uint32_t *stage, size_t *stage_len
   if (flags & CONV_DROP_ILLEGAL) {
     // stage nothing
   } else if (flags & CONV_SUBST_INVALID) {
-    const uint32_t *const chars = Ops::to_non_id_chars(st);
-    const size_t len = Ops::to_non_id_chars_len(st);
+    const uint32_t *const chars = Ops::to::non_id_chars(st);
+    const size_t len = Ops::to::non_id_chars_len(st);
     ICV_ASSERT(len <= GENERIC_STAGE_CODES * 4);
     for (size_t i = 0; i < len / 4; ++i)
-      (void)Ops::to_ucs4_to_inc(st, stage + i, chars + i, 4);
+      (void)Ops::to::ucs4_to_inc(st, stage + i, chars + i, 4);
     *stage_len = len;
   } else if (flags & CONV_HEX_ILLEGAL) {
     replace_with_hex_string<Ops>(st, stage, stage_len, in, in_len, 0);
@@ -90,7 +90,7 @@ inline bool transliterate_into(generic_state *st, uint32_t *stage, size_t *stage
   size_t code = 0;  // staging codes used
   while (taken < out_len) {
     const size_t rest = out_len - taken;
-    const int took = Ops::to_ucs4_to_inc(st, stage + code, out + taken / 4, rest);
+    const int took = Ops::to::ucs4_to_inc(st, stage + code, out + taken / 4, rest);
     // A target that takes no whole character (or more than is left) abandons it.
     if (took <= 0 || static_cast<size_t>(took) > rest || took % 4 != 0)
       return false;
@@ -119,10 +119,10 @@ inline int process_non_identical(generic_state *st, uint32_t *stage, size_t *sta
     if (transliterate_into<Ops>(st, stage, stage_len, ucs4, ucs4_len))
       return 1;
   }
-  const size_t len = Ops::to_non_id_chars_len(st);
+  const size_t len = Ops::to::non_id_chars_len(st);
   ICV_ASSERT(len <= GENERIC_STAGE_CODES * 4);
   if (len != 0)
-    std::memcpy(stage, Ops::to_non_id_chars(st), len);
+    std::memcpy(stage, Ops::to::non_id_chars(st), len);
   *stage_len = len;
   return 0;
 }

@@ -1,4 +1,5 @@
-// The UTF-8 encoding: its descriptor utf8_desc and the operations in its slots. The internal code
+// The UTF-8 encoding: its descriptor utf8_desc and the operations in its slots (its sides, which
+// make the descriptor, are in utf8_sides.h). The internal code
 // of UTF-8 is the character's UCS-4 value, so both mappings are copies and the work of this side
 // is in the writer (RFC 2279 forms of one to six bytes) and the readers.
 #pragma once
@@ -11,10 +12,6 @@
 #include "generic_iconv/generic_iconv.h"
 #include "generic_iconv/icv_assert.h"
 #include "icv/descriptors.h"
-
-// The replacement character written for illegal input when UTF-8 is the target: U+FFFD, which
-// the writer turns into EF BF BD.
-inline constexpr uint32_t NON_ID_CHAR[1] = {0xFFFDu};
 
 // Length of a character indexed by its first byte, 1 to 6, or -2 for a byte that cannot begin a
 // character (continuation bytes 0x80-0xBF, the two-byte over-long leads 0xC0 and 0xC1, 0xFE, 0xFF).

@@ -33,8 +33,11 @@
 
 namespace detail {
 
-// The reader's whole work (the contract of read_strict_utf8_char below, whose precondition the
-// caller meets), kept inline so that a conversion loop can inline it per character. The unit is
+// read_char of utf8_strict_desc, whose precondition (a state without a code, input left) the
+// descriptor's slot checks. Returns the length of the character read (1 to 4) with its value
+// stored. EILSEQ: returns the length of the maximal subpart (1 to 3), the byte that cannot continue
+// it not counted. EINVAL: the input ends inside a well-formed start; returns 0. Nothing is stored
+// on either failure. Inline so that a conversion loop can inline it per character. The unit is
 // read by the grammar of utf8_bytes.h; running out of input inside a well-formed start consumes
 // nothing, since the caller presents these bytes again with more behind them.
 [[nodiscard]] inline int read_strict_utf8(generic_state *st, const unsigned char *inbuf,
@@ -59,16 +62,8 @@ namespace detail {
   return static_cast<int>(unit.length);
 }
 
-// read_char of utf8_strict_desc, which checks its precondition (a state without a code, input
-// left) and reads with read_strict_utf8. Returns the length of the character read (1 to 4) with
-// its value stored. EILSEQ: returns the length of the maximal subpart (1 to 3), the byte that
-// cannot continue it not counted. EINVAL: the input ends inside a well-formed start; returns 0.
-// Nothing is stored on either failure.
-[[nodiscard]] int read_strict_utf8_char(generic_state *st, const unsigned char *inbuf,
-                                        size_t inbytesleft, uint32_t *inc);
-
 } // namespace detail
 
-// UTF-8 read strictly: utf8_desc with read_strict_utf8_char as its byte reader. Not exported: a
-// module that reads strict UTF-8 names it in its _icv_open.
+// UTF-8 read strictly: utf8_desc with read_strict_utf8 as its byte reader. Not exported: a module
+// that reads strict UTF-8 names it in its _icv_open.
 extern const encoding_desc utf8_strict_desc;

@@ -60,8 +60,8 @@ illegal_unit classify_illegal(std::span<const unsigned char> bytes) {
   const gb18030::unit unit = gb18030::read_unit(bytes.data(), bytes.size());
   switch (unit.kind) {
   case gb18030::unit_kind::illegal:
-    return {unit.length, unit.length == 1 ? illegal_kind::bad_lead_byte
-                                          : illegal_kind::bad_trail_byte};
+    return {unit.length,
+            unit.length == 1 ? illegal_kind::bad_lead_byte : illegal_kind::bad_trail_byte};
   case gb18030::unit_kind::cut_off:
     throw std::logic_error("the module refused an incomplete character as illegal");
   case gb18030::unit_kind::character:

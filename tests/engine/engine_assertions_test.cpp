@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "generic_iconv/generic_iconv.h"
+#include "generic_iconv/generic_iconv_composed_ops.h"
 #include "generic_iconv/generic_iconv_hex.h"
 #include "generic_iconv/generic_iconv_internal.h"
 #include "tests/engine/test_descriptors.h"
