@@ -7,6 +7,7 @@
 #include "bench/micro_inputs.h"
 #include "encodings/gb18030/gb18030.h"
 #include "encodings/gb18030/gb18030_tables.h"
+#include "tests/support/map_binsearch.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ void lookup_binsearch(benchmark::State &state) {
   for (auto _ : state)
     for (uint32_t inc : codes) {
       const bool two = inc <= 0xFFFF;
-      const int32_t i = detail::binsearch(inc, two ? gbk_unicode_tab : gbk4_unicode_tab,
-                                          two ? GBK_UNICODE_TAB_LEN : GBK4_UNICODE_TAB_LEN);
+      const int32_t i = map_reference::binsearch(inc, two ? gbk_unicode_tab : gbk4_unicode_tab,
+                                                 two ? GBK_UNICODE_TAB_LEN : GBK4_UNICODE_TAB_LEN);
       benchmark::DoNotOptimize(i);
     }
   state.SetItemsProcessed(bench::total(state, codes.size()));

@@ -110,7 +110,7 @@ template <conversion_ops Ops>
 inline verdict stage_nul(const generic_state *st, uint32_t *stage, size_t *stage_len) {
   if (!st->via_iconvstr) {
     stage[0] = 0;
-    *stage_len = 4;
+    *stage_len = GENERIC_CODE_BYTES;
   } else if (st->flags & CONV_SKIP_NUL) {
     *stage_len = 0;
   } else {
@@ -135,7 +135,7 @@ template <conversion_ops Ops>
       ucs4_len = 0;
     (void)process_non_identical<Ops>(st, stage, stage_len, ch.pos, ch.count, ucs4, ucs4_len);
   } else {
-    *stage_len = 4;
+    *stage_len = GENERIC_CODE_BYTES;
   }
   return verdict::write;
 }
@@ -168,7 +168,7 @@ template <conversion_ops Ops>
     return verdict::commit;
   if (Ops::same_desc(st)) {
     stage[0] = ch.inc;
-    *stage_len = 4;
+    *stage_len = GENERIC_CODE_BYTES;
     return verdict::write;
   }
   if (st->inc_conv != nullptr)

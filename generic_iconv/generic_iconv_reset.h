@@ -30,7 +30,8 @@ template <conversion_ops Ops>
   // with one descriptor on both sides is a programming error.
   ICV_ASSERT_TEXT(!Ops::same_desc(st), "st->from_enc != st->to_enc");
   size_t stage_len = 0;
-  incs_to_incs<Ops>(st, stage, &stage_len, st->compose_buf, st->compose_buf_len * 4u);
+  incs_to_incs<Ops>(st, stage, &stage_len, st->compose_buf,
+                    st->compose_buf_len * GENERIC_CODE_BYTES);
   output_str<Ops>(st, stage, stage_len, outbuf, outbytesleft);
   if (st->_errno == E2BIG)
     return false;

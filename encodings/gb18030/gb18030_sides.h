@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -87,7 +88,7 @@ struct gb18030_source_of : generic_engine::fixed_side<Desc>, generic_engine::no_
     const unsigned unmapped = code >= first_unmapped_four_byte_code;
     const unsigned ends = (first & 1u) | (second & 2u) | (unit_checks[in[2]] & 4u) |
                           (unit_checks[in[3]] & 8u) | unmapped << 3 | 1u << 4;
-    const auto last = static_cast<unsigned>(__builtin_ctz(ends));
+    const auto last = static_cast<unsigned>(std::countr_zero(ends));
     // A lead byte and a trail byte, or a whole four-byte code that maps (no bit below the fifth).
     const unsigned character = ((second >> 4) & ~first & 1u) | last >> 2;
     return character != 0 ? 0 : last + 1;

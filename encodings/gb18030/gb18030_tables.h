@@ -34,9 +34,6 @@ namespace detail {
 [[gnu::visibility(
     "hidden")]] extern const uint16_t gb18030_reverse_two_byte_values[GB18030_REVERSE_TWO_BYTE_LEN];
 
-// Index of the record of tab[0..count) whose key is `key`, or -1 (also for a count of 0 or less).
-[[nodiscard]] int32_t binsearch(uint32_t key, const map_entry *tab, int32_t count);
-
 } // namespace detail
 
 // The tables of the 2000 edition, as the GB18030 sides and lookups below take them: a set of
@@ -86,7 +83,7 @@ namespace detail {
 }
 
 // Record of tab at a computed index, accepted only when its key is the one sought: the same
-// answer as binsearch over the complete table, in one probe.
+// answer as a binary search of the complete table, in one probe.
 [[nodiscard]] inline const map_entry *indexed_record(const map_entry *tab, int32_t count,
                                                      int32_t index, uint32_t key) {
   if (index < 0 || index >= count || tab[index].key != key)
@@ -95,7 +92,7 @@ namespace detail {
 }
 
 // UCS-4 value of an internal code: 0x00-0x7F by identity, two- and four-byte codes from their
-// tables. False, with nothing stored, for every other value. Gives exactly what binsearch over
+// tables. False, with nothing stored, for every other value. Gives exactly what a binary search of
 // the tables gives: the forward tables hold every code of their range at its computed position,
 // so a well-formed code's position alone finds its value. The hot path of the conversion loop may
 // call it inline.

@@ -5,6 +5,7 @@
 
 #include "encodings/gb18030/gb18030_tables.h"
 #include "icv/descriptors.h"
+#include "tests/support/map_binsearch.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int reference_inc_to_ucs4(uint32_t *ucs4, uint32_t inc) {
   }
   const map_entry *tab = inc <= 0xFFFF ? gbk_unicode_tab : gbk4_unicode_tab;
   const int32_t count = inc <= 0xFFFF ? GBK_UNICODE_TAB_LEN : GBK4_UNICODE_TAB_LEN;
-  const int32_t i = detail::binsearch(inc, tab, count);
+  const int32_t i = map_reference::binsearch(inc, tab, count);
   if (i < 0)
     return 0;
   *ucs4 = tab[i].value;
@@ -98,14 +99,14 @@ TEST(gb18030_mapping, reverse_lookup_of_chosen_code_points) {
 }
 
 TEST(gb18030_mapping, binsearch_finds_every_key_and_nothing_else) {
-  EXPECT_EQ(detail::binsearch(0x8140, gbk_unicode_tab, 0), -1);
-  EXPECT_EQ(detail::binsearch(0x8140, gbk_unicode_tab, -5), -1);
-  EXPECT_EQ(detail::binsearch(0x813F, gbk_unicode_tab, GBK_UNICODE_TAB_LEN), -1);
-  EXPECT_EQ(detail::binsearch(0xFEFF, gbk_unicode_tab, GBK_UNICODE_TAB_LEN), -1);
-  EXPECT_EQ(detail::binsearch(0x0, unicode_gbk_tab, UNICODE_GBK_TAB_LEN), -1);
-  EXPECT_EQ(detail::binsearch(0xFFFFFFFF, gbk4_unicode_tab, GBK4_UNICODE_TAB_LEN), -1);
-  EXPECT_EQ(detail::binsearch(0x8140, gbk_unicode_tab, 1), 0);
-  EXPECT_EQ(detail::binsearch(0x8141, gbk_unicode_tab, 1), -1);
+  EXPECT_EQ(map_reference::binsearch(0x8140, gbk_unicode_tab, 0), -1);
+  EXPECT_EQ(map_reference::binsearch(0x8140, gbk_unicode_tab, -5), -1);
+  EXPECT_EQ(map_reference::binsearch(0x813F, gbk_unicode_tab, GBK_UNICODE_TAB_LEN), -1);
+  EXPECT_EQ(map_reference::binsearch(0xFEFF, gbk_unicode_tab, GBK_UNICODE_TAB_LEN), -1);
+  EXPECT_EQ(map_reference::binsearch(0x0, unicode_gbk_tab, UNICODE_GBK_TAB_LEN), -1);
+  EXPECT_EQ(map_reference::binsearch(0xFFFFFFFF, gbk4_unicode_tab, GBK4_UNICODE_TAB_LEN), -1);
+  EXPECT_EQ(map_reference::binsearch(0x8140, gbk_unicode_tab, 1), 0);
+  EXPECT_EQ(map_reference::binsearch(0x8141, gbk_unicode_tab, 1), -1);
   const struct {
     const map_entry *tab;
     int32_t count;
@@ -114,9 +115,9 @@ TEST(gb18030_mapping, binsearch_finds_every_key_and_nothing_else) {
                 {unicode_gbk_tab, UNICODE_GBK_TAB_LEN}};
   for (const auto &t : tables)
     for (int32_t i = 0; i < t.count; ++i) {
-      ASSERT_EQ(detail::binsearch(t.tab[i].key, t.tab, t.count), i);
+      ASSERT_EQ(map_reference::binsearch(t.tab[i].key, t.tab, t.count), i);
       if (i + 1 < t.count && t.tab[i].key + 1 < t.tab[i + 1].key) {
-        ASSERT_EQ(detail::binsearch(t.tab[i].key + 1, t.tab, t.count), -1);
+        ASSERT_EQ(map_reference::binsearch(t.tab[i].key + 1, t.tab, t.count), -1);
       }
     }
 }
