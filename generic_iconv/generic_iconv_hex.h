@@ -11,7 +11,7 @@
 //     characters are taken in order; the first one, and each later one that begins no escape, is
 //     written as text; the first later one that (with the carried characters after it) still
 //     begins an escape stays pending as the new attempt. The text goes out as one run through
-//     generic_output_str, all or nothing (E2BIG: -1 at once, every carried character still
+//     output_str, all or nothing (E2BIG: -1 at once, every carried character still
 //     pending, nothing consumed). After the run nothing is consumed and the loop test follows,
 //     so the attempt starts again at the committed position and re-reads the characters this
 //     call had accepted.

@@ -1,4 +1,4 @@
-// Writing runs of target codes (generic_output_str, with decomposition) and mapping pending
+// Writing runs of target codes (output_str, with decomposition) and mapping pending
 // source codes to target codes (incs_to_incs), over an Ops policy.
 #pragma once
 
@@ -27,7 +27,7 @@ inline int write_one(generic_state *st, uint32_t code, char **outbuf, size_t *ou
   return written;
 }
 
-// generic_output_str: the run of len bytes, all or nothing.
+// The run of len bytes, all or nothing.
 template <conversion_ops Ops>
 inline void output_str(generic_state *st, const uint32_t *incs, size_t len, char **outbuf,
                        size_t *outbytesleft) {

@@ -107,6 +107,47 @@ TEST(encoding_sides, gb18030_source_tells_the_descriptors_illegal_units_from_the
         }
 }
 
+// Subsets of the 2000 edition's tables: one that maps only the first 100 four-byte codes, one whose
+// reverse table holds only the first 128 code points after ASCII. The sides map with the tables
+// they are given, in every operation that looks a code up.
+struct first_four_byte_codes_only : gb18030_2000_tables {
+  static constexpr int32_t four_byte_count = 100;
+};
+struct first_code_points_only : gb18030_2000_tables {
+  static constexpr int32_t reverse_count = 128;
+};
+
+TEST(encoding_sides, gb18030_sides_map_with_the_tables_they_are_given) {
+  using subset_source = gb18030_source_of<first_four_byte_codes_only, &gb18030_desc>;
+  unsigned char last_mapped[4] = {};
+  unsigned char first_unmapped[4] = {};
+  gb18030::four_byte_code_at(99, last_mapped);
+  gb18030::four_byte_code_at(100, first_unmapped);
+  const auto code_of = [](const unsigned char *mb) {
+    return uint32_t{mb[0]} << 24 | uint32_t{mb[1]} << 16 | uint32_t{mb[2]} << 8 | mb[3];
+  };
+  uint32_t ucs4[8] = {};
+  size_t len = 0;
+  uint32_t value = 0;
+  EXPECT_EQ(subset_source::inc_to_ucs4(nullptr, ucs4, &len, code_of(last_mapped)), 4);
+  EXPECT_TRUE(subset_source::four_byte_value(last_mapped, &value));
+  EXPECT_EQ(value, ucs4[0]);
+  EXPECT_EQ(subset_source::illegal_unit_length(last_mapped, 4), 0u);
+  EXPECT_EQ(subset_source::inc_to_ucs4(nullptr, ucs4, &len, code_of(first_unmapped)), 0);
+  EXPECT_FALSE(subset_source::four_byte_value(first_unmapped, &value));
+  EXPECT_EQ(subset_source::illegal_unit_length(first_unmapped, 4), 4u);
+  EXPECT_EQ(gb18030_source::inc_to_ucs4(nullptr, ucs4, &len, code_of(first_unmapped)), 4);
+  EXPECT_EQ(gb18030_source::illegal_unit_length(first_unmapped, 4), 0u);
+
+  using subset_target = gb18030_target_of<first_code_points_only, &gb18030_desc>;
+  uint32_t inc = INC_NONE;
+  const uint32_t last_held = 0xFF;
+  const uint32_t first_missing = 0x100;
+  EXPECT_EQ(subset_target::ucs4_to_inc(nullptr, &inc, &last_held, 4), 4);
+  EXPECT_EQ(subset_target::ucs4_to_inc(nullptr, &inc, &first_missing, 4), 0);
+  EXPECT_EQ(gb18030_target::ucs4_to_inc(nullptr, &inc, &first_missing, 4), 4);
+}
+
 // A composed source without a length of its own has its illegal units read by read_char: the
 // count of what it reports with EILSEQ, 0 for anything else, and the state code cleared either way.
 TEST(composed_ops, illegal_units_of_a_source_without_a_length_are_read) {
