@@ -43,7 +43,11 @@ enum class utf8_unit_kind : unsigned char {
 struct utf8_strict_unit {
   utf8_unit_kind kind;
   unsigned length;
+  uint32_t value = 0; // of a character: its code point
 };
+
+// The bits of the first byte that belong to the value, by the sequence's length.
+inline constexpr uint32_t utf8_strict_lead_mask[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
 
 // The unit at bytes[0..left), left at least 1. The illegal unit is the longest start of a
 // well-formed sequence, or the one byte when none starts with it; the byte that cannot continue
@@ -52,6 +56,7 @@ constexpr utf8_strict_unit utf8_strict_unit_at(const unsigned char *bytes, size_
   const utf8_strict_lead lead = utf8_strict_lead_of(bytes[0]);
   if (lead.length == 0)
     return {utf8_unit_kind::illegal, 1};
+  uint32_t value = bytes[0] & utf8_strict_lead_mask[lead.length];
   unsigned low = lead.second_low;
   unsigned high = lead.second_high;
   for (unsigned i = 1; i < lead.length; ++i) {
@@ -59,17 +64,17 @@ constexpr utf8_strict_unit utf8_strict_unit_at(const unsigned char *bytes, size_
       return {utf8_unit_kind::cut_off, i};
     if (bytes[i] < low || bytes[i] > high)
       return {utf8_unit_kind::illegal, i};
+    value = (value << 6) | (bytes[i] & 0x3Fu);
     low = 0x80;
     high = 0xBF;
   }
-  return {utf8_unit_kind::character, lead.length};
+  return {utf8_unit_kind::character, lead.length, value};
 }
 
-// The value of the well-formed sequence bytes[0..length): the bits of the first byte below its
-// length marker, then six bits of each byte after it.
+// The value of the well-formed sequence bytes[0..length), as utf8_strict_unit_at gives it: the bits
+// of the first byte below its length marker, then six bits of each byte after it.
 constexpr uint32_t utf8_strict_value(const unsigned char *bytes, unsigned length) {
-  constexpr uint32_t lead_mask[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-  uint32_t value = bytes[0] & lead_mask[length];
+  uint32_t value = bytes[0] & utf8_strict_lead_mask[length];
   for (unsigned i = 1; i < length; ++i)
     value = (value << 6) | (bytes[i] & 0x3Fu);
   return value;

@@ -58,7 +58,7 @@ namespace detail {
     st->_errno = EINVAL;
     return 0;
   }
-  *inc = utf8_strict_value(inbuf, unit.length);
+  *inc = unit.value;
   return static_cast<int>(unit.length);
 }
 
