@@ -7,6 +7,7 @@
 #include "bench/micro_inputs.h"
 #include "encodings/gb18030/gb18030.h"
 #include "encodings/gb18030/gb18030_tables.h"
+#include "tests/support/map_binsearch.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::vector<uint32_t> codes_of(const std::string &in) {
   const auto *p = reinterpret_cast<const unsigned char *>(in.data());
   for (size_t at = 0; at < in.size();) {
     uint32_t inc = 0;
-    const int n = detail::read_gb18030_char(&st, p + at, in.size() - at, &inc);
+    const int n = gb18030_desc.read_char(&st, p + at, in.size() - at, &inc);
     at += static_cast<size_t>(n);
     codes.push_back(inc);
   }
@@ -53,8 +54,8 @@ void lookup_binsearch(benchmark::State &state) {
   for (auto _ : state)
     for (uint32_t inc : codes) {
       const bool two = inc <= 0xFFFF;
-      const int32_t i = detail::binsearch(inc, two ? gbk_unicode_tab : gbk4_unicode_tab,
-                                          two ? GBK_UNICODE_TAB_LEN : GBK4_UNICODE_TAB_LEN);
+      const int32_t i = map_reference::binsearch(inc, two ? gbk_unicode_tab : gbk4_unicode_tab,
+                                                 two ? GBK_UNICODE_TAB_LEN : GBK4_UNICODE_TAB_LEN);
       benchmark::DoNotOptimize(i);
     }
   state.SetItemsProcessed(bench::total(state, codes.size()));

@@ -28,13 +28,9 @@
 #include "fuzz/escape_text.h"
 #include "fuzz/require.h"
 #include "host/icv_host.h"
+#include "icv/conv_flags.h"
 
 namespace round_trip {
-
-inline constexpr int CONV_HEX_ILLEGAL = 0x0200;
-inline constexpr int CONV_UNHEX_ILLEGAL = 0x0400;
-inline constexpr int CONV_HEX_NON_ID = 0x1000;
-inline constexpr int CONV_UNHEX_NON_ID = 0x2000;
 
 // "IL--" and two uppercase hexadecimal digits for each byte.
 inline std::string illegal_escapes(std::string_view unit) {

@@ -15,6 +15,9 @@
 inline constexpr uint32_t INC_NONE = 0xFFFFFFFFu;           // a read produced no character
 inline constexpr uint32_t INC_COMPOSED_FIRST = 0xFFFF0000u; // composed codes of a table
 
+// The bytes of one internal or UCS-4 code: the lengths of code buffers are counted in bytes.
+inline constexpr size_t GENERIC_CODE_BYTES = sizeof(uint32_t);
+
 // The engine's own "NI--" and "IL--" in UCS-4, used for the hexadecimal replacement of illegal
 // and non-identical input. Descriptors point their prefix slots at the same arrays.
 inline constexpr uint32_t GENERIC_NON_ID_UCS4_REPLACE_PREFIX[4] = {'N', 'I', '-', '-'};

@@ -12,26 +12,26 @@ namespace generic_engine {
 
 template <conversion_ops Ops>
 [[gnu::always_inline]] inline void checkpoint_source(generic_state *st) {
-  if (Ops::from_has_save_udata(st))
-    Ops::from_save_udata(st);
+  if (Ops::from::has_save_udata(st))
+    Ops::from::save_udata(st, st->from_enc_udata);
 }
 
 template <conversion_ops Ops>
 [[gnu::always_inline]] inline void roll_back_source(generic_state *st) {
-  if (Ops::from_has_restore_udata(st))
-    Ops::from_restore_udata(st);
+  if (Ops::from::has_restore_udata(st))
+    Ops::from::restore_udata(st, st->from_enc_udata);
 }
 
 template <conversion_ops Ops>
 [[gnu::always_inline]] inline void checkpoint_target(generic_state *st) {
-  if (Ops::to_has_save_udata(st))
-    Ops::to_save_udata(st);
+  if (Ops::to::has_save_udata(st))
+    Ops::to::save_udata(st, st->to_enc_udata);
 }
 
 template <conversion_ops Ops>
 [[gnu::always_inline]] inline void roll_back_target(generic_state *st) {
-  if (Ops::to_has_restore_udata(st))
-    Ops::to_restore_udata(st);
+  if (Ops::to::has_restore_udata(st))
+    Ops::to::restore_udata(st, st->to_enc_udata);
 }
 
 } // namespace generic_engine

@@ -73,7 +73,7 @@ inline bool deliver_from_carried(generic_state *st, uint32_t *inc) {
   return false;
 }
 
-// generic_read_compose_char: gathers characters while they begin an entry of compose_tab.
+// The composing read: gathers characters while they begin an entry of compose_tab.
 template <conversion_ops Ops>
 inline int read_compose_char(generic_state *st, const unsigned char *in, size_t left,
                              uint32_t *inc) {

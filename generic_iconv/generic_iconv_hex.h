@@ -11,7 +11,7 @@
 //     characters are taken in order; the first one, and each later one that begins no escape, is
 //     written as text; the first later one that (with the carried characters after it) still
 //     begins an escape stays pending as the new attempt. The text goes out as one run through
-//     generic_output_str, all or nothing (E2BIG: -1 at once, every carried character still
+//     output_str, all or nothing (E2BIG: -1 at once, every carried character still
 //     pending, nothing consumed). After the run nothing is consumed and the loop test follows,
 //     so the attempt starts again at the committed position and re-reads the characters this
 //     call had accepted.
@@ -48,8 +48,8 @@ enum class hex_outcome {
 // The byte of an escape's two digit characters.
 template <conversion_ops Ops>
 inline unsigned char toDecml(const generic_state *st, uint32_t high, uint32_t low) {
-  const int i0 = Ops::from_hex_to_int(st, high);
-  const int i1 = Ops::from_hex_to_int(st, low);
+  const int i0 = Ops::from::hex_to_int(st, high);
+  const int i1 = Ops::from::hex_to_int(st, low);
   ICV_ASSERT(i0 != -1 && i1 != -1);
   return static_cast<unsigned char>(i0 * 16 + i1);
 }
@@ -58,11 +58,11 @@ inline unsigned char toDecml(const generic_state *st, uint32_t high, uint32_t lo
 template <conversion_ops Ops>
 inline const uint32_t *choose_escape_prefix(const generic_state *st, uint32_t first) {
   const uint32_t *prefix = nullptr;
-  if ((st->flags & CONV_UNHEX_NON_ID) && first == Ops::from_non_id_prefix(st)[0]) {
-    prefix = Ops::from_non_id_prefix(st);
+  if ((st->flags & CONV_UNHEX_NON_ID) && first == Ops::from::non_id_prefix(st)[0]) {
+    prefix = Ops::from::non_id_prefix(st);
   }
-  if ((st->flags & CONV_UNHEX_ILLEGAL) && first == Ops::from_illegal_prefix(st)[0]) {
-    prefix = Ops::from_illegal_prefix(st);
+  if ((st->flags & CONV_UNHEX_ILLEGAL) && first == Ops::from::illegal_prefix(st)[0]) {
+    prefix = Ops::from::illegal_prefix(st);
   }
   return prefix;
 }
@@ -72,7 +72,7 @@ inline const uint32_t *choose_escape_prefix(const generic_state *st, uint32_t fi
 template <conversion_ops Ops>
 [[gnu::always_inline]] inline bool fits_escape(const generic_state *st, const uint32_t *prefix,
                                                int at, uint32_t code) {
-  return at < escape_prefix_chars ? code == prefix[at] : Ops::from_hex_to_int(st, code) != -1;
+  return at < escape_prefix_chars ? code == prefix[at] : Ops::from::hex_to_int(st, code) != -1;
 }
 
 // Whether codes[0..n) (n at most 6) is an accepted beginning of an escape.

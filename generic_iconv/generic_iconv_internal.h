@@ -1,6 +1,6 @@
-// The engine's internal operations (not exported: the project builds with hidden visibility and
-// none of these carries ICV_EXPORT). Each is the generic_ops instance of the template that the
-// loop uses (generic_iconv_loop.h), for tests and for the other parts of the module.
+// The engine's internal limits and operations (not exported: the project builds with hidden
+// visibility and none of these carries ICV_EXPORT): the room of the call's buffers, the match on a
+// composition table that every instance of the loop calls, and the open.
 #pragma once
 
 #include <cstddef>
@@ -21,33 +21,6 @@ inline constexpr size_t GENERIC_HEX_MAX_UNIT_BYTES = GENERIC_STAGE_CODES / 6; //
 inline constexpr size_t GENERIC_TRANSLIT_MAX_CHARS = 11;
 inline constexpr size_t GENERIC_TRANSLIT_BUF_CHARS = 64;
 
-// Writes a run of target internal codes (len bytes), all or nothing; a failure shows as E2BIG in
-// the state code (or as nothing at all for a writer that fails without a code).
-void generic_output_str(generic_state *st, const uint32_t *incs, size_t len, char **outbuf,
-                        size_t *outbytesleft);
-
-// Maps source internal codes (src_len bytes) to target internal codes at out; stores the bytes
-// produced in *out_len. Every mapping must succeed ("ret_len > 0").
-void incs_to_incs(generic_state *st, uint32_t *out, size_t *out_len, const uint32_t *src,
-                  size_t src_len);
-
-// The non-identical policy: stages the replacement of one character at stage and its
-// length in bytes at *stage_len; counts the character. 1 when a flag settled it, 0 when it fell
-// back to the target's non_id_chars.
-int process_non_identical(generic_state *st, uint32_t *stage, size_t *stage_len,
-                          const unsigned char *in, size_t in_len, const uint32_t *ucs4,
-                          size_t ucs4_len);
-
-// Stages the hexadecimal replacement of in[0..in_len): "IL--" for prefix 0, "NI--" otherwise,
-// then two uppercase digits per byte, all converted by the target's ucs4_to_inc.
-void replace_with_hex_string(generic_state *st, uint32_t *stage, size_t *stage_len,
-                             const unsigned char *in, size_t in_len, int prefix);
-
-// The composing read, with the contract of a descriptor's read_char. See
-// generic_iconv_compose.h for what becomes of codes carried from an earlier call.
-int generic_read_compose_char(generic_state *st, const unsigned char *in, size_t left,
-                              uint32_t *inc);
-
 // 1: buf[0..buf_len) is the whole sequence of the first qualifying entry (its composed code
 // stored at *inc); 0: it begins a longer one; -1: no entry begins with it.
 // Precondition "buf_len && comp_len && inc".
@@ -56,5 +29,6 @@ int compose_match(const uint32_t *buf, unsigned buf_len, const compose_entry *ta
 
 // The whole engine open, loading the transliteration library from translit_path
 // (dlopen with RTLD_LAZY, then dlsym "transliterate"). _generic_iconv_open calls it with the
-// fixed path (generic_iconv_open_default.cpp). 1 on success, 0 on failure.
+// fixed path (generic_iconv_open_default.cpp); the path is a parameter so that the tests and the
+// build tree open with a library of their own. 1 on success, 0 on failure.
 int generic_iconv_open_with_translit(generic_state *st, const char *translit_path);

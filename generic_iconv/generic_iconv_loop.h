@@ -110,7 +110,7 @@ template <conversion_ops Ops>
 inline verdict stage_nul(const generic_state *st, uint32_t *stage, size_t *stage_len) {
   if (!st->via_iconvstr) {
     stage[0] = 0;
-    *stage_len = 4;
+    *stage_len = GENERIC_CODE_BYTES;
   } else if (st->flags & CONV_SKIP_NUL) {
     *stage_len = 0;
   } else {
@@ -131,11 +131,11 @@ template <conversion_ops Ops>
     uint32_t ucs4[GENERIC_UCS4_CODES];
     size_t ucs4_len = 0;
     // A character without UCS-4 form gets an empty text (which skips transliteration).
-    if (Ops::from_inc_to_ucs4(st, ucs4, &ucs4_len, ch.inc) <= 0)
+    if (Ops::from::inc_to_ucs4(st, ucs4, &ucs4_len, ch.inc) <= 0)
       ucs4_len = 0;
     (void)process_non_identical<Ops>(st, stage, stage_len, ch.pos, ch.count, ucs4, ucs4_len);
   } else {
-    *stage_len = 4;
+    *stage_len = GENERIC_CODE_BYTES;
   }
   return verdict::write;
 }
@@ -147,9 +147,9 @@ template <conversion_ops Ops>
                                                        uint32_t *stage, size_t *stage_len) {
   uint32_t ucs4[GENERIC_UCS4_CODES];
   size_t ucs4_len = 0;
-  if (Ops::from_inc_to_ucs4(st, ucs4, &ucs4_len, ch.inc) <= 0)
+  if (Ops::from::inc_to_ucs4(st, ucs4, &ucs4_len, ch.inc) <= 0)
     return verdict::illegal;
-  const int staged = Ops::to_ucs4_to_inc(st, stage, ucs4, ucs4_len);
+  const int staged = Ops::to::ucs4_to_inc(st, stage, ucs4, ucs4_len);
   if (staged <= 0) {
     (void)process_non_identical<Ops>(st, stage, stage_len, ch.pos, ch.count, ucs4, ucs4_len);
   } else {
@@ -168,7 +168,7 @@ template <conversion_ops Ops>
     return verdict::commit;
   if (Ops::same_desc(st)) {
     stage[0] = ch.inc;
-    *stage_len = 4;
+    *stage_len = GENERIC_CODE_BYTES;
     return verdict::write;
   }
   if (st->inc_conv != nullptr)

@@ -1,4 +1,4 @@
-// Writing runs of target codes (generic_output_str, with decomposition) and mapping pending
+// Writing runs of target codes (output_str, with decomposition) and mapping pending
 // source codes to target codes (incs_to_incs), over an Ops policy.
 #pragma once
 
@@ -18,8 +18,8 @@ namespace generic_engine {
 template <conversion_ops Ops>
 inline int write_one(generic_state *st, uint32_t code, char **outbuf, size_t *outbytesleft) {
   unsigned char *const out = reinterpret_cast<unsigned char *>(*outbuf);
-  const int written = st->to_wchar ? Ops::to_output_wchar(st, code, out, *outbytesleft)
-                                   : Ops::to_output_char(st, code, out, *outbytesleft);
+  const int written = st->to_wchar ? Ops::to::output_wchar(st, code, out, *outbytesleft)
+                                   : Ops::to::output_char(st, code, out, *outbytesleft);
   if (written > 0) {
     *outbuf += written;
     *outbytesleft -= static_cast<size_t>(written);
@@ -27,14 +27,14 @@ inline int write_one(generic_state *st, uint32_t code, char **outbuf, size_t *ou
   return written;
 }
 
-// generic_output_str: the run of len bytes, all or nothing.
+// The run of len bytes, all or nothing.
 template <conversion_ops Ops>
 inline void output_str(generic_state *st, const uint32_t *incs, size_t len, char **outbuf,
                        size_t *outbytesleft) {
   checkpoint_target<Ops>(st);
   char *const out_start = *outbuf;
   const size_t room_start = *outbytesleft;
-  const size_t codes = len / 4;
+  const size_t codes = len / GENERIC_CODE_BYTES;
   size_t i = 0;
   if constexpr (Ops::ascii_output) {
     if (!st->to_wchar) {
@@ -90,20 +90,20 @@ template <conversion_ops Ops>
 inline void incs_to_incs(generic_state *st, uint32_t *out, size_t *out_len, const uint32_t *src,
                          size_t src_len) {
   size_t produced = 0; // bytes, a multiple of 4
-  const size_t codes = src_len / 4;
+  const size_t codes = src_len / GENERIC_CODE_BYTES;
   for (size_t i = 0; i < codes; ++i) {
-    uint32_t *const place = out + produced / 4;
+    uint32_t *const place = out + produced / GENERIC_CODE_BYTES;
     if (st->inc_conv != nullptr) {
       const int ret_len = st->inc_conv(place, src[i]);
       // inc_conv reports failure with -1 (illegal) or 0 (non-identical).
       ICV_ASSERT_TEXT(ret_len != -1 && ret_len != 0, "ret_len > 0");
-      produced += 4;
+      produced += GENERIC_CODE_BYTES;
     } else {
       uint32_t ucs4[GENERIC_UCS4_CODES];
       size_t ucs4_len = 0;
-      int ret_len = Ops::from_inc_to_ucs4(st, ucs4, &ucs4_len, src[i]);
+      int ret_len = Ops::from::inc_to_ucs4(st, ucs4, &ucs4_len, src[i]);
       ICV_ASSERT(ret_len > 0);
-      ret_len = Ops::to_ucs4_to_inc(st, place, ucs4, ucs4_len);
+      ret_len = Ops::to::ucs4_to_inc(st, place, ucs4, ucs4_len);
       ICV_ASSERT(ret_len > 0);
       produced += static_cast<size_t>(ret_len) & ~static_cast<size_t>(3);
     }
@@ -118,10 +118,10 @@ template <conversion_ops Ops>
 inline void write_source_codes(generic_state *st, uint32_t *stage, const uint32_t *codes,
                                size_t count, char **outbuf, size_t *outbytesleft) {
   if (Ops::same_desc(st)) {
-    output_str<Ops>(st, codes, count * 4, outbuf, outbytesleft);
+    output_str<Ops>(st, codes, count * GENERIC_CODE_BYTES, outbuf, outbytesleft);
   } else {
     size_t stage_len = 0;
-    incs_to_incs<Ops>(st, stage, &stage_len, codes, count * 4);
+    incs_to_incs<Ops>(st, stage, &stage_len, codes, count * GENERIC_CODE_BYTES);
     output_str<Ops>(st, stage, stage_len, outbuf, outbytesleft);
   }
 }

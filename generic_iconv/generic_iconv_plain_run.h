@@ -31,8 +31,8 @@ namespace generic_engine {
 template <conversion_ops Ops>
 inline bool plain_runs_apply(const generic_state *st, ascii_stops *stops) {
   static_assert(Ops::plain_runs);
-  static_assert(!Ops::from_has_save_udata(nullptr) && !Ops::from_has_restore_udata(nullptr) &&
-                    !Ops::to_has_save_udata(nullptr) && !Ops::to_has_restore_udata(nullptr),
+  static_assert(!Ops::from::has_save_udata(nullptr) && !Ops::from::has_restore_udata(nullptr) &&
+                    !Ops::to::has_save_udata(nullptr) && !Ops::to::has_restore_udata(nullptr),
                 "a run would skip the private-data hooks");
   if (st->compose_tab != nullptr || st->from_wchar != 0 || st->to_wchar != 0 ||
       st->inc_conv != nullptr)
@@ -46,9 +46,9 @@ inline bool plain_runs_apply(const generic_state *st, ascii_stops *stops) {
     stops->add(static_cast<unsigned char>(first));
     return true;
   };
-  if ((st->flags & CONV_UNHEX_ILLEGAL) && !stop_at(Ops::from_illegal_prefix(st)[0]))
+  if ((st->flags & CONV_UNHEX_ILLEGAL) && !stop_at(Ops::from::illegal_prefix(st)[0]))
     return false;
-  if ((st->flags & CONV_UNHEX_NON_ID) && !stop_at(Ops::from_non_id_prefix(st)[0]))
+  if ((st->flags & CONV_UNHEX_NON_ID) && !stop_at(Ops::from::non_id_prefix(st)[0]))
     return false;
   return true;
 }
@@ -76,7 +76,7 @@ inline void take_plain_run(generic_state *st, const ascii_stops &stops, const ch
   if (unhex) {
     // What the escape step leaves for the last character: its code, read again.
     uint32_t code = INC_NONE;
-    (void)Ops::from_read_char(st, in + taken.last, taken.consumed - taken.last, &code);
+    (void)Ops::from::read_char(st, in + taken.last, taken.consumed - taken.last, &code);
     st->esc_buf[0] = code;
   }
   *inbuf += taken.consumed;

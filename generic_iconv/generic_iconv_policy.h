@@ -14,12 +14,12 @@
 
 namespace generic_engine {
 
-// One ASCII character of the replacement through the target's ucs4_to_inc; it must take 4 bytes.
+// One ASCII character of the replacement through the target's ucs4_to_inc; it must give one code.
 template <conversion_ops Ops>
 inline uint32_t hex_char_to_inc(const generic_state *st, uint32_t ucs4) {
   uint32_t inc = 0;
-  const int len = Ops::to_ucs4_to_inc(st, &inc, &ucs4, 4);
-  ICV_ASSERT_TEXT(len == 4, "len == sizeof(unsigned)");
+  const int len = Ops::to::ucs4_to_inc(st, &inc, &ucs4, GENERIC_CODE_BYTES);
+  ICV_ASSERT_TEXT(len == static_cast<int>(GENERIC_CODE_BYTES), "len == sizeof(unsigned)");
   return inc;
 }
 
@@ -42,7 +42,7 @@ inline void replace_with_hex_string(generic_state *st, uint32_t *stage, size_t *
     stage[n++] = hex_char_to_inc<Ops>(st, static_cast<unsigned char>(digits[in[b] >> 4]));
     stage[n++] = hex_char_to_inc<Ops>(st, static_cast<unsigned char>(digits[in[b] & 0x0F]));
   }
-  *stage_len = n * 4;
+  *stage_len = n * GENERIC_CODE_BYTES;
 }
 
 // The illegal-input policy: drop, else substitute, else hex, else stop. after_read: the point after
@@ -57,11 +57,11 @@ inline bool illegal_policy(generic_state *st, uint32_t *stage, size_t *stage_len
   if (flags & CONV_DROP_ILLEGAL) {
     // stage nothing
   } else if (flags & CONV_SUBST_INVALID) {
-    const uint32_t *const chars = Ops::to_non_id_chars(st);
-    const size_t len = Ops::to_non_id_chars_len(st);
-    ICV_ASSERT(len <= GENERIC_STAGE_CODES * 4);
-    for (size_t i = 0; i < len / 4; ++i)
-      (void)Ops::to_ucs4_to_inc(st, stage + i, chars + i, 4);
+    const uint32_t *const chars = Ops::to::non_id_chars(st);
+    const size_t len = Ops::to::non_id_chars_len(st);
+    ICV_ASSERT(len <= GENERIC_STAGE_CODES * GENERIC_CODE_BYTES);
+    for (size_t i = 0; i < len / GENERIC_CODE_BYTES; ++i)
+      (void)Ops::to::ucs4_to_inc(st, stage + i, chars + i, GENERIC_CODE_BYTES);
     *stage_len = len;
   } else if (flags & CONV_HEX_ILLEGAL) {
     replace_with_hex_string<Ops>(st, stage, stage_len, in, in_len, 0);
@@ -84,15 +84,17 @@ inline bool transliterate_into(generic_state *st, uint32_t *stage, size_t *stage
     return false;
   // The guard: the room is not passed to the function, so a reported length above the 11
   // characters of the contract is a failed transliteration, never read or converted.
-  if (out_len > GENERIC_TRANSLIT_MAX_CHARS * 4 || out_len % 4 != 0)
+  if (out_len > GENERIC_TRANSLIT_MAX_CHARS * GENERIC_CODE_BYTES ||
+      out_len % GENERIC_CODE_BYTES != 0)
     return false;
   size_t taken = 0; // bytes of the output converted so far
   size_t code = 0;  // staging codes used
   while (taken < out_len) {
     const size_t rest = out_len - taken;
-    const int took = Ops::to_ucs4_to_inc(st, stage + code, out + taken / 4, rest);
+    const int took = Ops::to::ucs4_to_inc(st, stage + code, out + taken / GENERIC_CODE_BYTES, rest);
     // A target that takes no whole character (or more than is left) abandons it.
-    if (took <= 0 || static_cast<size_t>(took) > rest || took % 4 != 0)
+    if (took <= 0 || static_cast<size_t>(took) > rest ||
+        static_cast<size_t>(took) % GENERIC_CODE_BYTES != 0)
       return false;
     taken += static_cast<size_t>(took);
     ++code;
@@ -119,10 +121,10 @@ inline int process_non_identical(generic_state *st, uint32_t *stage, size_t *sta
     if (transliterate_into<Ops>(st, stage, stage_len, ucs4, ucs4_len))
       return 1;
   }
-  const size_t len = Ops::to_non_id_chars_len(st);
-  ICV_ASSERT(len <= GENERIC_STAGE_CODES * 4);
+  const size_t len = Ops::to::non_id_chars_len(st);
+  ICV_ASSERT(len <= GENERIC_STAGE_CODES * GENERIC_CODE_BYTES);
   if (len != 0)
-    std::memcpy(stage, Ops::to_non_id_chars(st), len);
+    std::memcpy(stage, Ops::to::non_id_chars(st), len);
   *stage_len = len;
   return 0;
 }

@@ -30,7 +30,8 @@ template <conversion_ops Ops>
   // with one descriptor on both sides is a programming error.
   ICV_ASSERT_TEXT(!Ops::same_desc(st), "st->from_enc != st->to_enc");
   size_t stage_len = 0;
-  incs_to_incs<Ops>(st, stage, &stage_len, st->compose_buf, st->compose_buf_len * 4u);
+  incs_to_incs<Ops>(st, stage, &stage_len, st->compose_buf,
+                    st->compose_buf_len * GENERIC_CODE_BYTES);
   output_str<Ops>(st, stage, stage_len, outbuf, outbytesleft);
   if (st->_errno == E2BIG)
     return false;
@@ -42,10 +43,10 @@ template <conversion_ops Ops>
 template <conversion_ops Ops>
 [[gnu::always_inline]] inline bool write_closing_sequence(generic_state *st, char **outbuf,
                                                           size_t *outbytesleft) {
-  if (!Ops::to_has_output_reset(st))
+  if (!Ops::to::has_output_reset(st))
     return true;
   const int written =
-      Ops::to_output_reset(st, reinterpret_cast<unsigned char *>(*outbuf), *outbytesleft);
+      Ops::to::output_reset(st, reinterpret_cast<unsigned char *>(*outbuf), *outbytesleft);
   if (st->_errno == E2BIG)
     return false;
   if (written > 0) {
@@ -73,10 +74,10 @@ template <conversion_ops Ops>
 // initialiser here only resets it; their results are not looked at.
 template <conversion_ops Ops>
 [[gnu::always_inline]] inline void reinitialise_private_data(generic_state *st) {
-  if (Ops::from_has_init_udata(st))
-    (void)Ops::from_init_udata(st);
-  if (Ops::to_has_init_udata(st))
-    (void)Ops::to_init_udata(st);
+  if (Ops::from::has_init_udata(st))
+    (void)Ops::from::init_udata(st, &st->from_enc_udata);
+  if (Ops::to::has_init_udata(st))
+    (void)Ops::to::init_udata(st, &st->to_enc_udata);
 }
 
 template <conversion_ops Ops>

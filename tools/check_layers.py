@@ -23,8 +23,8 @@ ALLOWED = {
     "gconv": {PUBLIC, "generic_iconv", "encodings", "module", "gconv"},
     "host": {PUBLIC, "host"},
 }
-# Headers that a layer may include against the rule: the byte classes of GB18030, which include
-# nothing and which the converter's report shares with the encodings instead of deriving again.
+# Headers that a layer may include against the rule: the grammars of GB18030 and strict UTF-8,
+# which include nothing and which the converter's report shares with the encodings' readers.
 EXCEPTIONS = {
     ("host", "encodings/gb18030/gb18030_bytes.h"),
     ("host", "encodings/utf8/utf8_bytes.h"),

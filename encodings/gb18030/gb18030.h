@@ -1,4 +1,5 @@
-// The GB18030 encoding: its descriptor and the byte-side reader and writer.
+// The GB18030 encoding: its descriptor and the byte-side reader and writer (its sides, which make
+// the descriptor, are in gb18030_sides.h).
 //
 // A character is one, two or four bytes, of the byte classes of gb18030_bytes.h. The internal code
 // is the character's bytes packed big-endian, so its length follows from its highest non-zero byte.
@@ -13,71 +14,33 @@
 #include "generic_iconv/generic_iconv.h"
 #include "icv/descriptors.h"
 
-// The replacement written for an illegal or non-identical character when GB18030 is the target.
-inline constexpr uint32_t GENERIC_UCS4_NON_ID_CHARS[1] = {'?'};
-
 namespace detail {
 
-// The reader's whole work (the contract of read_gb18030_char below, whose precondition the caller
-// meets), kept inline so that a conversion loop can inline it per character.
-//
-// Each step looks at one more byte. An illegal byte is reported with its position, so the illegal
-// unit is everything from the first byte up to and including it: a lead byte followed by a space
-// reports two bytes, the space among them. Running out of input with no illegal byte seen consumes
-// nothing; an illegal byte before the end wins over the shortage. The internal code is the bytes
-// packed big-endian, first byte most significant.
+// read_char of the GB18030 descriptor, whose precondition (a state without a code, input left) the
+// descriptor's slot checks (gb18030_desc.cpp). Returns the bytes of the character read (1, 2 or 4)
+// with its internal code stored. EILSEQ: returns the position (1-4) of the first byte that cannot
+// continue the character, the bytes before it counted in; nothing after it is examined. EINVAL:
+// the input ends inside a character; returns 0. Nothing is stored on either failure. Inline so
+// that a conversion loop can inline it per character. The unit is read by
+// the grammar of gb18030_bytes.h: an illegal unit is everything from the first byte up to and
+// including the byte that cannot continue it, and a text that ends inside a character consumes
+// nothing. The internal code is the unit's code: the bytes packed big-endian.
 [[nodiscard]] inline int read_gb18030(generic_state *st, const unsigned char *inbuf,
                                       size_t inbytesleft, uint32_t *inc) {
-  const unsigned char b1 = inbuf[0];
-  if (b1 < 0x80) {
-    *inc = b1;
-    return 1;
-  }
-  if (!gb18030::is_lead(b1)) {
+  const gb18030::unit unit = gb18030::read_unit(inbuf, inbytesleft);
+  switch (unit.kind) {
+  case gb18030::unit_kind::character:
+    break;
+  case gb18030::unit_kind::illegal:
     st->_errno = EILSEQ;
-    return 1;
-  }
-  if (inbytesleft < 2) {
+    return static_cast<int>(unit.length);
+  case gb18030::unit_kind::cut_off:
     st->_errno = EINVAL;
     return 0;
   }
-  const unsigned char b2 = inbuf[1];
-  if (gb18030::is_two_byte_trail(b2)) {
-    *inc = static_cast<uint32_t>(b1) << 8 | b2;
-    return 2;
-  }
-  if (!gb18030::is_digit(b2)) {
-    st->_errno = EILSEQ;
-    return 2;
-  }
-  if (inbytesleft < 3) {
-    st->_errno = EINVAL;
-    return 0;
-  }
-  if (!gb18030::is_lead(inbuf[2])) {
-    st->_errno = EILSEQ;
-    return 3;
-  }
-  if (inbytesleft < 4) {
-    st->_errno = EINVAL;
-    return 0;
-  }
-  if (!gb18030::is_digit(inbuf[3])) {
-    st->_errno = EILSEQ;
-    return 4;
-  }
-  *inc = static_cast<uint32_t>(b1) << 24 | static_cast<uint32_t>(b2) << 16 |
-         static_cast<uint32_t>(inbuf[2]) << 8 | inbuf[3];
-  return 4;
+  *inc = unit.code;
+  return static_cast<int>(unit.length);
 }
-
-// read_char of the GB18030 descriptor, which checks its precondition (a state without a code,
-// input left) and reads with read_gb18030. Returns the bytes of the character read (1, 2 or 4) with
-// its internal code stored. EILSEQ: returns the position (1-4) of the first byte that cannot
-// continue the character, the bytes before it counted in; nothing after it is examined.
-// EINVAL: the input ends inside a character; returns 0. Nothing is stored on either failure.
-[[nodiscard]] int read_gb18030_char(generic_state *st, const unsigned char *inbuf,
-                                    size_t inbytesleft, uint32_t *inc);
 
 // output_char of the GB18030 descriptor: writes the code's significant bytes (one 0x00 for 0)
 // without validating them. E2BIG, nothing written and 0 when they do not fit.

@@ -1,6 +1,7 @@
-// The byte classes and code positions of GB18030, written once for every part that looks at
-// GB18030 bytes: the reader, the mapping tables, the dense wide-character code, the bulk runs with
-// their vector kernels and the converter's report.
+// The byte classes, the grammar of a unit and the code positions of GB18030, written once for
+// every part that looks at GB18030 bytes: the reader, the source side's illegal-unit length, the
+// mapping tables, the dense wide-character code, the bulk runs with their vector kernels and the
+// converter's report.
 //
 // A character is one, two or four bytes:
 //   one byte    0x00-0x7F
@@ -18,6 +19,7 @@
 // Nothing here depends on the rest of the system, so that the converter can use it too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gb18030 {
@@ -57,6 +59,47 @@ constexpr bool is_four_byte_code(unsigned char b1, unsigned char b2, unsigned ch
                                  unsigned char b4) {
   return (unsigned{is_lead(b1)} & unsigned{is_digit(b2)} & unsigned{is_lead(b3)} &
           unsigned{is_digit(b4)}) != 0;
+}
+
+// Whether byte b may stand at place 1, 2 or 3 of a four-byte code: a digit byte, a lead byte, a
+// digit byte.
+constexpr bool fits_four_byte_place(unsigned place, unsigned char b) {
+  return place == 2 ? is_lead(b) : is_digit(b);
+}
+
+// What the bytes at the start of a text make, read by the grammar of a unit.
+enum class unit_kind : unsigned char {
+  character, // a whole character of `length` bytes (1, 2 or 4)
+  illegal,   // an illegal unit: the bytes up to and including the first that cannot continue it
+  cut_off,   // the text ends inside a character, after `length` bytes that could begin it
+};
+
+struct unit {
+  unit_kind kind;
+  unsigned length;
+  uint32_t code = 0; // of a character: its bytes packed big-endian, the first most significant
+};
+
+// The unit at bytes[0..left), left at least 1. Each step looks at one more byte, and an illegal
+// byte belongs to the unit it ends: a lead byte followed by a space is an illegal unit of two
+// bytes. An illegal byte before the end of the text wins over the end.
+constexpr unit read_unit(const unsigned char *bytes, size_t left) {
+  if (bytes[0] < 0x80)
+    return {unit_kind::character, 1, bytes[0]};
+  if (!is_lead(bytes[0]))
+    return {unit_kind::illegal, 1};
+  if (left < 2)
+    return {unit_kind::cut_off, 1};
+  if (is_two_byte_trail(bytes[1]))
+    return {unit_kind::character, 2, uint32_t{bytes[0]} << 8 | bytes[1]};
+  for (unsigned place = 1; place < 4; ++place) {
+    if (place == left)
+      return {unit_kind::cut_off, place};
+    if (!fits_four_byte_place(place, bytes[place]))
+      return {unit_kind::illegal, place + 1};
+  }
+  return {unit_kind::character, 4,
+          uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3]};
 }
 
 // Position of the two-byte code b1 b2 (is_two_byte_code), from 0 to two_byte_codes - 1.

@@ -1,8 +1,13 @@
-// GB18030 as the loop sees it (generic_iconv/generic_iconv_composed_ops.h): its source side, with
-// what plain runs use to classify its bytes and look up their values, and its target side.
+// GB18030 as the loop sees it (generic_iconv/generic_iconv_ops.h): its source side, with what
+// plain runs use to classify its bytes and look up their values, and its target side; the
+// one definition of the encoding, from which its descriptor is made (gb18030_desc.cpp). Both take
+// the tables of an edition or subset (gb18030_tables.h) and the descriptor that they make with
+// them, so one source and one target serve every edition: gb18030_source and gb18030_target are
+// those of the 2000 edition, gb18030_desc.
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -12,10 +17,11 @@
 #include "encodings/gb18030/gb18030_tables.h"
 #include "encodings/gb18030/gb18030_wide.h"
 #include "generic_iconv/generic_iconv_composed_ops.h"
+#include "generic_iconv/icv_assert.h"
 
 // No private data and no closing sequence; the operations set nothing of the state but its code.
-struct gb18030_source : generic_engine::no_private_data {
-  static constexpr const encoding_desc *desc = &gb18030_desc;
+template <class Tables, const encoding_desc *Desc>
+struct gb18030_source_of : generic_engine::fixed_side<Desc>, generic_engine::no_private_data {
   static constexpr bool touches_only_errno = true;
 
   static int read_char(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc) {
@@ -24,9 +30,16 @@ struct gb18030_source : generic_engine::no_private_data {
   static int read_wchar(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc) {
     return detail::read_gb18030_wchar(st, in, left, inc);
   }
-  static int hex_to_int(uint32_t inc) { return ascii_hex_to_int(inc); }
-  static int inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t inc) {
-    return detail::gb18030_ucs4_form(ucs4, ucs4_len, inc);
+  static int hex_to_int(const generic_state *, uint32_t inc) { return ascii_hex_to_int(inc); }
+  static int inc_to_ucs4(const generic_state *, uint32_t *ucs4, size_t *ucs4_len, uint32_t inc) {
+    return detail::gb18030_ucs4_form<Tables>(ucs4, ucs4_len, inc);
+  }
+  // The descriptor's inc_to_ucs4 takes a code of 1 byte below 0x80, or of 2 or 4 significant
+  // bytes (the reader never produces anything else); the grouping of the text is the documented
+  // precondition's own, on the code's significant bytes.
+  static void check_inc_to_ucs4(uint32_t inc) {
+    ICV_ASSERT_TEXT(inc < 0x80 || (inc >= 0x100 && inc <= 0xFFFF) || inc >= 0x1000000,
+                    "mb && (len == 1 && *mb < MSB) || len == 2 || len == 4");
   }
 
   // For plain runs, which classify the bytes with gb18030_bytes.h. The tables hold every code of
@@ -38,9 +51,7 @@ struct gb18030_source : generic_engine::no_private_data {
   // so that the lookup can start before the test ends).
   static uint32_t two_byte_value(unsigned char b1, unsigned char b2) {
     const uint32_t position = gb18030::two_byte_position(b1, b2);
-    return detail::gb18030_two_byte_values[position < static_cast<uint32_t>(GBK_UNICODE_TAB_LEN)
-                                               ? position
-                                               : 0];
+    return Tables::two_byte_values[position < gb18030::two_byte_codes ? position : 0];
   }
 
   // Whether p[0..4) is a four-byte code of the four-byte table, with its value stored.
@@ -48,9 +59,9 @@ struct gb18030_source : generic_engine::no_private_data {
     if (!gb18030::is_four_byte_code(p[0], p[1], p[2], p[3]))
       return false;
     const uint32_t position = gb18030::four_byte_position(p[0], p[1], p[2], p[3]);
-    if (position >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
+    if (position >= static_cast<uint32_t>(Tables::four_byte_count))
       return false;
-    *value = detail::gb18030_four_byte_values[position];
+    *value = Tables::four_byte_values[position];
     return true;
   }
 
@@ -62,9 +73,12 @@ struct gb18030_source : generic_engine::no_private_data {
   static size_t illegal_unit_length(const unsigned char *in, size_t left) {
     if (in[0] < 0x80)
       return 0;
-    if (left < 4)
-      return short_illegal_unit_length(in, left);
-    // The reader's checks as bits, one per byte that can end the unit: the first bit set is its
+    if (left < 4) {
+      // Too short for a four-byte code, so the grammar alone tells the unit.
+      const gb18030::unit unit = gb18030::read_unit(in, left);
+      return unit.kind == gb18030::unit_kind::illegal ? unit.length : 0;
+    }
+    // The grammar's checks as bits, one per byte that can end the unit: the first bit set is its
     // last byte. Computed without a branch, since a text's illegal units come in every kind.
     const unsigned first = unit_checks[in[0]];
     const unsigned second = unit_checks[in[1]];
@@ -74,25 +88,28 @@ struct gb18030_source : generic_engine::no_private_data {
     const unsigned unmapped = code >= first_unmapped_four_byte_code;
     const unsigned ends = (first & 1u) | (second & 2u) | (unit_checks[in[2]] & 4u) |
                           (unit_checks[in[3]] & 8u) | unmapped << 3 | 1u << 4;
-    const auto last = static_cast<unsigned>(__builtin_ctz(ends));
+    const auto last = static_cast<unsigned>(std::countr_zero(ends));
     // A lead byte and a trail byte, or a whole four-byte code that maps (no bit below the fifth).
     const unsigned character = ((second >> 4) & ~first & 1u) | last >> 2;
     return character != 0 ? 0 : last + 1;
   }
 
 private:
-  // For illegal_unit_length, per byte value: bit k (0-3) when the byte fails the reader's check in
-  // place k of a unit (no lead byte first and third, neither a trail nor a digit byte second, no
-  // digit byte fourth), bit 4 when it is a trail byte.
+  // For illegal_unit_length, per byte value: bit k (0-3) when the byte cannot stand at place k of
+  // a unit by the grammar of gb18030_bytes.h (no lead byte first, neither a trail byte nor the
+  // start of a four-byte code second, then not the next byte of a four-byte code), bit 4 when it
+  // is a trail byte, which ends a two-byte code second.
   static constexpr std::array<unsigned char, 256> unit_checks = [] {
     std::array<unsigned char, 256> checks{};
     for (unsigned value = 0; value < checks.size(); ++value) {
       const auto b = static_cast<unsigned char>(value);
-      const unsigned not_lead = !gb18030::is_lead(b);
-      const bool second = gb18030::is_two_byte_trail(b) || gb18030::is_digit(b);
-      checks[value] = static_cast<unsigned char>(not_lead | unsigned{!second} << 1 | not_lead << 2 |
-                                                 unsigned{!gb18030::is_digit(b)} << 3 |
-                                                 unsigned{gb18030::is_two_byte_trail(b)} << 4);
+      unsigned bits = unsigned{!gb18030::is_lead(b)} | unsigned{gb18030::is_two_byte_trail(b)} << 4;
+      for (unsigned place = 1; place < 4; ++place) {
+        const bool fits = gb18030::fits_four_byte_place(place, b) ||
+                          (place == 1 && gb18030::is_two_byte_trail(b));
+        bits |= unsigned{!fits} << place;
+      }
+      checks[value] = static_cast<unsigned char>(bits);
     }
     return checks;
   }();
@@ -100,28 +117,23 @@ private:
   // The four-byte code after the last one of the four-byte table, packed as the reader packs it.
   static constexpr uint32_t first_unmapped_four_byte_code = [] {
     unsigned char mb[4] = {};
-    gb18030::four_byte_code_at(static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN), mb);
+    gb18030::four_byte_code_at(static_cast<uint32_t>(Tables::four_byte_count), mb);
     return uint32_t{mb[0]} << 24 | uint32_t{mb[1]} << 16 | uint32_t{mb[2]} << 8 | mb[3];
   }();
-
-  // illegal_unit_length with fewer than four bytes left, which ends no four-byte code.
-  static size_t short_illegal_unit_length(const unsigned char *in, size_t left) {
-    if (!gb18030::is_lead(in[0]))
-      return 1;
-    if (left < 2 || gb18030::is_two_byte_trail(in[1]))
-      return 0;
-    if (!gb18030::is_digit(in[1]))
-      return 2;
-    return left >= 3 && !gb18030::is_lead(in[2]) ? 3 : 0;
-  }
 };
 
-struct gb18030_target : generic_engine::no_private_data {
-  static constexpr const encoding_desc *desc = &gb18030_desc;
+template <class Tables, const encoding_desc *Desc>
+struct gb18030_target_of : generic_engine::fixed_side<Desc>,
+                           generic_engine::no_private_data,
+                           generic_engine::no_output_reset {
   static constexpr bool touches_only_errno = true;
   // A code below 0x80 is its one byte.
   static constexpr bool ascii_output = true;
-  static constexpr bool has_output_reset = false;
+
+  // The replacement written for an illegal or non-identical character.
+  static constexpr uint32_t replacement[1] = {'?'};
+  static constexpr const uint32_t *non_id_chars(const generic_state *) { return replacement; }
+  static constexpr size_t non_id_chars_len(const generic_state *) { return sizeof replacement; }
 
   static int output_char(generic_state *st, uint32_t inc, unsigned char *out, size_t left) {
     return detail::output_gb18030_char(st, inc, out, left);
@@ -129,10 +141,15 @@ struct gb18030_target : generic_engine::no_private_data {
   static int output_wchar(generic_state *st, uint32_t inc, unsigned char *out, size_t left) {
     return detail::output_gb18030_wchar(st, inc, out, left);
   }
-  static int ucs4_to_inc(uint32_t *inc, const uint32_t *ucs4, size_t len) {
-    return detail::ucs4_to_gb18030_inc(inc, ucs4, len);
+  // Only the first value counts: one character at a time, whatever length the caller passes.
+  // Returns 0 with nothing stored for a code point without a code.
+  static int ucs4_to_inc(const generic_state *, uint32_t *inc, const uint32_t *ucs4, size_t) {
+    return detail::gb18030_code_of<Tables>(ucs4[0], inc) ? 4 : 0;
   }
 };
+
+using gb18030_source = gb18030_source_of<gb18030_2000_tables, &gb18030_desc>;
+using gb18030_target = gb18030_target_of<gb18030_2000_tables, &gb18030_desc>;
 
 static_assert(generic_engine::source_side<gb18030_source>);
 static_assert(generic_engine::target_side<gb18030_target>);

@@ -34,8 +34,23 @@ namespace detail {
 [[gnu::visibility(
     "hidden")]] extern const uint16_t gb18030_reverse_two_byte_values[GB18030_REVERSE_TWO_BYTE_LEN];
 
-// Index of the record of tab[0..count) whose key is `key`, or -1 (also for a count of 0 or less).
-[[nodiscard]] int32_t binsearch(uint32_t key, const map_entry *tab, int32_t count);
+} // namespace detail
+
+// The tables of the 2000 edition, as the GB18030 sides and lookups below take them: a set of
+// tables of one edition or subset names
+//   two_byte_values     the value of every two-byte code, at its position
+//   four_byte_values    the value of the first four_byte_count four-byte codes, at their positions
+//   reverse, reverse_count   the records of code points and their codes, the record of U+u at
+//                       ucs4_reverse_index(u) when there is one
+struct gb18030_2000_tables {
+  static constexpr const uint16_t *two_byte_values = detail::gb18030_two_byte_values;
+  static constexpr const uint16_t *four_byte_values = detail::gb18030_four_byte_values;
+  static constexpr int32_t four_byte_count = GBK4_UNICODE_TAB_LEN;
+  static constexpr const map_entry *reverse = unicode_gbk_tab;
+  static constexpr int32_t reverse_count = UNICODE_GBK_TAB_LEN;
+};
+
+namespace detail {
 
 // The position (gb18030_bytes.h) of a code in gbk_unicode_tab, which holds every two-byte code in
 // order, or -1 for a value that is no two-byte code.
@@ -68,7 +83,7 @@ namespace detail {
 }
 
 // Record of tab at a computed index, accepted only when its key is the one sought: the same
-// answer as binsearch over the complete table, in one probe.
+// answer as a binary search of the complete table, in one probe.
 [[nodiscard]] inline const map_entry *indexed_record(const map_entry *tab, int32_t count,
                                                      int32_t index, uint32_t key) {
   if (index < 0 || index >= count || tab[index].key != key)
@@ -77,10 +92,11 @@ namespace detail {
 }
 
 // UCS-4 value of an internal code: 0x00-0x7F by identity, two- and four-byte codes from their
-// tables. False, with nothing stored, for every other value. Gives exactly what binsearch over
+// tables. False, with nothing stored, for every other value. Gives exactly what a binary search of
 // the tables gives: the forward tables hold every code of their range at its computed position,
 // so a well-formed code's position alone finds its value. The hot path of the conversion loop may
 // call it inline.
+template <class Tables = gb18030_2000_tables>
 [[nodiscard]] inline bool gb18030_to_ucs4_fast(uint32_t inc, uint32_t *ucs4) {
   if (inc < 0x80) {
     *ucs4 = inc;
@@ -90,41 +106,43 @@ namespace detail {
     const int32_t index = gb18030_two_byte_index(inc);
     if (index < 0)
       return false;
-    *ucs4 = gb18030_two_byte_values[index];
+    *ucs4 = Tables::two_byte_values[index];
     return true;
   }
   const int32_t index = gb18030_four_byte_index(inc);
-  if (index < 0 || index >= GBK4_UNICODE_TAB_LEN)
+  if (index < 0 || index >= Tables::four_byte_count)
     return false;
-  *ucs4 = gb18030_four_byte_values[index];
+  *ucs4 = Tables::four_byte_values[index];
   return true;
 }
 
-// Lookup on a character's unpacked bytes (len 1, 2 or 4): 1 with *ucs4 stored, or 0.
-[[nodiscard]] int gb18030_to_ucs4(uint32_t *ucs4, const unsigned char *mb, size_t len);
-
-// The GB18030 bytes of a code point: 1 with mb[0..*len) stored (1, 2 or 4 bytes), or 0.
-[[nodiscard]] int ucs4_to_gb18030(unsigned char mb[4], size_t *len, uint32_t ucs4);
+// The internal code (the bytes packed big-endian) of a code point: 0x00-0x7F by identity, the
+// others from the reverse table. False, with nothing stored, for a code point without a code.
+template <class Tables = gb18030_2000_tables>
+[[nodiscard]] inline bool gb18030_code_of(uint32_t ucs4, uint32_t *inc) {
+  if (ucs4 < 0x80) {
+    *inc = ucs4;
+    return true;
+  }
+  const map_entry *record =
+      indexed_record(Tables::reverse, Tables::reverse_count, ucs4_reverse_index(ucs4), ucs4);
+  if (record == nullptr)
+    return false;
+  *inc = record->value;
+  return true;
+}
 
 // The UCS-4 form of an internal code, as inc_to_ucs4 gives it: the value and 4 as its length
 // stored, result 4; 0 with nothing stored when the code has no mapping. Inline so that a
 // conversion loop can inline it per character.
+template <class Tables = gb18030_2000_tables>
 [[nodiscard]] inline int gb18030_ucs4_form(uint32_t *ucs4, size_t *ucs4_len, uint32_t inc) {
   uint32_t value = 0;
-  if (!gb18030_to_ucs4_fast(inc, &value))
+  if (!gb18030_to_ucs4_fast<Tables>(inc, &value))
     return 0;
   ucs4[0] = value;
   *ucs4_len = 4;
   return 4;
 }
-
-// inc_to_ucs4 of the GB18030 descriptor: gb18030_ucs4_form of a code that has 1 byte below 0x80,
-// or 2 or 4 significant bytes (the reader never produces anything else), which it checks.
-[[nodiscard]] int gb18030_inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t inc);
-
-// ucs4_to_inc of the GB18030 descriptor. Stores the internal code of the first UCS-4 value
-// (ucs4_len is not consulted) and returns 4; returns 0 with nothing stored for a surrogate or a
-// code point above U+FFFF.
-[[nodiscard]] int ucs4_to_gb18030_inc(uint32_t *inc, const uint32_t *ucs4, size_t ucs4_len);
 
 } // namespace detail

@@ -1,4 +1,5 @@
-// The UTF-8 encoding: its descriptor utf8_desc and the operations in its slots. The internal code
+// The UTF-8 encoding: its descriptor utf8_desc and the operations in its slots (its sides, which
+// make the descriptor, are in utf8_sides.h). The internal code
 // of UTF-8 is the character's UCS-4 value, so both mappings are copies and the work of this side
 // is in the writer (RFC 2279 forms of one to six bytes) and the readers.
 #pragma once
@@ -11,10 +12,6 @@
 #include "generic_iconv/generic_iconv.h"
 #include "generic_iconv/icv_assert.h"
 #include "icv/descriptors.h"
-
-// The replacement character written for illegal input when UTF-8 is the target: U+FFFD, which
-// the writer turns into EF BF BD.
-inline constexpr uint32_t NON_ID_CHAR[1] = {0xFFFDu};
 
 // Length of a character indexed by its first byte, 1 to 6, or -2 for a byte that cannot begin a
 // character (continuation bytes 0x80-0xBF, the two-byte over-long leads 0xC0 and 0xC1, 0xFE, 0xFF).
@@ -43,9 +40,12 @@ constexpr size_t utf8_form_length(uint32_t value) {
   return 0;
 }
 
-// The writer's whole work, kept inline so that a conversion loop can inline it per character.
-// The bytes after the first carry six bits each, least significant last, so the form is written
-// from its end; what is left of the value then fits beside the first byte's marker.
+// output_char of utf8_desc: writes the character as its shortest RFC 2279 form and returns the
+// bytes written (1 to 6). Returns 0 with E2BIG and nothing written when the form does not fit;
+// returns 0 with no state code for 0x80000000 and above. The caller advances its output by the
+// result. Inline so that a conversion loop can inline it per character. The bytes after the first
+// carry six bits each, least significant last, so the form is written from its end; what is left
+// of the value then fits beside the first byte's marker.
 inline int write_utf8(generic_state *st, uint32_t inc, unsigned char *outbuf, size_t outbytesleft) {
   const size_t len = utf8_form_length(inc);
   if (len == 0)
@@ -64,12 +64,6 @@ inline int write_utf8(generic_state *st, uint32_t inc, unsigned char *outbuf, si
 }
 
 } // namespace detail
-
-// Writes the character as its shortest RFC 2279 form and returns the bytes written (1 to 6).
-// Returns 0 with E2BIG and nothing written when the form does not fit; returns 0 with no state
-// code for 0x80000000 and above. The caller advances its output by the result.
-[[nodiscard]] int output_utf8_char(generic_state *st, uint32_t inc, unsigned char *outbuf,
-                                   size_t outbytesleft);
 
 // Writes the internal code, unexamined, as one 32-bit wide character in host byte order and
 // returns 4; with fewer than 4 bytes of room, E2BIG and 0.

@@ -1,5 +1,6 @@
-#include "encodings/utf8/utf8.h"
-#include "encodings/utf8/utf8_descriptor.h"
+#include "encodings/utf8/utf8_sides.h"
+#include "generic_iconv/generic_iconv_side_descriptor.h"
 
-// Constant-initialised: the slots are addresses and constants only.
-constinit const encoding_desc utf8_desc = detail::utf8_descriptor_reading_with(read_utf8_char);
+// Made from UTF-8's sides: the private record has no checkpoint and there is no closing sequence,
+// so those slots are null. Constant-initialised: the slots are addresses and constants only.
+constinit const encoding_desc utf8_desc = generic_engine::descriptor_of<utf8_source, utf8_target>();

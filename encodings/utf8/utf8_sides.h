@@ -1,5 +1,6 @@
-// UTF-8 as the loop sees it (generic_iconv/generic_iconv_composed_ops.h): its source side, and its
-// target side with the store that plain runs use to write the forms of BMP values.
+// UTF-8 as the loop sees it (generic_iconv/generic_iconv_ops.h): its source side, and its target
+// side with the store that plain runs use to write the forms of BMP values; the one definition of
+// the encoding, from which utf8_desc is made (utf8_desc.cpp).
 #pragma once
 
 #include <cstddef>
@@ -11,13 +12,14 @@
 
 // The private record of either side is made by init_udata; there is no checkpoint of it and no
 // closing sequence. The operations set nothing of the state but its code.
-struct utf8_side {
-  static constexpr const encoding_desc *desc = &utf8_desc;
+struct utf8_side : generic_engine::fixed_side<&utf8_desc> {
   static constexpr bool touches_only_errno = true;
-  static constexpr bool has_init_udata = true;
-  static constexpr bool has_save_udata = false;
-  static constexpr bool has_restore_udata = false;
-  static int init_udata(void **udata) { return init_unicode_udata(udata); }
+  static constexpr bool has_init_udata(const generic_state *) { return true; }
+  static constexpr bool has_save_udata(const generic_state *) { return false; }
+  static constexpr bool has_restore_udata(const generic_state *) { return false; }
+  static int init_udata(const generic_state *, void **udata) { return init_unicode_udata(udata); }
+  static void save_udata(const generic_state *, void *) {}
+  static void restore_udata(const generic_state *, void *) {}
 };
 
 struct utf8_source : utf8_side {
@@ -27,16 +29,20 @@ struct utf8_source : utf8_side {
   static int read_wchar(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc) {
     return read_utf8_wchar(st, in, left, inc);
   }
-  static int hex_to_int(uint32_t inc) { return ascii_hex_to_int(inc); }
-  static int inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t inc) {
+  static int hex_to_int(const generic_state *, uint32_t inc) { return ascii_hex_to_int(inc); }
+  static int inc_to_ucs4(const generic_state *, uint32_t *ucs4, size_t *ucs4_len, uint32_t inc) {
     return dummy_inc_to_ucs4(ucs4, ucs4_len, inc);
   }
 };
 
-struct utf8_target : utf8_side {
+struct utf8_target : utf8_side, generic_engine::no_output_reset {
   // The writer writes codes below 0x80 as themselves.
   static constexpr bool ascii_output = true;
-  static constexpr bool has_output_reset = false;
+
+  // The replacement written for illegal input: U+FFFD, which the writer turns into EF BF BD.
+  static constexpr uint32_t replacement[1] = {0xFFFDu};
+  static constexpr const uint32_t *non_id_chars(const generic_state *) { return replacement; }
+  static constexpr size_t non_id_chars_len(const generic_state *) { return sizeof replacement; }
 
   static int output_char(generic_state *st, uint32_t inc, unsigned char *out, size_t left) {
     return detail::write_utf8(st, inc, out, left);
@@ -44,7 +50,7 @@ struct utf8_target : utf8_side {
   static int output_wchar(generic_state *st, uint32_t inc, unsigned char *out, size_t left) {
     return output_utf8_wchar(st, inc, out, left);
   }
-  static int ucs4_to_inc(uint32_t *inc, const uint32_t *ucs4, size_t len) {
+  static int ucs4_to_inc(const generic_state *, uint32_t *inc, const uint32_t *ucs4, size_t len) {
     return dummy_ucs4_to_inc(inc, ucs4, len);
   }
 

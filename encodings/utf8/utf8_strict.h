@@ -33,11 +33,13 @@
 
 namespace detail {
 
-// The bits of the first byte that belong to the value, by the sequence's length.
-inline constexpr uint32_t utf8_strict_lead_mask[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-
-// The reader's whole work (the contract of read_strict_utf8_char below, whose precondition the
-// caller meets), kept inline so that a conversion loop can inline it per character.
+// read_char of utf8_strict_desc, whose precondition (a state without a code, input left) the
+// descriptor's slot checks. Returns the length of the character read (1 to 4) with its value
+// stored. EILSEQ: returns the length of the maximal subpart (1 to 3), the byte that cannot continue
+// it not counted. EINVAL: the input ends inside a well-formed start; returns 0. Nothing is stored
+// on either failure. Inline so that a conversion loop can inline it per character. The unit is
+// read by the grammar of utf8_bytes.h; running out of input inside a well-formed start consumes
+// nothing, since the caller presents these bytes again with more behind them.
 [[nodiscard]] inline int read_strict_utf8(generic_state *st, const unsigned char *inbuf,
                                           size_t inbytesleft, uint32_t *inc) {
   const unsigned char b1 = inbuf[0];
@@ -45,45 +47,23 @@ inline constexpr uint32_t utf8_strict_lead_mask[5] = {0, 0x7F, 0x1F, 0x0F, 0x07}
     *inc = b1;
     return 1;
   }
-  const utf8_strict_lead lead = utf8_strict_lead_of(b1);
-  if (lead.length == 0) {
+  const utf8_strict_unit unit = utf8_strict_unit_at(inbuf, inbytesleft);
+  switch (unit.kind) {
+  case utf8_unit_kind::character:
+    break;
+  case utf8_unit_kind::illegal:
     st->_errno = EILSEQ;
-    return 1;
+    return static_cast<int>(unit.length);
+  case utf8_unit_kind::cut_off:
+    st->_errno = EINVAL;
+    return 0;
   }
-  uint32_t value = b1 & utf8_strict_lead_mask[lead.length];
-  unsigned low = lead.second_low;
-  unsigned high = lead.second_high;
-  for (size_t i = 1; i < lead.length; ++i) {
-    // Running out of input inside a well-formed start consumes nothing: the caller presents
-    // these bytes again with more behind them.
-    if (i == inbytesleft) {
-      st->_errno = EINVAL;
-      return 0;
-    }
-    const unsigned char b = inbuf[i];
-    // The bytes before this one are the maximal subpart; this one starts the next unit.
-    if (b < low || b > high) {
-      st->_errno = EILSEQ;
-      return static_cast<int>(i);
-    }
-    value = (value << 6) | (b & 0x3Fu);
-    low = 0x80;
-    high = 0xBF;
-  }
-  *inc = value;
-  return lead.length;
+  *inc = unit.value;
+  return static_cast<int>(unit.length);
 }
-
-// read_char of utf8_strict_desc, which checks its precondition (a state without a code, input
-// left) and reads with read_strict_utf8. Returns the length of the character read (1 to 4) with
-// its value stored. EILSEQ: returns the length of the maximal subpart (1 to 3), the byte that
-// cannot continue it not counted. EINVAL: the input ends inside a well-formed start; returns 0.
-// Nothing is stored on either failure.
-[[nodiscard]] int read_strict_utf8_char(generic_state *st, const unsigned char *inbuf,
-                                        size_t inbytesleft, uint32_t *inc);
 
 } // namespace detail
 
-// UTF-8 read strictly: utf8_desc with read_strict_utf8_char as its byte reader. Not exported: a
-// module that reads strict UTF-8 names it in its _icv_open.
+// UTF-8 read strictly: utf8_desc with read_strict_utf8 as its byte reader. Not exported: a module
+// that reads strict UTF-8 names it in its _icv_open.
 extern const encoding_desc utf8_strict_desc;

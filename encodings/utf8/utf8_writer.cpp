@@ -3,10 +3,6 @@
 
 #include "encodings/utf8/utf8.h"
 
-int output_utf8_char(generic_state *st, uint32_t inc, unsigned char *outbuf, size_t outbytesleft) {
-  return detail::write_utf8(st, inc, outbuf, outbytesleft);
-}
-
 int output_utf8_wchar(generic_state *st, uint32_t inc, unsigned char *outbuf, size_t outbytesleft) {
   if (outbytesleft < sizeof inc) {
     st->_errno = E2BIG;

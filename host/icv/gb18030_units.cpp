@@ -10,8 +10,6 @@
 namespace icv {
 
 using gb18030::is_digit;
-using gb18030::is_lead;
-using gb18030::is_two_byte_trail;
 
 namespace {
 
@@ -59,25 +57,20 @@ char32_t supplementary_code_point(std::span<const unsigned char> bytes) {
 illegal_unit classify_illegal(std::span<const unsigned char> bytes) {
   if (bytes.empty())
     throw std::logic_error("illegal unit of no bytes");
-  if (bytes[0] < 0x80)
-    throw std::logic_error("the module refused a one-byte character");
-  if (!is_lead(bytes[0]))
-    return {1, illegal_kind::bad_lead_byte};
-  if (bytes.size() < 2)
+  const gb18030::unit unit = gb18030::read_unit(bytes.data(), bytes.size());
+  switch (unit.kind) {
+  case gb18030::unit_kind::illegal:
+    return {unit.length,
+            unit.length == 1 ? illegal_kind::bad_lead_byte : illegal_kind::bad_trail_byte};
+  case gb18030::unit_kind::cut_off:
     throw std::logic_error("the module refused an incomplete character as illegal");
-  if (!is_digit(bytes[1])) {
-    if (is_two_byte_trail(bytes[1]))
-      throw std::logic_error("the module refused a two-byte character");
-    return {2, illegal_kind::bad_trail_byte};
+  case gb18030::unit_kind::character:
+    break;
   }
-  if (bytes.size() < 3)
-    throw std::logic_error("the module refused an incomplete character as illegal");
-  if (!is_lead(bytes[2]))
-    return {3, illegal_kind::bad_trail_byte};
-  if (bytes.size() < 4)
-    throw std::logic_error("the module refused an incomplete character as illegal");
-  if (!is_digit(bytes[3]))
-    return {4, illegal_kind::bad_trail_byte};
+  if (unit.length == 1)
+    throw std::logic_error("the module refused a one-byte character");
+  if (unit.length == 2)
+    throw std::logic_error("the module refused a two-byte character");
   const std::uint32_t position = position_of(bytes);
   if (position >= first_supplementary && position <= last_supplementary)
     return {4, illegal_kind::supplementary};

@@ -34,23 +34,25 @@ public:
     if (bytes.empty())
       throw std::logic_error("illegal unit of no bytes");
     const unsigned char first = bytes[0];
-    const detail::utf8_strict_lead lead = detail::utf8_strict_lead_of(first);
-    if (lead.length == 1)
+    if (first < 0x80)
       not_refused("a one-byte character");
-    if (lead.length == 0)
+    const detail::utf8_strict_unit unit = detail::utf8_strict_unit_at(bytes.data(), bytes.size());
+    switch (unit.kind) {
+    case detail::utf8_unit_kind::character:
+      not_refused("a well-formed character");
+    case detail::utf8_unit_kind::cut_off:
+      not_refused("an incomplete character as illegal");
+    case detail::utf8_unit_kind::illegal:
+      break;
+    }
+    // The kind of the unit is told by the byte after it: none for a byte that begins nothing, a
+    // second byte out of its lead's range, or a later byte that is no continuation.
+    if (detail::utf8_strict_lead_of(first).length == 0)
       return {1, first == 0xC0 || first == 0xC1 ? illegal_kind::overlong
                                                 : illegal_kind::bad_lead_byte};
-    if (bytes.size() < 2)
-      not_refused("an incomplete character as illegal");
-    if (bytes[1] < lead.second_low || bytes[1] > lead.second_high)
-      return {1, is_continuation(bytes[1]) ? out_of_range(first) : illegal_kind::cut_off};
-    for (std::size_t k = 2; k < lead.length; ++k) {
-      if (bytes.size() <= k)
-        not_refused("an incomplete character as illegal");
-      if (!is_continuation(bytes[k]))
-        return {k, illegal_kind::cut_off};
-    }
-    not_refused("a well-formed character");
+    if (unit.length == 1 && is_continuation(bytes[1]))
+      return {1, out_of_range(first)};
+    return {unit.length, illegal_kind::cut_off};
   }
 
   std::string describe(illegal_kind kind, std::span<const unsigned char>) const override {
@@ -82,13 +84,9 @@ public:
   }
 
   std::optional<char32_t> code_point(std::span<const unsigned char> character) const override {
-    static constexpr unsigned char lead_mask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
     if (character.empty() || character.size() > 4)
       return std::nullopt;
-    char32_t value = character[0] & lead_mask[character.size()];
-    for (const unsigned char b : character.subspan(1))
-      value = (value << 6) | (b & 0x3F);
-    return value;
+    return detail::utf8_strict_value(character.data(), static_cast<unsigned>(character.size()));
   }
 
   std::size_t complete_prefix(std::span<const unsigned char> bytes) const override {

@@ -6,6 +6,7 @@
 
 #include "generic_iconv/generic_iconv.h"
 #include "generic_iconv/generic_iconv_internal.h"
+#include "tests/engine/generic_operations.h"
 #include "tests/engine/test_descriptors.h"
 
 using namespace engine_test;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "generic_iconv/generic_iconv.h"
+#include "generic_iconv/generic_iconv_composed_ops.h"
 #include "generic_iconv/generic_iconv_hex.h"
 #include "generic_iconv/generic_iconv_internal.h"
+#include "tests/engine/generic_operations.h"
 #include "tests/engine/test_descriptors.h"
 
 using namespace engine_test;

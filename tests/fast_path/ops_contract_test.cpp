@@ -1,7 +1,6 @@
 // The module's Ops, composed of the GB18030 source side and the UTF-8 target side, against the
-// descriptors it stands for: each slot it declares absent is null in the descriptor and each one
-// it has is filled, its data slots are the descriptors' own, and the plain run takes exactly the
-// characters that the slots read, map and write without a state code.
+// descriptors it stands for: the plain run takes exactly the characters that the slots read, map
+// and write without a state code.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -14,24 +13,6 @@
 #include "module/gb18030_utf8_iconv.h"
 
 using ops = gb18030_utf8_ops;
-
-TEST(gb18030_utf8_ops, absent_slots_are_the_null_slots_of_the_descriptors) {
-  EXPECT_EQ(ops::from_has_init_udata(nullptr), gb18030_desc.init_udata != nullptr);
-  EXPECT_EQ(ops::from_has_save_udata(nullptr), gb18030_desc.save_udata != nullptr);
-  EXPECT_EQ(ops::from_has_restore_udata(nullptr), gb18030_desc.restore_udata != nullptr);
-  EXPECT_EQ(ops::to_has_init_udata(nullptr), utf8_desc.init_udata != nullptr);
-  EXPECT_EQ(ops::to_has_save_udata(nullptr), utf8_desc.save_udata != nullptr);
-  EXPECT_EQ(ops::to_has_restore_udata(nullptr), utf8_desc.restore_udata != nullptr);
-  EXPECT_EQ(ops::to_has_output_reset(nullptr), utf8_desc.output_reset != nullptr);
-  EXPECT_FALSE(ops::same_desc(nullptr));
-}
-
-TEST(gb18030_utf8_ops, data_slots_are_the_descriptors_own) {
-  EXPECT_EQ(ops::from_illegal_prefix(nullptr), gb18030_desc.illegal_prefix);
-  EXPECT_EQ(ops::from_non_id_prefix(nullptr), gb18030_desc.non_id_prefix);
-  EXPECT_EQ(ops::to_non_id_chars(nullptr), utf8_desc.non_id_chars);
-  EXPECT_EQ(ops::to_non_id_chars_len(nullptr), utf8_desc.non_id_chars_len);
-}
 
 TEST(gb18030_utf8_ops, every_ascii_byte_converts_to_itself_through_the_descriptors) {
   static_assert(ops::plain_runs);
@@ -54,40 +35,6 @@ TEST(gb18030_utf8_ops, every_ascii_byte_converts_to_itself_through_the_descripto
     ASSERT_EQ(out[0], byte);
     ASSERT_EQ(st._errno, 0);
   }
-}
-
-TEST(gb18030_utf8_ops, inline_operations_agree_with_the_slots_on_every_two_byte_pair) {
-  for (unsigned b1 = 0x80; b1 <= 0xFF; ++b1)
-    for (unsigned b2 = 0; b2 <= 0xFF; ++b2) {
-      const unsigned char in[2] = {static_cast<unsigned char>(b1), static_cast<unsigned char>(b2)};
-      generic_state a{};
-      generic_state b{};
-      uint32_t inc_a = INC_NONE;
-      uint32_t inc_b = INC_NONE;
-      ASSERT_EQ(ops::from_read_char(&a, in, 2, &inc_a), gb18030_desc.read_char(&b, in, 2, &inc_b));
-      ASSERT_EQ(a._errno, b._errno);
-      ASSERT_EQ(inc_a, inc_b);
-      if (a._errno != 0)
-        continue;
-      uint32_t u_a[8] = {};
-      uint32_t u_b[8] = {};
-      size_t len_a = 0;
-      size_t len_b = 0;
-      ASSERT_EQ(ops::from_inc_to_ucs4(&a, u_a, &len_a, inc_a),
-                gb18030_desc.inc_to_ucs4(u_b, &len_b, inc_b));
-      ASSERT_EQ(u_a[0], u_b[0]);
-      ASSERT_EQ(len_a, len_b);
-      unsigned char out_a[8] = {};
-      unsigned char out_b[8] = {};
-      for (size_t room = 0; room <= 3; ++room) {
-        ASSERT_EQ(ops::to_output_char(&a, u_a[0], out_a, room),
-                  utf8_desc.output_char(&b, u_b[0], out_b, room));
-        ASSERT_EQ(a._errno, b._errno);
-        a._errno = b._errno = 0;
-      }
-      ASSERT_EQ(std::string(reinterpret_cast<char *>(out_a), 8),
-                std::string(reinterpret_cast<char *>(out_b), 8));
-    }
 }
 
 namespace {

@@ -1,8 +1,8 @@
-// Each encoding's sides against its descriptor: a side says a private-data hook or a closing
-// sequence is there exactly when the descriptor fills the slot, and its operations give what the
-// descriptor's slots give (results, codes, state codes, bytes written). A target side that
-// promises ASCII output writes every code below 0x80 as its byte, and refuses it without room. A
-// source side that tells illegal units from the bytes finds the ones its descriptor reads.
+// What the encodings' sides promise beyond their descriptors, which are made of them: a target
+// side that promises ASCII output writes every code below 0x80 as its byte, and refuses it without
+// room; a source side that tells illegal units from the bytes finds the ones its descriptor reads;
+// a composition reads the illegal units of a source without a length of its own, and has plain
+// runs only with a kernel table.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -16,12 +16,6 @@
 #include "generic_iconv/generic_iconv_composed_ops.h"
 
 namespace {
-
-template <class Side> void expect_hooks_are_the_descriptors_slots() {
-  EXPECT_EQ(Side::has_init_udata, Side::desc->init_udata != nullptr);
-  EXPECT_EQ(Side::has_save_udata, Side::desc->save_udata != nullptr);
-  EXPECT_EQ(Side::has_restore_udata, Side::desc->restore_udata != nullptr);
-}
 
 // Inputs of every one- and two-byte value, and four-byte ones around the ranges that matter to
 // GB18030 (the first and last mapped codes, unmapped ones) and to UTF-8 (forms of three and four
@@ -42,78 +36,16 @@ std::vector<std::string> source_inputs() {
   return inputs;
 }
 
-template <class Side> void expect_source_operations_are_the_descriptors() {
-  for (const std::string &input : source_inputs()) {
-    const auto *in = reinterpret_cast<const unsigned char *>(input.data());
-    for (const bool wide : {false, true}) {
-      generic_state a{};
-      generic_state b{};
-      uint32_t inc_a = INC_NONE;
-      uint32_t inc_b = INC_NONE;
-      const int read_a = wide ? Side::read_wchar(&a, in, input.size(), &inc_a)
-                              : Side::read_char(&a, in, input.size(), &inc_a);
-      const int read_b = wide ? Side::desc->read_wchar(&b, in, input.size(), &inc_b)
-                              : Side::desc->read_char(&b, in, input.size(), &inc_b);
-      ASSERT_EQ(read_a, read_b) << ::testing::PrintToString(input);
-      ASSERT_EQ(a._errno, b._errno) << ::testing::PrintToString(input);
-      ASSERT_EQ(inc_a, inc_b) << ::testing::PrintToString(input);
-      if (a._errno != 0 || wide)
-        continue;
-      uint32_t ucs4_a[8] = {};
-      uint32_t ucs4_b[8] = {};
-      size_t len_a = 0;
-      size_t len_b = 0;
-      ASSERT_EQ(Side::inc_to_ucs4(ucs4_a, &len_a, inc_a),
-                Side::desc->inc_to_ucs4(ucs4_b, &len_b, inc_b));
-      ASSERT_EQ(ucs4_a[0], ucs4_b[0]);
-      ASSERT_EQ(len_a, len_b);
-    }
-  }
-  for (uint32_t code = 0; code < 0x200; ++code)
-    ASSERT_EQ(Side::hex_to_int(code), Side::desc->hex_to_int(code)) << code;
-}
-
-// Codes of every length of both encodings' forms, and values that have none.
-const uint32_t target_codes[] = {0,          0x41,       0x7F,       0x80,       0x7FF,
-                                 0x800,      0x554A,     0xFFFF,     0x10000,    0x10FFFF,
-                                 0x8140,     0xB0A1,     0xFEFE,     0x81308130, 0x8431A439,
-                                 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
-
-template <class Side> void expect_target_operations_are_the_descriptors() {
-  EXPECT_EQ(Side::has_output_reset, Side::desc->output_reset != nullptr);
-  for (const uint32_t code : target_codes)
-    for (const bool wide : {false, true})
-      for (size_t room = 0; room <= 8; ++room) {
-        generic_state a{};
-        generic_state b{};
-        unsigned char out_a[8] = {};
-        unsigned char out_b[8] = {};
-        ASSERT_EQ(wide ? Side::output_wchar(&a, code, out_a, room)
-                       : Side::output_char(&a, code, out_a, room),
-                  wide ? Side::desc->output_wchar(&b, code, out_b, room)
-                       : Side::desc->output_char(&b, code, out_b, room))
-            << code << " room " << room;
-        ASSERT_EQ(a._errno, b._errno) << code << " room " << room;
-        ASSERT_EQ(std::string(reinterpret_cast<char *>(out_a), 8),
-                  std::string(reinterpret_cast<char *>(out_b), 8));
-      }
-  for (uint32_t ucs4 = 0; ucs4 <= 0x10FFFF; ucs4 += 0x3F) {
-    uint32_t inc_a = INC_NONE;
-    uint32_t inc_b = INC_NONE;
-    ASSERT_EQ(Side::ucs4_to_inc(&inc_a, &ucs4, 4), Side::desc->ucs4_to_inc(&inc_b, &ucs4, 4))
-        << ucs4;
-    ASSERT_EQ(inc_a, inc_b) << ucs4;
-  }
-  if constexpr (Side::ascii_output) {
-    for (uint32_t code = 0; code < 0x80; ++code) {
-      generic_state st{};
-      unsigned char out[2] = {0xAA, 0xAA};
-      ASSERT_EQ(Side::output_char(&st, code, out, 1), 1);
-      ASSERT_EQ(out[0], code);
-      ASSERT_EQ(out[1], 0xAA);
-      ASSERT_EQ(Side::output_char(&st, code, out, 0), 0);
-      ASSERT_EQ(st._errno, E2BIG);
-    }
+template <class Side> void expect_ascii_output() {
+  static_assert(Side::ascii_output);
+  for (uint32_t code = 0; code < 0x80; ++code) {
+    generic_state st{};
+    unsigned char out[2] = {0xAA, 0xAA};
+    ASSERT_EQ(Side::output_char(&st, code, out, 1), 1);
+    ASSERT_EQ(out[0], code);
+    ASSERT_EQ(out[1], 0xAA);
+    ASSERT_EQ(Side::output_char(&st, code, out, 0), 0);
+    ASSERT_EQ(st._errno, E2BIG);
   }
 }
 
@@ -134,29 +66,12 @@ size_t illegal_unit_by_the_descriptor(const encoding_desc &desc, const unsigned 
 
 } // namespace
 
-TEST(encoding_sides, gb18030_source_is_its_descriptor) {
-  expect_hooks_are_the_descriptors_slots<gb18030_source>();
-  expect_source_operations_are_the_descriptors<gb18030_source>();
+TEST(encoding_sides, gb18030_target_writes_ascii_codes_as_their_bytes) {
+  expect_ascii_output<gb18030_target>();
 }
 
-TEST(encoding_sides, gb18030_target_is_its_descriptor) {
-  expect_hooks_are_the_descriptors_slots<gb18030_target>();
-  expect_target_operations_are_the_descriptors<gb18030_target>();
-}
-
-TEST(encoding_sides, utf8_source_is_its_descriptor) {
-  expect_hooks_are_the_descriptors_slots<utf8_source>();
-  expect_source_operations_are_the_descriptors<utf8_source>();
-}
-
-TEST(encoding_sides, utf8_strict_source_is_its_descriptor) {
-  expect_hooks_are_the_descriptors_slots<utf8_strict_source>();
-  expect_source_operations_are_the_descriptors<utf8_strict_source>();
-}
-
-TEST(encoding_sides, utf8_target_is_its_descriptor) {
-  expect_hooks_are_the_descriptors_slots<utf8_target>();
-  expect_target_operations_are_the_descriptors<utf8_target>();
+TEST(encoding_sides, utf8_target_writes_ascii_codes_as_their_bytes) {
+  expect_ascii_output<utf8_target>();
 }
 
 // Every first and second byte with later bytes of each class (the digits' ends and the ASCII bytes
@@ -192,6 +107,47 @@ TEST(encoding_sides, gb18030_source_tells_the_descriptors_illegal_units_from_the
         }
 }
 
+// Subsets of the 2000 edition's tables: one that maps only the first 100 four-byte codes, one whose
+// reverse table holds only the first 128 code points after ASCII. The sides map with the tables
+// they are given, in every operation that looks a code up.
+struct first_four_byte_codes_only : gb18030_2000_tables {
+  static constexpr int32_t four_byte_count = 100;
+};
+struct first_code_points_only : gb18030_2000_tables {
+  static constexpr int32_t reverse_count = 128;
+};
+
+TEST(encoding_sides, gb18030_sides_map_with_the_tables_they_are_given) {
+  using subset_source = gb18030_source_of<first_four_byte_codes_only, &gb18030_desc>;
+  unsigned char last_mapped[4] = {};
+  unsigned char first_unmapped[4] = {};
+  gb18030::four_byte_code_at(99, last_mapped);
+  gb18030::four_byte_code_at(100, first_unmapped);
+  const auto code_of = [](const unsigned char *mb) {
+    return uint32_t{mb[0]} << 24 | uint32_t{mb[1]} << 16 | uint32_t{mb[2]} << 8 | mb[3];
+  };
+  uint32_t ucs4[8] = {};
+  size_t len = 0;
+  uint32_t value = 0;
+  EXPECT_EQ(subset_source::inc_to_ucs4(nullptr, ucs4, &len, code_of(last_mapped)), 4);
+  EXPECT_TRUE(subset_source::four_byte_value(last_mapped, &value));
+  EXPECT_EQ(value, ucs4[0]);
+  EXPECT_EQ(subset_source::illegal_unit_length(last_mapped, 4), 0u);
+  EXPECT_EQ(subset_source::inc_to_ucs4(nullptr, ucs4, &len, code_of(first_unmapped)), 0);
+  EXPECT_FALSE(subset_source::four_byte_value(first_unmapped, &value));
+  EXPECT_EQ(subset_source::illegal_unit_length(first_unmapped, 4), 4u);
+  EXPECT_EQ(gb18030_source::inc_to_ucs4(nullptr, ucs4, &len, code_of(first_unmapped)), 4);
+  EXPECT_EQ(gb18030_source::illegal_unit_length(first_unmapped, 4), 0u);
+
+  using subset_target = gb18030_target_of<first_code_points_only, &gb18030_desc>;
+  uint32_t inc = INC_NONE;
+  const uint32_t last_held = 0xFF;
+  const uint32_t first_missing = 0x100;
+  EXPECT_EQ(subset_target::ucs4_to_inc(nullptr, &inc, &last_held, 4), 4);
+  EXPECT_EQ(subset_target::ucs4_to_inc(nullptr, &inc, &first_missing, 4), 0);
+  EXPECT_EQ(gb18030_target::ucs4_to_inc(nullptr, &inc, &first_missing, 4), 4);
+}
+
 // A composed source without a length of its own has its illegal units read by read_char: the
 // count of what it reports with EILSEQ, 0 for anything else, and the state code cleared either way.
 TEST(composed_ops, illegal_units_of_a_source_without_a_length_are_read) {
@@ -216,4 +172,20 @@ TEST(composed_ops, plain_runs_need_a_kernel_table_and_two_descriptors) {
       generic_engine::conversion_ops<generic_engine::composed_ops<utf8_source, gb18030_target>>);
   EXPECT_TRUE((generic_engine::composed_ops<utf8_source, utf8_target>::same_desc(nullptr)));
   EXPECT_FALSE((generic_engine::composed_ops<utf8_source, gb18030_target>::same_desc(nullptr)));
+}
+
+// The generic instance is the pair of descriptor-backed sides, which find their descriptors in the
+// state: it never has plain runs, and the descriptors are the same when the state's are.
+TEST(composed_ops, the_generic_instance_reads_its_descriptors_from_the_state) {
+  using generic = generic_engine::generic_ops;
+  static_assert(!generic::plain_runs && !generic::ascii_output);
+  generic_state st{};
+  st.from_enc = &gb18030_desc;
+  st.to_enc = &utf8_desc;
+  EXPECT_EQ(generic::from::descriptor(&st), &gb18030_desc);
+  EXPECT_EQ(generic::to::descriptor(&st), &utf8_desc);
+  EXPECT_FALSE(generic::same_desc(&st));
+  st.to_enc = &gb18030_desc;
+  EXPECT_TRUE(generic::same_desc(&st));
+  EXPECT_EQ(generic::to::non_id_chars(&st), gb18030_desc.non_id_chars);
 }

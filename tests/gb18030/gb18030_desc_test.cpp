@@ -5,8 +5,10 @@
 
 #include "encodings/encoding_common.h"
 #include "encodings/gb18030/gb18030.h"
+#include "encodings/gb18030/gb18030_sides.h"
 #include "encodings/gb18030/gb18030_tables.h"
 #include "encodings/gb18030/gb18030_wide.h"
+#include "generic_iconv/generic_iconv_side_descriptor.h"
 
 TEST(gb18030_desc, data_slots_hold_question_mark_and_both_prefixes) {
   ASSERT_EQ(gb18030_desc.non_id_chars_len, 4u);
@@ -21,18 +23,22 @@ TEST(gb18030_desc, data_slots_hold_question_mark_and_both_prefixes) {
   }
 }
 
+// The slots are made of the GB18030 sides (gb18030_sides.h), the optional ones null where the
+// sides declare them absent.
 TEST(gb18030_desc, operation_slots_are_the_gb18030_operations_and_the_rest_null) {
-  EXPECT_EQ(gb18030_desc.hex_to_int, &ascii_hex_to_int);
+  using namespace generic_engine;
+  EXPECT_EQ(gb18030_desc.hex_to_int, &hex_to_int_slot<&gb18030_source::hex_to_int>);
   EXPECT_EQ(gb18030_desc.init_udata, nullptr);
   EXPECT_EQ(gb18030_desc.save_udata, nullptr);
   EXPECT_EQ(gb18030_desc.restore_udata, nullptr);
-  EXPECT_EQ(gb18030_desc.read_char, &detail::read_gb18030_char);
-  EXPECT_EQ(gb18030_desc.read_wchar, &detail::read_gb18030_wchar);
-  EXPECT_EQ(gb18030_desc.output_char, &detail::output_gb18030_char);
-  EXPECT_EQ(gb18030_desc.output_wchar, &detail::output_gb18030_wchar);
+  EXPECT_EQ(gb18030_desc.read_char, &checked_read_char<&gb18030_source::read_char>);
+  EXPECT_EQ(gb18030_desc.read_wchar, &gb18030_source::read_wchar);
+  EXPECT_EQ(gb18030_desc.output_char, &gb18030_target::output_char);
+  EXPECT_EQ(gb18030_desc.output_wchar, &gb18030_target::output_wchar);
   EXPECT_EQ(gb18030_desc.output_reset, nullptr);
-  EXPECT_EQ(gb18030_desc.inc_to_ucs4, &detail::gb18030_inc_to_ucs4);
-  EXPECT_EQ(gb18030_desc.ucs4_to_inc, &detail::ucs4_to_gb18030_inc);
+  EXPECT_EQ(gb18030_desc.inc_to_ucs4,
+            (&inc_to_ucs4_slot<&gb18030_source::inc_to_ucs4, &gb18030_source::check_inc_to_ucs4>));
+  EXPECT_EQ(gb18030_desc.ucs4_to_inc, &ucs4_to_inc_slot<&gb18030_target::ucs4_to_inc>);
 }
 
 TEST(gb18030_desc, hex_to_int_accepts_only_ascii_digit_codes) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "encodings/gb18030/gb18030_tables.h"
+#include "icv/descriptors.h"
+#include "tests/support/map_binsearch.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ int reference_inc_to_ucs4(uint32_t *ucs4, uint32_t inc) {
   }
   const map_entry *tab = inc <= 0xFFFF ? gbk_unicode_tab : gbk4_unicode_tab;
   const int32_t count = inc <= 0xFFFF ? GBK_UNICODE_TAB_LEN : GBK4_UNICODE_TAB_LEN;
-  const int32_t i = detail::binsearch(inc, tab, count);
+  const int32_t i = map_reference::binsearch(inc, tab, count);
   if (i < 0)
     return 0;
   *ucs4 = tab[i].value;
@@ -46,7 +48,7 @@ void expect_same_as_reference(uint32_t inc) {
   uint32_t got[1] = {UNTOUCHED};
   size_t got_len = 0;
   uint32_t want = UNTOUCHED;
-  const int result = detail::gb18030_inc_to_ucs4(got, &got_len, inc);
+  const int result = gb18030_desc.inc_to_ucs4(got, &got_len, inc);
   ASSERT_EQ(result, reference_inc_to_ucs4(&want, inc)) << std::hex << inc;
   ASSERT_EQ(got[0], want) << std::hex << inc;
   ASSERT_EQ(got_len, result == 4 ? 4u : 0u) << std::hex << inc;
@@ -58,11 +60,11 @@ TEST(gb18030_mapping, telling_rows_map_forward_and_back) {
   for (const mapping &row : TELLING_ROWS) {
     uint32_t ucs4[1] = {UNTOUCHED};
     size_t len = 0;
-    ASSERT_EQ(detail::gb18030_inc_to_ucs4(ucs4, &len, row.inc), 4) << std::hex << row.inc;
+    ASSERT_EQ(gb18030_desc.inc_to_ucs4(ucs4, &len, row.inc), 4) << std::hex << row.inc;
     EXPECT_EQ(ucs4[0], row.ucs4) << std::hex << row.inc;
     EXPECT_EQ(len, 4u);
     uint32_t inc = UNTOUCHED;
-    ASSERT_EQ(detail::ucs4_to_gb18030_inc(&inc, ucs4, len), 4) << std::hex << row.ucs4;
+    ASSERT_EQ(gb18030_desc.ucs4_to_inc(&inc, ucs4, len), 4) << std::hex << row.ucs4;
     EXPECT_EQ(inc, row.inc) << std::hex << row.ucs4;
   }
 }
@@ -73,7 +75,7 @@ TEST(gb18030_mapping, unmapped_codes_give_zero_and_store_nothing) {
   for (uint32_t inc : misses) {
     uint32_t ucs4[1] = {UNTOUCHED};
     size_t len = 99;
-    EXPECT_EQ(detail::gb18030_inc_to_ucs4(ucs4, &len, inc), 0) << std::hex << inc;
+    EXPECT_EQ(gb18030_desc.inc_to_ucs4(ucs4, &len, inc), 0) << std::hex << inc;
     EXPECT_EQ(ucs4[0], UNTOUCHED) << std::hex << inc;
     EXPECT_EQ(len, 99u) << std::hex << inc;
   }
@@ -91,20 +93,20 @@ TEST(gb18030_mapping, reverse_lookup_of_chosen_code_points) {
   for (const auto &c : cases) {
     uint32_t inc = UNTOUCHED;
     const uint32_t ucs4[2] = {c.ucs4, 0x41};
-    EXPECT_EQ(detail::ucs4_to_gb18030_inc(&inc, ucs4, sizeof ucs4), c.result) << std::hex << c.ucs4;
+    EXPECT_EQ(gb18030_desc.ucs4_to_inc(&inc, ucs4, sizeof ucs4), c.result) << std::hex << c.ucs4;
     EXPECT_EQ(inc, c.inc) << std::hex << c.ucs4;
   }
 }
 
 TEST(gb18030_mapping, binsearch_finds_every_key_and_nothing_else) {
-  EXPECT_EQ(detail::binsearch(0x8140, gbk_unicode_tab, 0), -1);
-  EXPECT_EQ(detail::binsearch(0x8140, gbk_unicode_tab, -5), -1);
-  EXPECT_EQ(detail::binsearch(0x813F, gbk_unicode_tab, GBK_UNICODE_TAB_LEN), -1);
-  EXPECT_EQ(detail::binsearch(0xFEFF, gbk_unicode_tab, GBK_UNICODE_TAB_LEN), -1);
-  EXPECT_EQ(detail::binsearch(0x0, unicode_gbk_tab, UNICODE_GBK_TAB_LEN), -1);
-  EXPECT_EQ(detail::binsearch(0xFFFFFFFF, gbk4_unicode_tab, GBK4_UNICODE_TAB_LEN), -1);
-  EXPECT_EQ(detail::binsearch(0x8140, gbk_unicode_tab, 1), 0);
-  EXPECT_EQ(detail::binsearch(0x8141, gbk_unicode_tab, 1), -1);
+  EXPECT_EQ(map_reference::binsearch(0x8140, gbk_unicode_tab, 0), -1);
+  EXPECT_EQ(map_reference::binsearch(0x8140, gbk_unicode_tab, -5), -1);
+  EXPECT_EQ(map_reference::binsearch(0x813F, gbk_unicode_tab, GBK_UNICODE_TAB_LEN), -1);
+  EXPECT_EQ(map_reference::binsearch(0xFEFF, gbk_unicode_tab, GBK_UNICODE_TAB_LEN), -1);
+  EXPECT_EQ(map_reference::binsearch(0x0, unicode_gbk_tab, UNICODE_GBK_TAB_LEN), -1);
+  EXPECT_EQ(map_reference::binsearch(0xFFFFFFFF, gbk4_unicode_tab, GBK4_UNICODE_TAB_LEN), -1);
+  EXPECT_EQ(map_reference::binsearch(0x8140, gbk_unicode_tab, 1), 0);
+  EXPECT_EQ(map_reference::binsearch(0x8141, gbk_unicode_tab, 1), -1);
   const struct {
     const map_entry *tab;
     int32_t count;
@@ -113,9 +115,9 @@ TEST(gb18030_mapping, binsearch_finds_every_key_and_nothing_else) {
                 {unicode_gbk_tab, UNICODE_GBK_TAB_LEN}};
   for (const auto &t : tables)
     for (int32_t i = 0; i < t.count; ++i) {
-      ASSERT_EQ(detail::binsearch(t.tab[i].key, t.tab, t.count), i);
+      ASSERT_EQ(map_reference::binsearch(t.tab[i].key, t.tab, t.count), i);
       if (i + 1 < t.count && t.tab[i].key + 1 < t.tab[i + 1].key) {
-        ASSERT_EQ(detail::binsearch(t.tab[i].key + 1, t.tab, t.count), -1);
+        ASSERT_EQ(map_reference::binsearch(t.tab[i].key + 1, t.tab, t.count), -1);
       }
     }
 }
@@ -143,9 +145,9 @@ TEST(gb18030_mapping, every_forward_record_maps_back_to_its_code) {
     for (size_t i = 0; i < count; ++i) {
       uint32_t ucs4[1] = {UNTOUCHED};
       size_t len = 0;
-      ASSERT_EQ(detail::gb18030_inc_to_ucs4(ucs4, &len, tab[i].key), 4);
+      ASSERT_EQ(gb18030_desc.inc_to_ucs4(ucs4, &len, tab[i].key), 4);
       uint32_t inc = UNTOUCHED;
-      ASSERT_EQ(detail::ucs4_to_gb18030_inc(&inc, ucs4, len), 4);
+      ASSERT_EQ(gb18030_desc.ucs4_to_inc(&inc, ucs4, len), 4);
       ASSERT_EQ(inc, tab[i].key);
     }
   }
@@ -156,10 +158,10 @@ TEST(gb18030_mapping, every_bmp_code_point_maps_to_a_code_and_back) {
     if (u >= 0xD800 && u <= 0xDFFF)
       continue;
     uint32_t inc = UNTOUCHED;
-    ASSERT_EQ(detail::ucs4_to_gb18030_inc(&inc, &u, 4), 4) << std::hex << u;
+    ASSERT_EQ(gb18030_desc.ucs4_to_inc(&inc, &u, 4), 4) << std::hex << u;
     uint32_t back[1] = {UNTOUCHED};
     size_t len = 0;
-    ASSERT_EQ(detail::gb18030_inc_to_ucs4(back, &len, inc), 4) << std::hex << u;
+    ASSERT_EQ(gb18030_desc.inc_to_ucs4(back, &len, inc), 4) << std::hex << u;
     ASSERT_EQ(back[0], u);
   }
 }
@@ -169,6 +171,6 @@ TEST(gb18030_mapping, code_of_one_high_byte_or_three_bytes_is_a_broken_precondit
   size_t len = 0;
   const char *message = "Assertion `mb && \\(len == 1 && \\*mb < MSB\\) \\|\\| len == 2 \\|\\| "
                         "len == 4' failed";
-  EXPECT_DEATH(static_cast<void>(detail::gb18030_inc_to_ucs4(ucs4, &len, 0x80)), message);
-  EXPECT_DEATH(static_cast<void>(detail::gb18030_inc_to_ucs4(ucs4, &len, 0x813081)), message);
+  EXPECT_DEATH(static_cast<void>(gb18030_desc.inc_to_ucs4(ucs4, &len, 0x80)), message);
+  EXPECT_DEATH(static_cast<void>(gb18030_desc.inc_to_ucs4(ucs4, &len, 0x813081)), message);
 }

@@ -20,7 +20,7 @@ constexpr uint32_t UNTOUCHED = 0xDEADBEEF;
 read_result read(const std::vector<unsigned char> &bytes, size_t available) {
   generic_state st{};
   uint32_t inc = UNTOUCHED;
-  const int consumed = detail::read_gb18030_char(&st, bytes.data(), available, &inc);
+  const int consumed = gb18030_desc.read_char(&st, bytes.data(), available, &inc);
   return {consumed, st._errno, inc};
 }
 
@@ -135,7 +135,7 @@ TEST(gb18030_reader, set_state_code_is_a_broken_precondition) {
   st._errno = EILSEQ;
   const unsigned char byte = 0x41;
   uint32_t inc = 0;
-  EXPECT_DEATH(static_cast<void>(detail::read_gb18030_char(&st, &byte, 1, &inc)),
+  EXPECT_DEATH(static_cast<void>(gb18030_desc.read_char(&st, &byte, 1, &inc)),
                "Assertion `st != NULL && inbuf != NULL && inbytesleft != 0 && "
                "st->_errno == 0' failed");
 }

@@ -57,7 +57,7 @@ TEST(gb18030_writer, every_two_byte_code_reads_back_as_itself) {
       const uint32_t inc = b1 << 8 | b2;
       ASSERT_EQ(detail::output_gb18030_char(&st, inc, out, sizeof out), 2);
       uint32_t back = 0;
-      ASSERT_EQ(detail::read_gb18030_char(&st, out, 2, &back), 2);
+      ASSERT_EQ(gb18030_desc.read_char(&st, out, 2, &back), 2);
       ASSERT_EQ(back, inc);
     }
 }

@@ -5,19 +5,24 @@
 
 #include "encodings/encoding_common.h"
 #include "encodings/utf8/utf8.h"
+#include "encodings/utf8/utf8_sides.h"
+#include "generic_iconv/generic_iconv_side_descriptor.h"
 
+// The slots are made of UTF-8's sides (utf8_sides.h), the optional ones null where the sides
+// declare them absent.
 TEST(utf8_desc, every_slot_holds_the_utf8_operation_or_is_null) {
-  EXPECT_EQ(utf8_desc.hex_to_int, &ascii_hex_to_int);
-  EXPECT_EQ(utf8_desc.init_udata, &init_unicode_udata);
+  using namespace generic_engine;
+  EXPECT_EQ(utf8_desc.hex_to_int, &hex_to_int_slot<&utf8_source::hex_to_int>);
+  EXPECT_EQ(utf8_desc.init_udata, &init_udata_slot<&utf8_source::init_udata>);
   EXPECT_EQ(utf8_desc.save_udata, nullptr);
   EXPECT_EQ(utf8_desc.restore_udata, nullptr);
-  EXPECT_EQ(utf8_desc.read_char, &read_utf8_char);
-  EXPECT_EQ(utf8_desc.read_wchar, &read_utf8_wchar);
-  EXPECT_EQ(utf8_desc.output_char, &output_utf8_char);
-  EXPECT_EQ(utf8_desc.output_wchar, &output_utf8_wchar);
+  EXPECT_EQ(utf8_desc.read_char, &checked_read_char<&utf8_source::read_char>);
+  EXPECT_EQ(utf8_desc.read_wchar, &utf8_source::read_wchar);
+  EXPECT_EQ(utf8_desc.output_char, &utf8_target::output_char);
+  EXPECT_EQ(utf8_desc.output_wchar, &utf8_target::output_wchar);
   EXPECT_EQ(utf8_desc.output_reset, nullptr);
-  EXPECT_EQ(utf8_desc.inc_to_ucs4, &dummy_inc_to_ucs4);
-  EXPECT_EQ(utf8_desc.ucs4_to_inc, &dummy_ucs4_to_inc);
+  EXPECT_EQ(utf8_desc.inc_to_ucs4, (&inc_to_ucs4_slot<&utf8_source::inc_to_ucs4, nullptr>));
+  EXPECT_EQ(utf8_desc.ucs4_to_inc, &ucs4_to_inc_slot<&utf8_target::ucs4_to_inc>);
 }
 
 TEST(utf8_desc, prefixes_are_ni_and_il_dashes_of_sixteen_bytes) {

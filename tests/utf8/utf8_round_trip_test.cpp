@@ -11,7 +11,7 @@ namespace {
 void expect_round_trip(uint32_t value) {
   generic_state st{};
   unsigned char form[6];
-  const int written = output_utf8_char(&st, value, form, sizeof form);
+  const int written = utf8_desc.output_char(&st, value, form, sizeof form);
   ASSERT_GT(written, 0) << "value 0x" << std::hex << value;
   std::vector<unsigned char> exact(form, form + written);
   uint32_t inc = ~value;

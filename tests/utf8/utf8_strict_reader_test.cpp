@@ -9,12 +9,14 @@
 
 #include "encodings/utf8/utf8.h"
 #include "encodings/utf8/utf8_strict.h"
+#include "encodings/utf8/utf8_strict_side.h"
+#include "generic_iconv/generic_iconv_side_descriptor.h"
 #include "tests/utf8/utf8_read_call.h"
 
 namespace {
 
 read_result read_strict(const bytes &input) {
-  return read_with(detail::read_strict_utf8_char, input);
+  return read_with(utf8_strict_desc.read_char, input);
 }
 
 struct strict_case {
@@ -195,7 +197,7 @@ TEST(utf8_strict_reader, examines_no_byte_beyond_the_bytes_left) {
     SCOPED_TRACE(testing::Message() << left << " bytes left");
     generic_state st{};
     uint32_t inc = UNSET;
-    EXPECT_EQ(detail::read_strict_utf8_char(&st, complete.data(), left, &inc), 0);
+    EXPECT_EQ(utf8_strict_desc.read_char(&st, complete.data(), left, &inc), 0);
     EXPECT_EQ(st._errno, EINVAL);
     EXPECT_EQ(inc, UNSET);
   }
@@ -206,20 +208,21 @@ TEST(utf8_strict_reader, broken_preconditions_stop_the_process_with_the_expressi
   const unsigned char input[] = {0x41};
   uint32_t inc = 0;
   generic_state st{};
-  EXPECT_DEATH((void)detail::read_strict_utf8_char(nullptr, input, 1, &inc), expression);
-  EXPECT_DEATH((void)detail::read_strict_utf8_char(&st, input, 0, &inc), expression);
+  EXPECT_DEATH((void)utf8_strict_desc.read_char(nullptr, input, 1, &inc), expression);
+  EXPECT_DEATH((void)utf8_strict_desc.read_char(&st, input, 0, &inc), expression);
   st._errno = EILSEQ;
-  EXPECT_DEATH((void)detail::read_strict_utf8_char(&st, input, 1, &inc), expression);
+  EXPECT_DEATH((void)utf8_strict_desc.read_char(&st, input, 1, &inc), expression);
 }
 
 TEST(utf8_strict_desc, differs_from_utf8_desc_in_its_byte_reader_only) {
-  EXPECT_EQ(utf8_strict_desc.read_char, &detail::read_strict_utf8_char);
+  EXPECT_EQ(utf8_strict_desc.read_char,
+            &generic_engine::checked_read_char<&utf8_strict_source::read_char>);
   encoding_desc lenient_reader = utf8_strict_desc;
   lenient_reader.read_char = utf8_desc.read_char;
   EXPECT_EQ(std::memcmp(&lenient_reader, &utf8_desc, sizeof lenient_reader), 0);
 }
 
 TEST(utf8_desc, keeps_its_lenient_reader) {
-  EXPECT_EQ(utf8_desc.read_char, &read_utf8_char);
+  EXPECT_EQ(utf8_desc.read_char, &generic_engine::checked_read_char<&utf8_source::read_char>);
   EXPECT_EQ(read_with(utf8_desc.read_char, {0xE0, 0x80, 0xAF}), (read_result{3, 0, 0x2F}));
 }

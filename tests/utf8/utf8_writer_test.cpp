@@ -58,7 +58,7 @@ TEST(utf8_writer, writes_the_shortest_form_of_every_range_boundary) {
     // Exactly the room the form needs, and then more: the result is the same.
     for (size_t room : {c.form.size(), out.size()}) {
       std::fill(out.begin(), out.end(), UNTOUCHED);
-      ASSERT_EQ(output_utf8_char(&st, c.value, out.data(), room), static_cast<int>(c.form.size()));
+      ASSERT_EQ(utf8_desc.output_char(&st, c.value, out.data(), room), static_cast<int>(c.form.size()));
       EXPECT_EQ(st._errno, 0);
       EXPECT_EQ(bytes(out.begin(), out.begin() + static_cast<long>(c.form.size())), c.form);
       EXPECT_EQ(out[c.form.size()], UNTOUCHED);
@@ -72,7 +72,7 @@ TEST(utf8_writer, room_one_byte_short_of_the_form_sets_e2big_writing_nothing) {
     for (size_t room = 0; room < c.form.size(); ++room) {
       generic_state st{};
       bytes out(6, UNTOUCHED);
-      EXPECT_EQ(output_utf8_char(&st, c.value, out.data(), room), 0);
+      EXPECT_EQ(utf8_desc.output_char(&st, c.value, out.data(), room), 0);
       EXPECT_EQ(st._errno, E2BIG);
       EXPECT_EQ(out, bytes(6, UNTOUCHED));
     }
@@ -85,7 +85,7 @@ TEST(utf8_writer, values_from_0x80000000_write_nothing_and_set_no_state_code) {
     for (size_t room : {0u, 1u, 6u}) {
       generic_state st{};
       bytes out(6, UNTOUCHED);
-      EXPECT_EQ(output_utf8_char(&st, value, out.data(), room), 0);
+      EXPECT_EQ(utf8_desc.output_char(&st, value, out.data(), room), 0);
       EXPECT_EQ(st._errno, 0);
       EXPECT_EQ(out, bytes(6, UNTOUCHED));
     }
@@ -104,7 +104,7 @@ TEST(utf8_writer, agrees_with_the_host_converter_on_every_unicode_scalar_value) 
   size_t written = 0;
   generic_state st{};
   for (uint32_t c : scalars) {
-    const int n = output_utf8_char(&st, c, ours.data() + written, ours.size() - written);
+    const int n = utf8_desc.output_char(&st, c, ours.data() + written, ours.size() - written);
     ASSERT_GT(n, 0) << "value 0x" << std::hex << c;
     written += static_cast<size_t>(n);
   }
