@@ -13,8 +13,11 @@ Reads the FILEs in order, or standard input when there is none or a FILE is "-".
                         when every input was read and the conversion ran to its
                         end, so FILE may also be an input; other hard links of
                         FILE keep the old contents. Symbolic links are followed
-                        (also to a file yet to be made). /dev/stdout, /dev/fd/N
-                        and /proc/self/fd/N are written through the descriptor.
+                        (also to a file yet to be made), as the kernel follows
+                        them: in a sticky directory that everyone may write,
+                        only the user's links and those of the directory's
+                        owner. /dev/stdout, /dev/fd/N and /proc/self/fd/N are
+                        written through the descriptor.
   -l, --list            list the conversions of the module directory and the
                         other names of their character sets
       --module-dir=DIR  take the modules from DIR (default: lib/iconv beside the

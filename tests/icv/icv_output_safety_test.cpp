@@ -244,6 +244,66 @@ TEST(icv_output_safety, links_are_followed_to_the_file_they_name_existing_or_not
   EXPECT_EQ(files_in(dir.path("")), 6U);
 }
 
+TEST(icv_output_safety, a_link_in_a_shared_sticky_directory_is_followed_only_when_trusted) {
+  // The kernel's rule for links in sticky directories that everyone may write: a link there is
+  // followed when it belongs to the user (root here) or to the directory's owner.
+  const std::optional<icv_test::credentials> nobody = icv_test::nobody_when_root();
+  if (!nobody)
+    GTEST_SKIP() << "needs root and the user nobody";
+  struct link_case {
+    const char *name;
+    mode_t dir_mode;
+    bool dir_of_nobody;
+    bool link_of_nobody;
+    bool followed;
+  };
+  const link_case cases[] = {
+      {"another user's link in a shared sticky directory", 01777, false, true, false},
+      {"the user's own link there", 01777, false, false, true},
+      {"the link of the directory's owner", 01777, true, true, true},
+      {"another user's link where only the owner may write", 01755, false, true, true},
+      {"another user's link without the sticky bit", 0777, false, true, true},
+  };
+  for (const link_case &c : cases) {
+    const icv_test::scratch_dir dir;
+    ASSERT_EQ(::chmod(dir.path("").c_str(), 0755), 0);
+    const std::string in = dir.file("in.txt", sample_gb);
+    std::filesystem::create_directory(dir.path("victim"));
+    const std::string secret = dir.file("victim/secret.txt", "secret");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    const std::string sticky = dir.path("sticky");
+    std::filesystem::create_directory(sticky);
+    ASSERT_EQ(::chmod(sticky.c_str(), c.dir_mode), 0);
+    if (c.dir_of_nobody) {
+      ASSERT_EQ(::chown(sticky.c_str(), nobody->uid, nobody->gid), 0);
+    }
+    const std::string link = dir.path("sticky/out.txt");
+    std::filesystem::create_symlink("../victim/secret.txt", link);
+    if (c.link_of_nobody) {
+      ASSERT_EQ(::lchown(link.c_str(), nobody->uid, nobody->gid), 0);
+    }
+
+    const icv_test::icv_result r = run_icv({"-o", link, in});
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.name;
+    EXPECT_EQ(files_in(sticky), 1U) << c.name;
+    EXPECT_EQ(files_in(dir.path("victim")), 1U) << c.name;
+    if (c.followed) {
+      EXPECT_EQ(r.status, 0) << c.name;
+      EXPECT_EQ(r.err, "") << c.name;
+      EXPECT_EQ(read_file(secret), sample_utf8) << c.name;
+    } else {
+      EXPECT_EQ(r.status, 2) << c.name;
+      EXPECT_EQ(r.err, "icv: cannot open output file `" + link +
+                           "': not following the symbolic link `" + link +
+                           "', which is in a sticky directory that everyone may write and "
+                           "belongs to neither this user nor the directory's owner\n")
+          << c.name;
+      EXPECT_EQ(read_file(secret), "secret") << c.name;
+      EXPECT_EQ(status_of(secret).st_mode & 07777, 0600U) << c.name;
+    }
+  }
+}
+
 TEST(icv_output_safety, names_that_can_hold_no_file_fail_before_the_conversion) {
   const icv_test::scratch_dir dir;
   // Endless input: a check that came after the conversion would never be reached.
