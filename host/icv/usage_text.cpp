@@ -104,8 +104,10 @@ Exit status:
      conversion stopped there, or dropped, replaced or escaped it; what
      //TRANSLIT transliterates is converted, not met)
   2  a usage error, or a file or module that cannot be read or written
-A closed output pipe (icv big | head) ends icv quietly, as SIGPIPE does. SIGINT,
-SIGTERM and SIGHUP remove the temporary file of -o, then end icv by the signal.
+A closed output pipe (icv big | head) ends icv quietly, as SIGPIPE does. Every
+signal that ends a program by default (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+SIGUSR1, ...) removes the temporary file of -o, then ends icv by the signal;
+past the file size limit (ulimit -f) the write fails and icv ends with status 2.
 )";
 
 const char usage_text[] = R"(Usage: icv [-cls?V] [-f NAME] [-t NAME] [-o FILE] [--from-code=NAME]

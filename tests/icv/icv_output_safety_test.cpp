@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,7 +199,14 @@ TEST(icv_output_safety, a_name_that_stands_for_a_descriptor_is_written_through_i
 }
 
 TEST(icv_output_safety, a_signal_removes_the_temporary_file_and_ends_the_program_by_it) {
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  // Every signal whose default action ends the program, those that dump core too (none is
+  // dumped here).
+  const rlimit no_core{0, 0};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);
+  for (const int signal_number :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
+        SIGPWR, SIGXCPU, SIGSYS, SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSTKFLT,
+        SIGRTMIN, SIGRTMAX}) {
     for (const bool target_exists : {false, true}) {
       const icv_test::scratch_dir dir;
       const std::string out = dir.path("out.txt");
@@ -218,6 +226,21 @@ TEST(icv_output_safety, a_signal_removes_the_temporary_file_and_ends_the_program
       }
     }
   }
+}
+
+TEST(icv_output_safety, the_file_size_limit_ends_the_program_by_its_error_without_a_file_left) {
+  // Past the limit a write fails with EFBIG instead of SIGXFSZ ending the program: the temporary
+  // file is removed and the old file kept.
+  const icv_test::scratch_dir dir;
+  const std::string in = dir.file("in.txt", icv_test::repeated(sample_gb, 20000));
+  const std::string out = dir.file("out.txt", "precious");
+  const icv_test::icv_result r = icv_test::run_shell(
+      "ulimit -f 200 && exec \"$0\" \"$@\"", {"-o", out, in});
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "icv: cannot write output file `" + out + "': File too large\n");
+  EXPECT_EQ(read_file(out), "precious");
+  EXPECT_EQ(files_in(dir.path("")), 2U);
 }
 
 TEST(icv_output_safety, links_are_followed_to_the_file_they_name_existing_or_not) {
