@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "fatal_error.h"
+#include "shown_name.h"
 
 namespace icv {
 
@@ -17,7 +18,7 @@ namespace {
 constexpr int max_links = 40;
 
 [[noreturn]] void refuse(const std::string &name, int error) {
-  throw fatal_error(with_reason("cannot open output file `" + name + "'", error));
+  throw fatal_error(with_reason("cannot open output file " + quoted_name(name), error));
 }
 
 // N of "<prefix>N", or -1.
@@ -46,9 +47,9 @@ void follow_only_a_trusted_link(const std::string &name, const std::filesystem::
   const bool shared = (dir_status.st_mode & S_ISVTX) != 0 && (dir_status.st_mode & S_IWOTH) != 0;
   if (!shared || link_status.st_uid == ::geteuid() || link_status.st_uid == dir_status.st_uid)
     return;
-  throw fatal_error("cannot open output file `" + name + "': not following the symbolic link `" +
-                    link.string() +
-                    "', which is in a sticky directory that everyone may write and belongs to "
+  throw fatal_error("cannot open output file " + quoted_name(name) +
+                    ": not following the symbolic link " + quoted_name(link.string()) +
+                    ", which is in a sticky directory that everyone may write and belongs to "
                     "neither this user nor the directory's owner");
 }
 
