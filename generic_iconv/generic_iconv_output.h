@@ -134,7 +134,8 @@ inline void output_str(generic_state *st, const uint32_t *incs, size_t len, char
   } else {
     unsigned char staged[run_stage_bytes];
     const int code_before = st->_errno;
-    written = write_codes<Ops>(st, incs, codes, staged, room < sizeof staged ? room : sizeof staged);
+    written =
+        write_codes<Ops>(st, incs, codes, staged, room < sizeof staged ? room : sizeof staged);
     if (written >= 0) {
       std::memcpy(out, staged, static_cast<size_t>(written));
     } else if (room > sizeof staged) {

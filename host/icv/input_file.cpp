@@ -28,7 +28,8 @@ std::uint64_t page_size() {
 } // namespace
 
 input_file::input_file(const std::string &path)
-    : fd_(STDIN_FILENO), owned_(path != "-"), path_(owned_ ? path : "(standard input)"), name_(shown_name(path_)) {
+    : fd_(STDIN_FILENO), owned_(path != "-"), path_(owned_ ? path : "(standard input)"),
+      name_(shown_name(path_)) {
   if (owned_) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)

@@ -13,8 +13,8 @@ namespace {
 // then, after the output file is gone), and SIGXFSZ, which is ignored while a file exists, so
 // that a write past the file size limit fails with EFBIG and the program ends by its error.
 constexpr int fixed_signals[] = {
-    SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS, SIGFPE,  SIGUSR1,
-    SIGSEGV, SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGSYS,
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -24,8 +24,7 @@ constexpr int fixed_signals[] = {
 };
 
 // Calls f with each signal that ends the program: the fixed ones and the real-time signals.
-template <class F>
-void for_each_ending_signal(F f) {
+template <class F> void for_each_ending_signal(F f) {
   for (const int s : fixed_signals)
     f(s);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)

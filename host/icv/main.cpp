@@ -21,10 +21,10 @@
 #include "options.h"
 #include "output_file.h"
 #include "progress_meter.h"
+#include "shown_name.h"
 #include "source_classifier.h"
 #include "stream_converter.h"
 #include "usage_text.h"
-#include "shown_name.h"
 
 namespace icv {
 
@@ -159,8 +159,8 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   const source_classifier *const units = classifier_for(source);
   if (units == nullptr && (o.report || o.check))
     throw fatal_error(std::string(o.check ? "--check" : "--report") +
-                      " names each illegal unit, and icv does not know the units of " + quoted_name(source) +
-                      "; convert without it");
+                      " names each illegal unit, and icv does not know the units of " +
+                      quoted_name(source) + "; convert without it");
   std::optional<icv_host::module> loaded;
   try {
     loaded.emplace(icv_host::module::load(dir, source, target));

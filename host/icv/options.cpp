@@ -71,7 +71,8 @@ const option_entry &find_long(std::string_view arg, std::string_view name) {
     std::string names;
     for (const option_entry *opt : candidates)
       names += " '--" + std::string(opt->long_name) + "'";
-    throw usage_error("option " + quoted_name(arg, "'", "'") + " is ambiguous; possibilities:" + names);
+    throw usage_error("option " + quoted_name(arg, "'", "'") +
+                      " is ambiguous; possibilities:" + names);
   }
   return *candidates.front();
 }

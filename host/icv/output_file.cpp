@@ -139,9 +139,10 @@ void output_file::make_temporary(const std::string &path, bool target_exists) {
   }
   struct stat now {};
   if (::fstat(fd_, &now) != 0 || now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
-    std::string text =
-        "warning: " + quoted_name(path) + " now belongs to " + owner_text(now.st_uid, now.st_gid) + ", not " +
-        owner_text(old.st_uid, old.st_gid) + " (" + std::strerror(error != 0 ? error : EPERM) + ")";
+    std::string text = "warning: " + quoted_name(path) + " now belongs to " +
+                       owner_text(now.st_uid, now.st_gid) + ", not " +
+                       owner_text(old.st_uid, old.st_gid) + " (" +
+                       std::strerror(error != 0 ? error : EPERM) + ")";
     // The set-id bits would hand their powers to the new owner or group, and the group's
     // permissions would let the members of the new group read or write what they could not.
     cleared_bits_ = old.st_mode & set_id_bits;

@@ -30,10 +30,22 @@ using generic_engine::plain_run_taken;
 // Random UTF-8: ASCII, forms of two, three and four bytes, bytes that begin or continue nothing,
 // forms cut off, long ASCII runs.
 std::string random_utf8(std::mt19937 &rng, size_t size) {
-  const std::vector<std::string> pieces = {
-      "a", " ", "\n", utf8_form(0xE9), utf8_form(0x4E2D), utf8_form(0x554A), utf8_form(0xFFFF),
-      utf8_form(0x1F600), "\x80", "\xFF", "\xE4\xB8", "\xC0\xAF", std::string(40, 'q'),
-      std::string(1, '\0'), "IL--41", "I"};
+  const std::vector<std::string> pieces = {"a",
+                                           " ",
+                                           "\n",
+                                           utf8_form(0xE9),
+                                           utf8_form(0x4E2D),
+                                           utf8_form(0x554A),
+                                           utf8_form(0xFFFF),
+                                           utf8_form(0x1F600),
+                                           "\x80",
+                                           "\xFF",
+                                           "\xE4\xB8",
+                                           "\xC0\xAF",
+                                           std::string(40, 'q'),
+                                           std::string(1, '\0'),
+                                           "IL--41",
+                                           "I"};
   std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
   std::string text;
   while (text.size() < size)
@@ -81,8 +93,8 @@ void rooms_come_back_as_they_were(const kernel_table &table, MakeText make_text)
     for (int round = 0; round < 400; ++round) {
       const std::string text = make_text(rng, std::uniform_int_distribution<size_t>(1, 3000)(rng));
       const size_t left = std::uniform_int_distribution<size_t>(0, text.size())(rng);
-      const size_t size = round % 3 == 0 ? area.usable()
-                                         : std::uniform_int_distribution<size_t>(0, 200)(rng);
+      const size_t size =
+          round % 3 == 0 ? area.usable() : std::uniform_int_distribution<size_t>(0, 200)(rng);
       const ascii_stops &stop = stops[static_cast<size_t>(round) % stops.size()];
       std::vector<unsigned char> before(size);
       for (unsigned char &b : before)
@@ -93,9 +105,9 @@ void rooms_come_back_as_they_were(const kernel_table &table, MakeText make_text)
       ASSERT_LE(taken.written, size) << row.name;
       ASSERT_LE(taken.consumed, left) << row.name;
       for (size_t i = taken.written; i < size; ++i)
-        ASSERT_EQ(out[i], before[i]) << row.name << ", round " << round << ": byte " << i
-                                     << " of the room, after the " << taken.written
-                                     << " written, changed";
+        ASSERT_EQ(out[i], before[i])
+            << row.name << ", round " << round << ": byte " << i << " of the room, after the "
+            << taken.written << " written, changed";
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "icv_process.h"
 
@@ -203,10 +204,14 @@ TEST(icv_output_safety, a_signal_removes_the_temporary_file_and_ends_the_program
   // dumped here).
   const rlimit no_core{0, 0};
   ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);
-  for (const int signal_number :
-       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
-        SIGPWR, SIGXCPU, SIGSYS, SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSTKFLT,
-        SIGRTMIN, SIGRTMAX}) {
+  std::vector<int> signals = {SIGINT,    SIGTERM, SIGHUP,    SIGQUIT,  SIGUSR1, SIGUSR2, SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGIO,     SIGPWR,   SIGXCPU, SIGSYS,  SIGABRT,
+                              SIGILL,    SIGTRAP, SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+#ifndef ICV_TEST_SANITIZED
+  // Under the sanitizers these are theirs: a fault is reported and the program exits.
+  signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGFPE});
+#endif
+  for (const int signal_number : signals) {
     for (const bool target_exists : {false, true}) {
       const icv_test::scratch_dir dir;
       const std::string out = dir.path("out.txt");
@@ -234,8 +239,8 @@ TEST(icv_output_safety, the_file_size_limit_ends_the_program_by_its_error_withou
   const icv_test::scratch_dir dir;
   const std::string in = dir.file("in.txt", icv_test::repeated(sample_gb, 20000));
   const std::string out = dir.file("out.txt", "precious");
-  const icv_test::icv_result r = icv_test::run_shell(
-      "ulimit -f 200 && exec \"$0\" \"$@\"", {"-o", out, in});
+  const icv_test::icv_result r =
+      icv_test::run_shell("ulimit -f 200 && exec \"$0\" \"$@\"", {"-o", out, in});
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "icv: cannot write output file `" + out + "': File too large\n");
