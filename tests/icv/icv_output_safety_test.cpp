@@ -204,9 +204,11 @@ TEST(icv_output_safety, a_signal_removes_the_temporary_file_and_ends_the_program
   // dumped here).
   const rlimit no_core{0, 0};
   ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);
-  std::vector<int> signals = {SIGINT,    SIGTERM, SIGHUP,    SIGQUIT,  SIGUSR1, SIGUSR2, SIGALRM,
-                              SIGVTALRM, SIGPROF, SIGIO,     SIGPWR,   SIGXCPU, SIGSYS,  SIGABRT,
-                              SIGILL,    SIGTRAP, SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+  // Of the real-time signals the first and one near the last: qemu-user, which runs the tests
+  // of the cross build, cannot send the last two.
+  std::vector<int> signals = {
+      SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF,     SIGIO,
+      SIGPWR, SIGXCPU, SIGSYS, SIGABRT, SIGILL,  SIGTRAP, SIGSTKFLT, SIGRTMIN,  SIGRTMAX - 2};
 #ifndef ICV_TEST_SANITIZED
   // Under the sanitizers these are theirs: a fault is reported and the program exits.
   signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGFPE});
