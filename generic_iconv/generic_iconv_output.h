@@ -136,9 +136,9 @@ inline void output_str(generic_state *st, const uint32_t *incs, size_t len, char
     const int code_before = st->_errno;
     written =
         write_codes<Ops>(st, incs, codes, staged, room < sizeof staged ? room : sizeof staged);
-    if (written >= 0) {
+    if (written > 0) {
       std::memcpy(out, staged, static_cast<size_t>(written));
-    } else if (room > sizeof staged) {
+    } else if (written < 0 && room > sizeof staged) {
       // The stage, not the room, ended: measured a code at a time, then written in place.
       st->_errno = code_before;
       roll_back_target<Ops>(st);

@@ -10,8 +10,8 @@ namespace {
 
 // The signals whose default action ends the program and that a handler can catch, but SIGPIPE,
 // which the program ignores so that a closed pipe shows as EPIPE (it ends the program by itself
-// then, after the output file is gone), and SIGXFSZ, which is ignored while a file exists, so
-// that a write past the file size limit fails with EFBIG and the program ends by its error.
+// then, after the output file is gone), and SIGXFSZ, which is ignored from the first file on,
+// so that a write past the file size limit fails with EFBIG and the program ends by its error.
 constexpr int fixed_signals[] = {
     SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
     SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
