@@ -2,8 +2,8 @@
 // interface relies on made on the spot: the input pointer and its count move together, so do the
 // output pointer and its count, nothing is written past the room given, and a failure carries one
 // of the errors the interface defines. (Bytes inside the room but after the reported output may
-// have been written: a piece that does not fit is written into the room and then taken back by
-// putting back the output pointer.) The input window and the output room are each copied into a
+// be stored to while the call runs, and hold their own values again when it returns; the
+// guard_pages target checks that.) The input window and the output room are each copied into a
 // buffer of their own, so a read or write outside them is caught by the sanitizers, and a write
 // into the guard bytes after the room is caught without them.
 #pragma once

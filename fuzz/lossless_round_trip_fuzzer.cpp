@@ -7,27 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz/both_modules.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/require.h"
 #include "fuzz/round_trip.h"
-#include "host/icv_host.h"
-
-namespace {
-
-const icv_host::module &gb18030_utf8() {
-  static const icv_host::module m = icv_host::module::load_file(ICV_GB18030_UTF8_FILE);
-  return m;
-}
-
-const icv_host::module &utf8_gb18030() {
-  static const icv_host::module m = icv_host::module::load_file(ICV_UTF8_GB18030_FILE);
-  return m;
-}
-
-// Loaded before libFuzzer starts, so that the modules' coverage counts from the first input.
-const bool modules_loaded_at_start = (gb18030_utf8(), utf8_gb18030(), true);
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz_input in(data, size);

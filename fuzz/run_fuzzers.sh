@@ -13,7 +13,7 @@ set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${ICV_FUZZ_BUILD_DIR:-$src/build/fuzz}
 seconds=${1:-90}
-targets="entry_points iconvstr escape_round_trip dense_code lossless_round_trip"
+targets="entry_points iconvstr escape_round_trip dense_code lossless_round_trip guard_pages"
 
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S "$src" -B "$build" -G Ninja \

@@ -14,11 +14,13 @@
 // to one code of the target, written by the target within the room still left, and, for a byte
 // below 0x80, no byte of stops. It stops before the first character that is not, and at the end
 // of the input. It writes to out exactly the target forms of the characters it took, one after
-// the other, as the per-character loop writes them, and changes no byte of out after them; it
-// reads no byte outside in[0..left). It returns the bytes consumed, the bytes written and the
-// offset of the last character taken (plain_run_taken). It touches no conversion state, allocates
-// nothing, and may run on many threads at once. Every kernel of a table therefore returns the same
-// for the same arguments; only the time differs.
+// the other, as the per-character loop writes them. The room belongs to the call while it runs:
+// a kernel may store to bytes of out after those it reports written (a word or a vector that
+// takes in a few more, their old values loaded first and stored back), which hold their own
+// values again when it returns. It reads no byte outside in[0..left). It returns the bytes
+// consumed, the bytes written and the offset of the last character taken (plain_run_taken). It
+// touches no conversion state, allocates nothing, and may run on many threads at once. Every kernel
+// of a table therefore returns the same for the same arguments; only the time differs.
 #pragma once
 
 #include <atomic>

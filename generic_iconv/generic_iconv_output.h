@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "generic_iconv/generic_iconv.h"
 #include "generic_iconv/generic_iconv_checkpoint.h"
@@ -27,62 +28,133 @@ inline int write_one(generic_state *st, uint32_t code, char **outbuf, size_t *ou
   return written;
 }
 
-// The run of len bytes, all or nothing.
+// The bytes of output that a run of several writes is staged in before it is copied to the room,
+// so that a run that does not fit leaves no byte of it there. Far more than a run of the engine's
+// stage writes in any encoding; a longer one is measured first and then written in place.
+inline constexpr size_t run_stage_bytes = 1024;
+
+// Whether the target writes a code as the codes of its decomposition.
+inline bool decomposes(const generic_state *st, uint32_t code) {
+  return code >= INC_COMPOSED_FIRST && st->compose_tab != nullptr && st->compose_dir == 1;
+}
+
+// Writes a code of a run, or the codes of its decomposition, to out[0..room): the bytes written,
+// or -1, with the target's state code set, at the first write that fails.
+template <conversion_ops Ops>
+inline ptrdiff_t write_code(generic_state *st, uint32_t code, unsigned char *out, size_t room) {
+  char *at = reinterpret_cast<char *>(out);
+  size_t left = room;
+  if (decomposes(st, code)) {
+    // Decomposition: the first entry whose composed code is this one (seq_len is taken at most
+    // 4, the size of seq).
+    for (unsigned e = 0; e < st->compose_tab_len; ++e) {
+      const compose_entry &entry = st->compose_tab[e];
+      if (entry.composed == code) {
+        const unsigned seq_len = entry.seq_len < 4 ? entry.seq_len : 4;
+        for (unsigned k = 0; k < seq_len; ++k)
+          if (write_one<Ops>(st, entry.seq[k], &at, &left) <= 0)
+            return -1;
+        break;
+      }
+    }
+  } else if (write_one<Ops>(st, code, &at, &left) <= 0) {
+    return -1;
+  }
+  return static_cast<ptrdiff_t>(room - left);
+}
+
+// Writes codes[0..count) one after the other to out[0..room): the bytes written, or -1 at the first
+// code that fails.
+template <conversion_ops Ops>
+inline ptrdiff_t write_codes(generic_state *st, const uint32_t *codes, size_t count,
+                             unsigned char *out, size_t room) {
+  size_t total = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const ptrdiff_t n = write_code<Ops>(st, codes[i], out + total, room - total);
+    if (n < 0)
+      return -1;
+    total += static_cast<size_t>(n);
+  }
+  return static_cast<ptrdiff_t>(total);
+}
+
+// What write_codes would write to a room of `room` bytes, each code written to scratch[0..size)
+// and only the lengths added up: the bytes, or -1 at the first code that fails. A code whose
+// form does not fit the scratch where the room would take it is a writer's fault.
+template <conversion_ops Ops>
+inline ptrdiff_t measure_codes(generic_state *st, const uint32_t *codes, size_t count,
+                               unsigned char *scratch, size_t size, size_t room) {
+  size_t total = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t left = room - total;
+    const ptrdiff_t n = write_code<Ops>(st, codes[i], scratch, left < size ? left : size);
+    if (n < 0) {
+      ICV_ASSERT(left <= size || st->_errno != E2BIG);
+      return -1;
+    }
+    total += static_cast<size_t>(n);
+  }
+  return static_cast<ptrdiff_t>(total);
+}
+
+// generic_output_str: the run of len bytes, all or nothing. Nothing of a run that does not fit
+// is written, not even to the room after the reported output: a write of one code writes nothing
+// when it fails, and the writes of several are staged and copied when all of them succeeded.
 template <conversion_ops Ops>
 inline void output_str(generic_state *st, const uint32_t *incs, size_t len, char **outbuf,
                        size_t *outbytesleft) {
   checkpoint_target<Ops>(st);
-  char *const out_start = *outbuf;
-  const size_t room_start = *outbytesleft;
   const size_t codes = len / GENERIC_CODE_BYTES;
-  size_t i = 0;
+  auto *const out = reinterpret_cast<unsigned char *>(*outbuf);
+  const size_t room = *outbytesleft;
   if constexpr (Ops::ascii_output) {
     if (!st->to_wchar) {
-      // The leading codes below 0x80 as bytes, with the writer's E2BIG where the room ends.
-      auto *const out = reinterpret_cast<unsigned char *>(out_start);
-      for (; i < codes && incs[i] < 0x80; ++i) {
-        if (i == room_start) {
+      // A run of codes below 0x80 alone (the escapes) as its bytes, with the writer's E2BIG
+      // when it does not fit; a run with more after its ASCII is staged as a whole.
+      size_t ascii = 0;
+      while (ascii < codes && incs[ascii] < 0x80)
+        ++ascii;
+      if (ascii == codes) {
+        if (codes > room) {
           st->_errno = E2BIG;
           roll_back_target<Ops>(st);
           return;
         }
-        out[i] = static_cast<unsigned char>(incs[i]);
+        for (size_t k = 0; k < codes; ++k)
+          out[k] = static_cast<unsigned char>(incs[k]);
+        *outbuf += codes;
+        *outbytesleft -= codes;
+        return;
       }
-      *outbuf += i;
-      *outbytesleft -= i;
     }
   }
-  for (; i < codes; ++i) {
-    const uint32_t code = incs[i];
-    if (code >= INC_COMPOSED_FIRST && st->compose_tab != nullptr && st->compose_dir == 1) {
-      // Decomposition: the first entry whose composed code is this one. Its seq goes
-      // to a four-code local area (seq_len is taken at most 4, the size of seq).
-      uint32_t seq[4];
-      unsigned seq_len = 0;
-      for (unsigned e = 0; e < st->compose_tab_len; ++e) {
-        const compose_entry &entry = st->compose_tab[e];
-        if (entry.composed == code) {
-          seq_len = entry.seq_len < 4 ? entry.seq_len : 4;
-          for (unsigned k = 0; k < seq_len; ++k)
-            seq[k] = entry.seq[k];
-          break;
-        }
+  ptrdiff_t written;
+  if (codes == 1 && !decomposes(st, incs[0])) {
+    written = write_code<Ops>(st, incs[0], out, room);
+  } else {
+    unsigned char staged[run_stage_bytes];
+    const int code_before = st->_errno;
+    written =
+        write_codes<Ops>(st, incs, codes, staged, room < sizeof staged ? room : sizeof staged);
+    if (written > 0) {
+      std::memcpy(out, staged, static_cast<size_t>(written));
+    } else if (written < 0 && room > sizeof staged) {
+      // The stage, not the room, ended: measured a code at a time, then written in place.
+      st->_errno = code_before;
+      roll_back_target<Ops>(st);
+      written = measure_codes<Ops>(st, incs, codes, staged, sizeof staged, room);
+      if (written >= 0) {
+        roll_back_target<Ops>(st);
+        written = write_codes<Ops>(st, incs, codes, out, room);
       }
-      bool failed = false;
-      for (unsigned k = 0; k < seq_len && !failed; ++k) {
-        failed = write_one<Ops>(st, seq[k], outbuf, outbytesleft) <= 0;
-      }
-      if (!failed)
-        continue;
-    } else if (write_one<Ops>(st, code, outbuf, outbytesleft) > 0) {
-      continue;
     }
-    // The first failed write: nothing of the run counts as written.
-    *outbuf = out_start;
-    *outbytesleft = room_start;
+  }
+  if (written < 0) {
     roll_back_target<Ops>(st);
     return;
   }
+  *outbuf += written;
+  *outbytesleft -= static_cast<size_t>(written);
 }
 
 // incs_to_incs: source codes to target codes, each mapping must succeed.

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "options.h"
+#include "shown_name.h"
 
 namespace icv {
 
@@ -40,14 +41,14 @@ charset_argument parse_charset(std::string_view text) {
   const std::size_t slash = text.find('/');
   argument.name = std::string(text.substr(0, slash));
   if (argument.name.empty())
-    throw usage_error("no character set named in `" + std::string(text) + "'");
+    throw usage_error("no character set named in " + quoted_name(text));
   if (slash == std::string_view::npos)
     return argument;
   std::string_view rest = text.substr(slash);
   if (rest == "/")
     return argument;
   if (!rest.starts_with("//"))
-    throw usage_error("a suffix of `" + std::string(text) + "' must follow \"//\"");
+    throw usage_error("a suffix of " + quoted_name(text) + " must follow \"//\"");
   // Suffixes are separated by commas or slashes; empty ones are nothing.
   rest.remove_prefix(2);
   while (!rest.empty()) {
@@ -58,8 +59,8 @@ charset_argument parse_charset(std::string_view text) {
     else if (same_name(suffix, "TRANSLIT"))
       argument.translit = true;
     else if (!suffix.empty())
-      throw usage_error("unknown suffix `//" + std::string(suffix) + "' in `" + std::string(text) +
-                        "' (icv knows //IGNORE and //TRANSLIT)");
+      throw usage_error("unknown suffix " + quoted_name("//" + std::string(suffix)) + " in " +
+                        quoted_name(text) + " (icv knows //IGNORE and //TRANSLIT)");
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   }
   return argument;

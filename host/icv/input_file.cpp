@@ -11,6 +11,7 @@
 #include "fatal_error.h"
 #include "mapped_input_guard.h"
 #include "pipe_capacity.h"
+#include "shown_name.h"
 
 namespace icv {
 
@@ -27,11 +28,12 @@ std::uint64_t page_size() {
 } // namespace
 
 input_file::input_file(const std::string &path)
-    : fd_(STDIN_FILENO), owned_(path != "-"), name_(owned_ ? path : "(standard input)") {
+    : fd_(STDIN_FILENO), owned_(path != "-"), path_(owned_ ? path : "(standard input)"),
+      name_(shown_name(path_)) {
   if (owned_) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)
-      throw fatal_error(with_reason("cannot open input file `" + path + "'", errno));
+      throw fatal_error(with_reason("cannot open input file " + quoted_name(path), errno));
   }
   widen_pipe(fd_);
   struct stat st {};
@@ -129,7 +131,7 @@ void input_file::check_intact() const {
 }
 
 void input_file::fail_read(const std::string &reason) const {
-  throw fatal_error("cannot read input file `" + name_ + "': " + reason);
+  throw fatal_error("cannot read input file " + quoted_name(path_) + ": " + reason);
 }
 
 void input_file::unmap() {

@@ -28,7 +28,7 @@ public:
   // Throws fatal_error ("cannot read input file") when a mapped window lost pages.
   void check_intact() const override;
 
-  // How messages name it: the path, or "(standard input)".
+  // How messages name it: the path (shown_name), or "(standard input)".
   const std::string &name() const { return name_; }
   // The size in bytes when it is a regular file.
   std::optional<std::uint64_t> size() const { return size_; }
@@ -41,7 +41,8 @@ private:
 
   int fd_;
   bool owned_;
-  std::string name_;
+  std::string path_; // or "(standard input)"
+  std::string name_; // path_ as messages show it
   std::optional<std::uint64_t> size_;
   bool mapping_ = false;        // whether windows are mapped, or the file is read
   std::uint64_t file_size_ = 0; // as last seen, while mapping

@@ -21,6 +21,7 @@
 #include "options.h"
 #include "output_file.h"
 #include "progress_meter.h"
+#include "shown_name.h"
 #include "source_classifier.h"
 #include "stream_converter.h"
 #include "usage_text.h"
@@ -152,19 +153,20 @@ int list_conversions(const std::filesystem::path &dir) {
 int convert(const options &o, const std::filesystem::path &dir, diagnostics &diag) {
   const auto conversion = find_conversion(conversions_in(dir), o.from, o.to);
   if (!conversion)
-    throw fatal_error("conversion from `" + o.from + "' to `" + o.to + "' is not supported");
+    throw fatal_error("conversion from " + quoted_name(o.from) + " to " + quoted_name(o.to) +
+                      " is not supported");
   const auto &[source, target] = *conversion;
   const source_classifier *const units = classifier_for(source);
   if (units == nullptr && (o.report || o.check))
     throw fatal_error(std::string(o.check ? "--check" : "--report") +
-                      " names each illegal unit, and icv does not know the units of `" + source +
-                      "'; convert without it");
+                      " names each illegal unit, and icv does not know the units of " +
+                      quoted_name(source) + "; convert without it");
   std::optional<icv_host::module> loaded;
   try {
     loaded.emplace(icv_host::module::load(dir, source, target));
   } catch (const icv_host::load_error &e) {
-    throw fatal_error("cannot load conversion from `" + o.from + "' to `" + o.to +
-                      "': " + e.what());
+    throw fatal_error("cannot load conversion from " + quoted_name(o.from) + " to " +
+                      quoted_name(o.to) + ": " + shown_name(e.what()));
   }
   // --check reads every input to its end, whatever the policy.
   const illegal_policy policy =
@@ -173,8 +175,8 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   icv_host::handle handle = open_handle(*loaded, flags);
   icv_host::handle probe = open_handle(*loaded, flags);
   if (units == nullptr && policy != illegal_policy::stop && !o.silent)
-    diag.message("warning: icv does not know the units of `" + source +
-                 "': the module acts on illegal input by its own flags, and icv cannot count it");
+    diag.message("warning: icv does not know the units of " + quoted_name(source) +
+                 ": the module acts on illegal input by its own flags, and icv cannot count it");
 
   discarding_sink nothing;
   std::optional<output_file> file;
@@ -276,7 +278,7 @@ int run(std::span<const std::string_view> args) {
     diag.message(e.what());
     return exit_trouble;
   } catch (const std::exception &e) {
-    diag.message(std::string("internal error: ") + e.what());
+    diag.message("internal error: " + shown_name(e.what()));
     return exit_trouble;
   }
 }

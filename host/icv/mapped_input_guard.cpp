@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "interrupt_cleanup.h"
+
 namespace icv {
 
 namespace {
@@ -31,8 +33,10 @@ extern "C" void replace_lost_pages(int, siginfo_t *info, void *) {
       return;
     }
   }
-  // Any other bus error ends the program as it would have without the handler: raised again
-  // with the default action, it is delivered when the handler returns.
+  // Any other bus error ends the program as it would have without the handler, the temporary
+  // output file removed: raised again with the default action, it is delivered when the
+  // handler returns.
+  remove_temporary_file_in_handler();
   std::signal(SIGBUS, SIG_DFL);
   std::raise(SIGBUS);
 }

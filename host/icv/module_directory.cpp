@@ -6,6 +6,7 @@
 #include "charset_names.h"
 #include "fatal_error.h"
 #include "host/icv_host.h"
+#include "shown_name.h"
 
 namespace icv {
 
@@ -22,7 +23,7 @@ std::vector<std::pair<std::string, std::string>> conversions_in(const std::files
   std::filesystem::directory_iterator probe(dir, ec);
   if (ec)
     throw fatal_error(
-        with_reason("cannot read module directory `" + dir.string() + "'", ec.value()));
+        with_reason("cannot read module directory " + quoted_name(dir.string()), ec.value()));
   return icv_host::list_conversions(dir);
 }
 

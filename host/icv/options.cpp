@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "charset_names.h"
+#include "shown_name.h"
 
 namespace icv {
 
@@ -65,12 +66,13 @@ const option_entry &find_long(std::string_view arg, std::string_view name) {
     candidates.push_back(&opt);
   }
   if (candidates.empty())
-    throw usage_error("unrecognized option '" + std::string(arg) + "'");
+    throw usage_error("unrecognized option " + quoted_name(arg, "'", "'"));
   if (candidates.size() > 1) {
     std::string names;
     for (const option_entry *opt : candidates)
       names += " '--" + std::string(opt->long_name) + "'";
-    throw usage_error("option '" + std::string(arg) + "' is ambiguous; possibilities:" + names);
+    throw usage_error("option " + quoted_name(arg, "'", "'") +
+                      " is ambiguous; possibilities:" + names);
   }
   return *candidates.front();
 }
@@ -79,7 +81,7 @@ std::size_t parse_chunk_size(std::string_view text) {
   std::size_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || value == 0 || value > max_chunk_size)
-    throw usage_error("invalid chunk size '" + std::string(text) + "' (1 to " +
+    throw usage_error("invalid chunk size " + quoted_name(text, "'", "'") + " (1 to " +
                       std::to_string(max_chunk_size) + " bytes)");
   return value;
 }
@@ -165,7 +167,7 @@ options parse_options(std::span<const std::string_view> args) {
         else if (i + 1 < args.size())
           value = args[++i];
         else
-          throw usage_error("option '" + std::string(arg) + "' requires an argument");
+          throw usage_error("option " + quoted_name(arg, "'", "'") + " requires an argument");
       } else if (eq != std::string_view::npos) {
         throw usage_error("option '--" + std::string(opt->long_name) +
                           "' doesn't allow an argument");
@@ -177,7 +179,7 @@ options parse_options(std::span<const std::string_view> args) {
       for (std::size_t k = 1; k < arg.size(); ++k) {
         const option_entry *opt = find_short(arg[k]);
         if (opt == nullptr)
-          throw usage_error("invalid option -- '" + std::string(1, arg[k]) + "'");
+          throw usage_error("invalid option -- " + quoted_name(std::string(1, arg[k]), "'", "'"));
         std::string_view value;
         if (opt->takes_value) {
           if (k + 1 < arg.size())
@@ -185,7 +187,8 @@ options parse_options(std::span<const std::string_view> args) {
           else if (i + 1 < args.size())
             value = args[++i];
           else
-            throw usage_error("option requires an argument -- '" + std::string(1, arg[k]) + "'");
+            throw usage_error("option requires an argument -- " +
+                              quoted_name(std::string(1, arg[k]), "'", "'"));
           k = arg.size();
         }
         apply(o, opt->id, value);

@@ -14,6 +14,7 @@
 #include "interrupt_cleanup.h"
 #include "output_target.h"
 #include "pipe_capacity.h"
+#include "shown_name.h"
 
 namespace icv {
 
@@ -90,7 +91,7 @@ output_file::output_file(const std::string &path) : fd_(-1), path_(path) {
   case output_target::kind::special_file:
     fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0)
-      throw fatal_error(with_reason("cannot open output file `" + path + "'", errno));
+      throw fatal_error(with_reason("cannot open output file " + quoted_name(path), errno));
     owned_ = true;
     widen_pipe(fd_);
     return;
@@ -117,10 +118,10 @@ void output_file::make_temporary(const std::string &path, bool target_exists) {
     if (fd_ < 0) {
       const int error = errno;
       if (target_exists)
-        throw fatal_error(with_reason("cannot create a temporary file in `" + dir +
-                                          "' for output file `" + path + "'",
+        throw fatal_error(with_reason("cannot create a temporary file in " + quoted_name(dir) +
+                                          " for output file " + quoted_name(path),
                                       error));
-      throw fatal_error(with_reason("cannot open output file `" + path + "'", error));
+      throw fatal_error(with_reason("cannot open output file " + quoted_name(path), error));
     }
     remove_on_interrupt(name.data());
   }
@@ -141,9 +142,10 @@ void output_file::make_temporary(const std::string &path, bool target_exists) {
   }
   struct stat now {};
   if (::fstat(fd_, &now) != 0 || now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
-    std::string text =
-        "warning: `" + path + "' now belongs to " + owner_text(now.st_uid, now.st_gid) + ", not " +
-        owner_text(old.st_uid, old.st_gid) + " (" + std::strerror(error != 0 ? error : EPERM) + ")";
+    std::string text = "warning: " + quoted_name(path) + " now belongs to " +
+                       owner_text(now.st_uid, now.st_gid) + ", not " +
+                       owner_text(old.st_uid, old.st_gid) + " (" +
+                       std::strerror(error != 0 ? error : EPERM) + ")";
     // The set-id bits would hand their powers to the new owner or group, and the group's
     // permissions would let the members of the new group read or write what they could not.
     cleared_bits_ = old.st_mode & set_id_bits;
@@ -219,7 +221,7 @@ std::optional<std::string> output_file::commit() {
 
 void output_file::fail_write(int error) const {
   if (path_)
-    throw fatal_error(with_reason("cannot write output file `" + *path_ + "'", error));
+    throw fatal_error(with_reason("cannot write output file " + quoted_name(*path_), error));
   throw fatal_error(with_reason("cannot write output", error));
 }
 

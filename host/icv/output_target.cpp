@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "fatal_error.h"
+#include "shown_name.h"
 
 namespace icv {
 
@@ -17,7 +18,7 @@ namespace {
 constexpr int max_links = 40;
 
 [[noreturn]] void refuse(const std::string &name, int error) {
-  throw fatal_error(with_reason("cannot open output file `" + name + "'", error));
+  throw fatal_error(with_reason("cannot open output file " + quoted_name(name), error));
 }
 
 // N of "<prefix>N", or -1.
@@ -30,6 +31,26 @@ int number_after(std::string_view text, std::string_view prefix) {
   if (ec != std::errc() || end != text.data() + text.size() || text.empty() || text[0] == '+')
     return -1;
   return n;
+}
+
+// The kernel's rule for links in shared directories (fs.protected_symlinks): in a directory that
+// everyone may write and whose sticky bit is set, a link is followed only when it belongs to the
+// user or to the directory's owner, since anyone else there could point it at a file of the
+// user's. Refuses one that is not.
+void follow_only_a_trusted_link(const std::string &name, const std::filesystem::path &link,
+                                const struct stat &link_status) {
+  const std::filesystem::path parent = link.parent_path();
+  const std::string dir = parent.empty() ? "." : parent.string();
+  struct stat dir_status {};
+  if (::stat(dir.c_str(), &dir_status) != 0)
+    refuse(name, errno);
+  const bool shared = (dir_status.st_mode & S_ISVTX) != 0 && (dir_status.st_mode & S_IWOTH) != 0;
+  if (!shared || link_status.st_uid == ::geteuid() || link_status.st_uid == dir_status.st_uid)
+    return;
+  throw fatal_error("cannot open output file " + quoted_name(name) +
+                    ": not following the symbolic link " + quoted_name(link.string()) +
+                    ", which is in a sticky directory that everyone may write and belongs to "
+                    "neither this user nor the directory's owner");
 }
 
 } // namespace
@@ -86,6 +107,7 @@ output_target find_output_target(const std::string &name) {
     }
     if (links == max_links)
       refuse(name, ELOOP);
+    follow_only_a_trusted_link(name, at, st);
     std::error_code ec;
     const std::filesystem::path link = std::filesystem::read_symlink(at, ec);
     if (ec)

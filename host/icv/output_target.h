@@ -24,7 +24,9 @@ struct output_target {
 
 // Follows the name as the kernel would, stopping at a name that stands for a descriptor. Throws
 // fatal_error ("cannot open output file") when the name can lead nowhere: empty, a loop of
-// links, a descriptor that is not open, a regular file this process may not write.
+// links, a descriptor that is not open, a regular file this process may not write, or a link
+// that the kernel's rule for shared directories would not follow (in a sticky directory that
+// everyone may write, a link of neither the user nor the directory's owner).
 output_target find_output_target(const std::string &name);
 
 // The number of the descriptor for which a name stands, or -1: /dev/stdin, /dev/stdout,

@@ -13,8 +13,11 @@ Reads the FILEs in order, or standard input when there is none or a FILE is "-".
                         when every input was read and the conversion ran to its
                         end, so FILE may also be an input; other hard links of
                         FILE keep the old contents. Symbolic links are followed
-                        (also to a file yet to be made). /dev/stdout, /dev/fd/N
-                        and /proc/self/fd/N are written through the descriptor.
+                        (also to a file yet to be made), as the kernel follows
+                        them: in a sticky directory that everyone may write,
+                        only the user's links and those of the directory's
+                        owner. /dev/stdout, /dev/fd/N and /proc/self/fd/N are
+                        written through the descriptor.
   -l, --list            list the conversions of the module directory and the
                         other names of their character sets
       --module-dir=DIR  take the modules from DIR (default: lib/iconv beside the
@@ -101,8 +104,10 @@ Exit status:
      conversion stopped there, or dropped, replaced or escaped it; what
      //TRANSLIT transliterates is converted, not met)
   2  a usage error, or a file or module that cannot be read or written
-A closed output pipe (icv big | head) ends icv quietly, as SIGPIPE does. SIGINT,
-SIGTERM and SIGHUP remove the temporary file of -o, then end icv by the signal.
+A closed output pipe (icv big | head) ends icv quietly, as SIGPIPE does. Every
+signal that ends a program by default (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+SIGUSR1, ...) removes the temporary file of -o, then ends icv by the signal;
+past the file size limit (ulimit -f) the write fails and icv ends with status 2.
 )";
 
 const char usage_text[] = R"(Usage: icv [-cls?V] [-f NAME] [-t NAME] [-o FILE] [--from-code=NAME]

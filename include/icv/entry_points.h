@@ -46,7 +46,10 @@ ICV_EXPORT struct generic_state *_icv_open_attr(int flags, void *reserved);
 
 /* Converts from *inbuf to *outbuf, advancing both pointers and lowering both counts by what it
  * consumed and wrote. Returns the number of non-identical conversions, or (size_t)-1 with errno
- * E2BIG, EILSEQ, EINVAL, or EBADF for a null cd.
+ * E2BIG, EILSEQ, EINVAL, or EBADF for a null cd. The *outbytesleft bytes at *outbuf belong to
+ * the call while it runs: bytes after those it reports written may be stored to meanwhile, and
+ * hold their own values again when it returns (so they must be writable, and no other thread may
+ * use them during the call). What does not fit (E2BIG) leaves no byte of it there.
  *
  * A null inbuf or *inbuf resets the handle. Between calls a handle may hold characters whose
  * bytes an earlier call consumed: with CONV_UNHEX_ILLEGAL or CONV_UNHEX_NON_ID, the start of an

@@ -17,7 +17,7 @@ cmake -S "$src" -B "$build" -G Ninja \
   -DICV_BUILD_TESTS=ON -DICV_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build" --target allocation_failure_test concurrent_conversion_test \
   entry_points_replay iconvstr_replay escape_round_trip_replay dense_code_replay \
-  lossless_round_trip_replay gb18030_gconv gconv_reload_client gconv_tests
+  lossless_round_trip_replay guard_pages_replay gb18030_gconv gconv_reload_client gconv_tests
 
 memcheck() {
   echo "== valgrind: $(echo "$@" | sed 's/--soname-synonyms=[^ ]* //')"
@@ -31,7 +31,7 @@ memcheck() {
 memcheck --soname-synonyms=somalloc=nouserintercepts \
   "$build/tests/hardening/allocation_failure_test" --gtest_brief=1
 memcheck "$build/tests/hardening/concurrent_conversion_test" --gtest_brief=1
-for t in entry_points iconvstr escape_round_trip dense_code lossless_round_trip; do
+for t in entry_points iconvstr escape_round_trip dense_code lossless_round_trip guard_pages; do
   memcheck "$build/fuzz/${t}_replay" "$src/fuzz/corpus/$t"
 done
 GCONV_PATH="$build/lib/gconv"

@@ -542,4 +542,51 @@ TEST(icv_hostile_input, random_bytes_written_onto_themselves_are_replaced_under_
   EXPECT_EQ(files_in(dir.path("")), 1U);
 }
 
+TEST(icv_hostile_input, names_with_control_characters_are_quoted_in_every_message) {
+  // As coreutils quotes them: the terminal gets no escape sequence, and a newline in a name
+  // splits no line of --check. Names of printable characters stay as they are.
+  const icv_test::scratch_dir dir;
+  const std::string at = std::filesystem::path(dir.path("x")).parent_path().string();
+  const std::string broken = dir.file("a\nb.txt", "ab\x80"
+                                                  "c\n\x81 d");
+  const std::string shown = "'" + at + "/a'$'\\n''b.txt'";
+  const std::string hostile = dir.path("e\033]0;pwned\a.txt");
+  const std::string hostile_shown = "'" + at + "/e'$'\\033'']0;pwned'$'\\a''.txt'";
+  struct name_case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const name_case cases[] = {
+      {{"--check", broken},
+       1,
+       shown + ":1:3: position 2: 80: byte that begins no character\n" + shown +
+           ":2:1: position 5: 81 20: bad byte inside a character\n"
+           "icv: 2 illegal input sequences (3 bytes) found\n"},
+      {{"-c", "--report", broken},
+       1,
+       shown + ":1:3: position 2: 80: byte that begins no character\n" + shown +
+           ":2:1: position 5: 81 20: bad byte inside a character\n"
+           "icv: 2 illegal input sequences (3 bytes) dropped\n"},
+      {{broken}, 1, "icv: " + shown + ": illegal input sequence at position 2\n"},
+      {{"-o", "/dev/null", hostile},
+       2,
+       "icv: cannot open input file " + hostile_shown + ": No such file or directory\n"},
+      {{"-o", dir.path("none/x\ty"), "/dev/null"},
+       2,
+       "icv: cannot open output file '" + at + "/none/x'$'\\t''y': No such file or directory\n"},
+      {{"-f", "GB\033", "/dev/null"},
+       2,
+       "icv: conversion from 'GB'$'\\033' to `UTF-8' is not supported\n"},
+      {{"--\033x"},
+       2,
+       "icv: unrecognized option '--'$'\\033''x'\nTry 'icv --help' for more information.\n"},
+  };
+  for (const name_case &c : cases) {
+    const icv_test::icv_result r = run_icv(c.args);
+    EXPECT_EQ(r.status, c.status) << c.err;
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 } // namespace

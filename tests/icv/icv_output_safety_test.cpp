@@ -7,8 +7,10 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "icv_process.h"
 
@@ -198,7 +200,20 @@ TEST(icv_output_safety, a_name_that_stands_for_a_descriptor_is_written_through_i
 }
 
 TEST(icv_output_safety, a_signal_removes_the_temporary_file_and_ends_the_program_by_it) {
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  // Every signal whose default action ends the program, those that dump core too (none is
+  // dumped here).
+  const rlimit no_core{0, 0};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);
+  // Of the real-time signals the first and one near the last: qemu-user, which runs the tests
+  // of the cross build, cannot send the last two.
+  std::vector<int> signals = {
+      SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF,     SIGIO,
+      SIGPWR, SIGXCPU, SIGSYS, SIGABRT, SIGILL,  SIGTRAP, SIGSTKFLT, SIGRTMIN,  SIGRTMAX - 2};
+#ifndef ICV_TEST_SANITIZED
+  // Under the sanitizers these are theirs: a fault is reported and the program exits.
+  signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGFPE});
+#endif
+  for (const int signal_number : signals) {
     for (const bool target_exists : {false, true}) {
       const icv_test::scratch_dir dir;
       const std::string out = dir.path("out.txt");
@@ -218,6 +233,21 @@ TEST(icv_output_safety, a_signal_removes_the_temporary_file_and_ends_the_program
       }
     }
   }
+}
+
+TEST(icv_output_safety, the_file_size_limit_ends_the_program_by_its_error_without_a_file_left) {
+  // Past the limit a write fails with EFBIG instead of SIGXFSZ ending the program: the temporary
+  // file is removed and the old file kept.
+  const icv_test::scratch_dir dir;
+  const std::string in = dir.file("in.txt", icv_test::repeated(sample_gb, 20000));
+  const std::string out = dir.file("out.txt", "precious");
+  const icv_test::icv_result r =
+      icv_test::run_shell("ulimit -f 200 && exec \"$0\" \"$@\"", {"-o", out, in});
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "icv: cannot write output file `" + out + "': File too large\n");
+  EXPECT_EQ(read_file(out), "precious");
+  EXPECT_EQ(files_in(dir.path("")), 2U);
 }
 
 TEST(icv_output_safety, links_are_followed_to_the_file_they_name_existing_or_not) {
@@ -242,6 +272,66 @@ TEST(icv_output_safety, links_are_followed_to_the_file_they_name_existing_or_not
   EXPECT_EQ(loop.err, "icv: cannot open output file `" + dir.path("loop-a") +
                           "': Too many levels of symbolic links\n");
   EXPECT_EQ(files_in(dir.path("")), 6U);
+}
+
+TEST(icv_output_safety, a_link_in_a_shared_sticky_directory_is_followed_only_when_trusted) {
+  // The kernel's rule for links in sticky directories that everyone may write: a link there is
+  // followed when it belongs to the user (root here) or to the directory's owner.
+  const std::optional<icv_test::credentials> nobody = icv_test::nobody_when_root();
+  if (!nobody)
+    GTEST_SKIP() << "needs root and the user nobody";
+  struct link_case {
+    const char *name;
+    mode_t dir_mode;
+    bool dir_of_nobody;
+    bool link_of_nobody;
+    bool followed;
+  };
+  const link_case cases[] = {
+      {"another user's link in a shared sticky directory", 01777, false, true, false},
+      {"the user's own link there", 01777, false, false, true},
+      {"the link of the directory's owner", 01777, true, true, true},
+      {"another user's link where only the owner may write", 01755, false, true, true},
+      {"another user's link without the sticky bit", 0777, false, true, true},
+  };
+  for (const link_case &c : cases) {
+    const icv_test::scratch_dir dir;
+    ASSERT_EQ(::chmod(dir.path("").c_str(), 0755), 0);
+    const std::string in = dir.file("in.txt", sample_gb);
+    std::filesystem::create_directory(dir.path("victim"));
+    const std::string secret = dir.file("victim/secret.txt", "secret");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    const std::string sticky = dir.path("sticky");
+    std::filesystem::create_directory(sticky);
+    ASSERT_EQ(::chmod(sticky.c_str(), c.dir_mode), 0);
+    if (c.dir_of_nobody) {
+      ASSERT_EQ(::chown(sticky.c_str(), nobody->uid, nobody->gid), 0);
+    }
+    const std::string link = dir.path("sticky/out.txt");
+    std::filesystem::create_symlink("../victim/secret.txt", link);
+    if (c.link_of_nobody) {
+      ASSERT_EQ(::lchown(link.c_str(), nobody->uid, nobody->gid), 0);
+    }
+
+    const icv_test::icv_result r = run_icv({"-o", link, in});
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.name;
+    EXPECT_EQ(files_in(sticky), 1U) << c.name;
+    EXPECT_EQ(files_in(dir.path("victim")), 1U) << c.name;
+    if (c.followed) {
+      EXPECT_EQ(r.status, 0) << c.name;
+      EXPECT_EQ(r.err, "") << c.name;
+      EXPECT_EQ(read_file(secret), sample_utf8) << c.name;
+    } else {
+      EXPECT_EQ(r.status, 2) << c.name;
+      EXPECT_EQ(r.err, "icv: cannot open output file `" + link +
+                           "': not following the symbolic link `" + link +
+                           "', which is in a sticky directory that everyone may write and "
+                           "belongs to neither this user nor the directory's owner\n")
+          << c.name;
+      EXPECT_EQ(read_file(secret), "secret") << c.name;
+      EXPECT_EQ(status_of(secret).st_mode & 07777, 0600U) << c.name;
+    }
+  }
 }
 
 TEST(icv_output_safety, names_that_can_hold_no_file_fail_before_the_conversion) {
