@@ -10,7 +10,11 @@
 // conversion stopped.
 //
 // A character that the target cannot represent is converted by the module as its non-identical
-// flags say and counted in the call's result. A call whose result is not zero, or that fails
+// flags say and counted in the call's result. Nothing in the module's interface has it stop
+// there instead, nor says where such a character was: the flags that are not listed have no
+// effect, request numbers other than the seven fail with ENOTSUP and the open's second argument
+// is ignored, so the stop that hosts built with the engine ask of its state is out of reach of a
+// host that loads modules by file. A call whose result is not zero, or that fails
 // (its count is then lost) while the target may lack characters, has its input converted again
 // on a second handle, the probe: in one call to count, and a character at a time to find each
 // such character where they must be named (to stop there, or to report them).
