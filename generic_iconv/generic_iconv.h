@@ -42,8 +42,9 @@ enum class call_end_kind : int {
   incomplete, // a character cut off by the end of the input
 };
 
-// The unit that ended the last conversion call: its kind and its bytes (for an incomplete
-// character, all the input that was left).
+// The unit that ended the last conversion call: its kind and its bytes at the input position
+// (for an incomplete character, all the input that was left; none for a code carried in
+// compose_buf, whose bytes an earlier call consumed).
 struct call_end {
   call_end_kind kind;
   size_t length;

@@ -259,3 +259,31 @@ TEST(non_identical_stop, split_feeding_stops_at_the_same_characters) {
     EXPECT_EQ(lengths, (std::vector<size_t>{2, 2, 2})) << "pieces of " << piece;
   }
 }
+
+// A character carried in compose_buf from an earlier call, whose bytes that call consumed: the
+// stop reports it with no bytes, and puts compose_buf back, so that it is met again.
+TEST(non_identical_stop, carried_composition_code) {
+  const compose_entry fullwidth_a_then_a[] = {{{0x80, 'a', 0, 0}, 2, 0xFFFF0001u}};
+  test_state st(&byte_src, &ascii_dst);
+  st->compose_tab = fullwidth_a_then_a;
+  st->compose_tab_len = 1;
+  st->compose_dir = 0;
+  st->stop_at_non_identical = 1;
+  call_result r = convert(st.get(), "z\x80");
+  ASSERT_FALSE(r.failed());
+  ASSERT_EQ(r.out, "z");
+  ASSERT_EQ(st->compose_buf_len, 1u); // the open sequence 0x80 waits for the next call
+  r = convert(st.get(), "b");
+  EXPECT_EQ(r.err, EILSEQ);
+  EXPECT_EQ(r.consumed, 0u);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(st->ended_at.kind, call_end_kind::no_code);
+  EXPECT_EQ(st->ended_at.length, 0u);
+  EXPECT_EQ(st->compose_buf_len, 1u);
+  EXPECT_EQ(st->compose_buf[0], 0x80u);
+  // Without the stop the policy replaces it, and "b" follows.
+  st->stop_at_non_identical = 0;
+  r = convert(st.get(), "b");
+  EXPECT_EQ(r.ret, 1u);
+  EXPECT_EQ(r.out, "?b");
+}
