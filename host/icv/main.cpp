@@ -23,7 +23,9 @@
 #include "progress_meter.h"
 #include "source_classifier.h"
 #include "stream_converter.h"
+#include "target_codes.h"
 #include "usage_text.h"
+#include "utf8_units.h"
 
 namespace icv {
 
@@ -171,7 +173,6 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
       o.check && o.policy == illegal_policy::stop ? illegal_policy::drop : o.policy;
   const int flags = handle_flags(o, policy, units != nullptr);
   icv_host::handle handle = open_handle(*loaded, flags);
-  icv_host::handle probe = open_handle(*loaded, flags);
   if (units == nullptr && policy != illegal_policy::stop && !o.silent)
     diag.message("warning: icv does not know the units of `" + source +
                  "': the module acts on illegal input by its own flags, and icv cannot count it");
@@ -194,7 +195,12 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   settings.substitute = [&m = *loaded](std::span<const unsigned char> bytes) {
     return substitute(m, bytes);
   };
-  stream_converter converter(handle, probe, std::move(settings), sink);
+  // The target's codes serve where the classifier gives every code point, as UTF-8's does.
+  const std::optional<target_codes> codes = target_codes::of(*loaded, target);
+  if (codes && units == &utf8_classifier())
+    settings.codes = &*codes;
+  settings.open_probe = [&m = *loaded, flags] { return open_handle(m, flags); };
+  stream_converter converter(handle, std::move(settings), sink);
   progress_meter progress(diag, !o.silent && ::isatty(STDERR_FILENO) == 1);
   illegal_input_log log(
       diag, progress,
