@@ -196,8 +196,10 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
     return substitute(m, bytes);
   };
   // The target's codes serve where the classifier gives every code point, as UTF-8's does.
-  const std::optional<target_codes> codes = target_codes::of(*loaded, target);
-  if (codes && units == &utf8_classifier())
+  std::optional<target_codes> codes;
+  if (settings.target_may_lack && units == &utf8_classifier())
+    codes = target_codes::of(*loaded, target);
+  if (codes)
     settings.codes = &*codes;
   settings.open_probe = [&m = *loaded, flags] { return open_handle(m, flags); };
   stream_converter converter(handle, std::move(settings), sink);

@@ -3,14 +3,16 @@
 // encoding_desc): its ucs4_to_inc refuses a character that the target cannot represent, which
 // is what makes the module's conversion count the character as non-identical, and its internal
 // code is what the target writes. So the converter tells such characters by their code points
-// without converting anything again. Known for the targets whose descriptors the public headers
-// name: GB18030 (gb18030_desc; internal code the bytes packed big-endian) and UTF-8 (utf8_desc;
-// internal code the UCS-4 value).
+// without converting anything again. Known for the target whose descriptor the public headers
+// name and that lacks characters: GB18030 (gb18030_desc, whose internal code is the bytes packed
+// big-endian).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "host/icv_host.h"
 
@@ -27,11 +29,13 @@ public:
   std::size_t written_length(char32_t code_point) const;
 
 private:
-  enum class code_form { packed_bytes, ucs4 };
-  target_codes(const encoding_desc *desc, code_form form) : desc_(desc), form_(form) {}
+  explicit target_codes(const encoding_desc *desc);
+  std::size_t look_up(char32_t code_point) const;
 
   const encoding_desc *desc_;
-  code_form form_;
+  // The lengths of the Basic Multilingual Plane, each looked up in the descriptor once, when it
+  // is first asked for: 0 not yet, otherwise the length plus one.
+  mutable std::vector<std::uint8_t> plane_;
 };
 
 } // namespace icv

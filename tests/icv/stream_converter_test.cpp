@@ -27,6 +27,11 @@ const icv_host::module &reverse_module() {
   return m;
 }
 
+const std::optional<target_codes> &reverse_codes() {
+  static const std::optional<target_codes> codes = target_codes::of(reverse_module(), "GB18030");
+  return codes;
+}
+
 class memory_source : public byte_source {
 public:
   explicit memory_source(std::string bytes) : bytes_(std::move(bytes)) {}
@@ -87,7 +92,7 @@ outcome convert(const std::string &input, const policies &p, std::size_t chunk, 
   const icv_host::module &m = reverse_module();
   const int flags = flags_of(p.non_identical);
   icv_host::handle handle(m, flags);
-  const std::optional<target_codes> target = target_codes::of(m, "GB18030");
+  const std::optional<target_codes> &target = reverse_codes();
   EXPECT_TRUE(target.has_value());
   outcome o;
   stream_settings settings;
@@ -212,6 +217,10 @@ TEST(target_codes, only_for_targets_whose_descriptor_the_module_exports) {
   EXPECT_TRUE(target_codes::of(reverse_module(), "GB18030").has_value());
   EXPECT_TRUE(target_codes::of(reverse_module(), "gb18030").has_value());
   EXPECT_FALSE(target_codes::of(reverse_module(), "EUC-JP").has_value());
+  // UTF-8 has every character: nothing to look up.
+  EXPECT_FALSE(target_codes::of(reverse_module(), "UTF-8").has_value());
+  const icv_host::module without = icv_host::module::load_file(ICV_TEST_REFUSING_MODULE);
+  EXPECT_FALSE(target_codes::of(without, "GB18030").has_value());
 }
 
 // For every code point, the length that the codes give is what the module writes for it, and 0
