@@ -1,8 +1,6 @@
 #include "gconv/gconv_step.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 
 #include "generic_iconv/icv_assert.h"
@@ -26,82 +24,14 @@ __gconv_fct next_step_function(const __gconv_step *next) {
   return next->__shlib_handle == nullptr ? next->__fct : nullptr;
 }
 
-// Moves *pos past the illegal unit at its position: as many bytes as the source's reader gives
-// the unit, or the character it read when the character has no UCS-4 form or no code in the
-// target (which is how the engine's drop policies measure them).
-void skip_illegal_unit(generic_state *st, const unsigned char **pos, const unsigned char *end) {
-  uint32_t inc = INC_NONE;
-  st->_errno = 0;
-  const int extent = st->from_enc->read_char(st, *pos, static_cast<size_t>(end - *pos), &inc);
-  ICV_ASSERT(extent >= 1 && extent <= end - *pos);
-  st->_errno = 0;
-  *pos += extent;
-}
-
-// The engine on the first len bytes of the input, advancing the pointers and counts.
-size_t convert_prefix(generic_state *st, const char **in, size_t *inleft, char **out,
-                      size_t *outleft, size_t len) {
-  size_t left = len;
-  const size_t result = _generic_iconv(st, in, &left, out, outleft);
-  *inleft -= len - left;
-  return result;
-}
-
-// The pointers and counts of a call, to convert the same input again.
-struct call_position {
-  const char *in;
-  size_t inleft;
-  char *out;
-  size_t outleft;
-};
-
-// The engine on the input, stopping, as glibc's conversions do, at the first character that the
-// target cannot represent: -1 with errno EILSEQ, the input at the character's first byte, and
-// *at_non_identical set. The engine would replace such a character (and count it), so the input
-// goes in pieces that double in size, from a small one, each kept when it replaced nothing: that
-// costs a few calls more than one call for the whole input. In the piece that replaced a
-// character, halving finds the shortest prefix that holds it, and the bytes before the
-// prefix's last one are converted, which stops at the character's first byte because they cut
-// it. Starting small again after each such character keeps text full of them linear.
-size_t call_engine(generic_state *st, const char **in, size_t *inleft, char **out, size_t *outleft,
-                   bool *at_non_identical) {
-  *at_non_identical = false;
-  auto back_to = [&](const call_position &p) {
-    *in = p.in;
-    *inleft = p.inleft;
-    *out = p.out;
-    *outleft = p.outleft;
-  };
-  size_t piece = 64;
-  for (;; piece *= 2) {
-    const call_position before{*in, *inleft, *out, *outleft};
-    const size_t len = std::min(piece, *inleft);
-    const size_t result = convert_prefix(st, in, inleft, out, outleft, len);
-    if (st->num_non_identical != 0) {
-      back_to(before);
-      break;
-    }
-    const bool cut_by_the_piece =
-        result == static_cast<size_t>(-1) && errno == EINVAL && len < before.inleft;
-    if ((result == static_cast<size_t>(-1) && !cut_by_the_piece) || *inleft == 0)
-      return result;
-  }
-  // Converting `replacing` bytes replaces a character, converting `clean` bytes does not.
-  size_t clean = 0;
-  size_t replacing = std::min(piece, *inleft);
-  while (replacing - clean > 1) {
-    const call_position before{*in, *inleft, *out, *outleft};
-    const size_t middle = clean + (replacing - clean) / 2;
-    (void)convert_prefix(st, in, inleft, out, outleft, middle);
-    (st->num_non_identical != 0 ? replacing : clean) = middle;
-    back_to(before);
-  }
-  if (clean != 0)
-    (void)convert_prefix(st, in, inleft, out, outleft, clean);
-  ICV_ASSERT(st->num_non_identical == 0);
-  *at_non_identical = true;
-  errno = EILSEQ;
-  return static_cast<size_t>(-1);
+// Moves *pos past the unit that ended the engine's last call: an illegal unit, or a character
+// that the target cannot represent, as many bytes as the engine measured it (which is how its
+// drop policies measure them).
+void skip_ended_unit(const generic_state &st, const unsigned char **pos, const unsigned char *end) {
+  const call_end ended = st.ended_at;
+  ICV_ASSERT(ended.kind == call_end_kind::illegal || ended.kind == call_end_kind::no_code);
+  ICV_ASSERT(ended.length >= 1 && ended.length <= static_cast<size_t>(end - *pos));
+  *pos += ended.length;
 }
 
 // Where a run of the engine stopped, and how far it got.
@@ -125,8 +55,7 @@ run_end run_engine(generic_state *st, bool ignore_errors, const unsigned char **
     size_t inleft = static_cast<size_t>(inend - *inptr);
     char *out = reinterpret_cast<char *>(*outptr);
     size_t outleft = static_cast<size_t>(outend - *outptr);
-    bool at_non_identical = false;
-    const size_t result = call_engine(st, &in, &inleft, &out, &outleft, &at_non_identical);
+    const size_t result = _generic_iconv(st, &in, &inleft, &out, &outleft);
     const int error = errno;
     // Without a policy flag every unit the engine consumes is a character it wrote.
     if (reinterpret_cast<const unsigned char *>(in) != *inptr) {
@@ -143,7 +72,7 @@ run_end run_engine(generic_state *st, bool ignore_errors, const unsigned char **
                                      : __GCONV_ILLEGAL_INPUT;
       return end;
     }
-    skip_illegal_unit(st, inptr, inend);
+    skip_ended_unit(*st, inptr, inend);
     ++*skipped;
     end.status = __GCONV_ILLEGAL_INPUT;
   }
@@ -160,11 +89,13 @@ int convert_round(const gconv_direction &dir, bool ignore_errors, const unsigned
                   size_t *skipped) {
   // A state of the engine as an open makes it, without the transliteration library, which no
   // glibc conversion reaches, and without the descriptors' private data, which only an open and
-  // a reset touch: this layer calls neither.
+  // a reset touch: this layer calls neither. It stops before a character that the target cannot
+  // represent, as glibc's conversions do, instead of replacing it.
   generic_state st{};
   st.from_enc = dir.from_enc;
   st.to_enc = dir.to_enc;
   st.conversion = dir.conversion;
+  st.stop_at_non_identical = 1;
 
   const run_end end = run_engine(&st, ignore_errors, inptr, inend, outptr, outend, skipped);
   if (end.status != __GCONV_FULL_OUTPUT)

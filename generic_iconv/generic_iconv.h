@@ -37,6 +37,22 @@ typedef int (*inc_conv_fn_t)(uint32_t *out, uint32_t in);
 typedef size_t (*conversion_fn_t)(generic_state *st, const char **inbuf, size_t *inbytesleft,
                                   char **outbuf, size_t *outbytesleft);
 
+// The kind of unit at which a conversion call ended, leaving it unconsumed at the input position.
+enum class call_end_kind : int {
+  none,       // no such unit: the input was used up, the output was full, or nothing ended it
+  illegal,    // an illegal unit (or a character without a UCS-4 form)
+  no_code,    // a character that the target cannot represent, with stop_at_non_identical set
+  incomplete, // a character cut off by the end of the input
+};
+
+// The unit that ended the last conversion call: its kind and its bytes at the input position
+// (for an incomplete character, all the input that was left; none for a code carried in
+// compose_buf, whose bytes an earlier call consumed).
+struct call_end {
+  call_end_kind kind;
+  size_t length;
+};
+
 // An entry of a composition table.
 struct compose_entry {
   uint32_t seq[4];  // the sequence; only the first seq_len codes count
@@ -70,6 +86,14 @@ struct generic_state {
   // The instance of the loop that _generic_iconv runs for this state: one specialised for its
   // descriptor pair, with the same results; null runs the generic instance.
   conversion_fn_t conversion;
+  // Set only by the hosts built with the engine (the gconv step), which make their states
+  // themselves; no entry point reaches it. A character that the target cannot represent then
+  // ends the call before it, as glibc's conversions end: -1 with errno EILSEQ, the input left at
+  // its first byte, nothing of it consumed or counted, the output of the characters before it
+  // written.
+  int stop_at_non_identical;
+  // Set by every conversion call: what ended it.
+  call_end ended_at;
 };
 
 } // extern "C"

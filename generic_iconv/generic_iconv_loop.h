@@ -95,10 +95,18 @@ template <conversion_ops Ops>
                                                           uint32_t *stage, size_t *stage_len,
                                                           size_t left) {
   const int code = st->_errno;
-  if (code != EILSEQ && !(code == EINVAL && st->via_iconvstr))
+  if (code == EINVAL && !st->via_iconvstr) {
+    end_call_at(st, call_end_kind::incomplete, left);
     return verdict::stop;
-  if (!illegal_policy<Ops>(st, stage, stage_len, ch->pos, ch->count, true))
-    return verdict::stop; // no policy flag: the read's own code ends the call
+  }
+  if (code != EILSEQ && code != EINVAL)
+    return verdict::stop;
+  if (!illegal_policy<Ops>(st, stage, stage_len, ch->pos, ch->count, true)) {
+    // No policy flag: the read's own code ends the call.
+    if (code == EINVAL)
+      end_call_at(st, call_end_kind::incomplete, left);
+    return verdict::stop;
+  }
   if (code == EINVAL)
     ch->count = left;
   return verdict::write;
@@ -128,6 +136,8 @@ template <conversion_ops Ops>
   if (conv == -1)
     return verdict::illegal;
   if (conv == 0) {
+    if (stops_before_non_identical(st, ch.count))
+      return verdict::stop;
     uint32_t ucs4[GENERIC_UCS4_CODES];
     size_t ucs4_len = 0;
     // A character without UCS-4 form gets an empty text (which skips transliteration).
@@ -151,6 +161,8 @@ template <conversion_ops Ops>
     return verdict::illegal;
   const int staged = Ops::to::ucs4_to_inc(st, stage, ucs4, ucs4_len);
   if (staged <= 0) {
+    if (stops_before_non_identical(st, ch.count))
+      return verdict::stop;
     (void)process_non_identical<Ops>(st, stage, stage_len, ch.pos, ch.count, ucs4, ucs4_len);
   } else {
     *stage_len = static_cast<size_t>(staged);
@@ -243,10 +255,11 @@ inline char_outcome convert_one(generic_state *st, uint32_t *stage, const char *
   return leave_unconsumed(st, ch);
 }
 
-// A conversion call starts with no state code and nothing counted.
+// A conversion call starts with no state code, nothing counted and no unit that ended it.
 [[gnu::always_inline]] inline void begin_call(generic_state *st) {
   st->num_non_identical = 0;
   st->_errno = 0;
+  st->ended_at = call_end{call_end_kind::none, 0};
   errno = 0;
 }
 

@@ -45,6 +45,22 @@ inline void replace_with_hex_string(generic_state *st, uint32_t *stage, size_t *
   *stage_len = n * GENERIC_CODE_BYTES;
 }
 
+// Records the unit that ends the call, unconsumed at the input position.
+inline void end_call_at(generic_state *st, call_end_kind kind, size_t length) {
+  st->ended_at = call_end{kind, length};
+}
+
+// The stop before a non-identical character of in_len bytes, where the state's host asked for
+// it: true with EILSEQ set and the character recorded as the end of the call, which neither
+// counts nor stages it; false when the non-identical policy is to act.
+inline bool stops_before_non_identical(generic_state *st, size_t in_len) {
+  if (st->stop_at_non_identical == 0)
+    return false;
+  st->_errno = EILSEQ;
+  end_call_at(st, call_end_kind::no_code, in_len);
+  return true;
+}
+
 // The illegal-input policy: drop, else substitute, else hex, else stop. after_read: the point after
 // the read, where a stop leaves the read's own state code; at the other two points a stop sets
 // EILSEQ. Returns true when a flag settled the character (state code 0, replacement staged), false
@@ -68,6 +84,7 @@ inline bool illegal_policy(generic_state *st, uint32_t *stage, size_t *stage_len
   } else {
     if (!after_read)
       st->_errno = EILSEQ;
+    end_call_at(st, call_end_kind::illegal, in_len);
     return false;
   }
   st->_errno = 0;

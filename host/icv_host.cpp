@@ -75,6 +75,10 @@ module::~module() {
     dlclose(dl_);
 }
 
+const encoding_desc *module::descriptor(const char *name) const {
+  return static_cast<const encoding_desc *>(dlsym(dl_, name));
+}
+
 namespace {
 
 // The handle value (all bits set) with which the open entry points report failure.

@@ -1,7 +1,8 @@
 // The host layer: stands in for an iconv framework. It finds the module file "FROM%TO.so" in a
 // module directory, loads it with dlopen, resolves the entry points by name with dlsym, and
-// offers a handle type that owns an open handle. It knows only file names, entry-point names and
-// the public headers' behaviour flags and control requests.
+// offers a handle type that owns an open handle. It knows only file names, entry-point names,
+// the public headers' behaviour flags and control requests, and the names of the descriptors
+// that a module may export.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "icv/engine.h"
 #include "icv/entry_points.h"
 
 namespace icv_host {
@@ -50,6 +52,9 @@ public:
   ~module();
 
   const entry_points &entry() const { return entry_; }
+  // The encoding descriptor that the module exports under the name, or null when it exports
+  // none so named.
+  const encoding_desc *descriptor(const char *name) const;
   const std::filesystem::path &path() const { return path_; }
 
 private:

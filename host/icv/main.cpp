@@ -24,7 +24,9 @@
 #include "shown_name.h"
 #include "source_classifier.h"
 #include "stream_converter.h"
+#include "target_codes.h"
 #include "usage_text.h"
+#include "utf8_units.h"
 
 namespace icv {
 
@@ -173,7 +175,6 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
       o.check && o.policy == illegal_policy::stop ? illegal_policy::drop : o.policy;
   const int flags = handle_flags(o, policy, units != nullptr);
   icv_host::handle handle = open_handle(*loaded, flags);
-  icv_host::handle probe = open_handle(*loaded, flags);
   if (units == nullptr && policy != illegal_policy::stop && !o.silent)
     diag.message("warning: icv does not know the units of " + quoted_name(source) +
                  ": the module acts on illegal input by its own flags, and icv cannot count it");
@@ -196,7 +197,14 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   settings.substitute = [&m = *loaded](std::span<const unsigned char> bytes) {
     return substitute(m, bytes);
   };
-  stream_converter converter(handle, probe, std::move(settings), sink);
+  // The target's codes serve where the classifier gives every code point, as UTF-8's does.
+  std::optional<target_codes> codes;
+  if (settings.target_may_lack && units == &utf8_classifier())
+    codes = target_codes::of(*loaded, target);
+  if (codes)
+    settings.codes = &*codes;
+  settings.open_probe = [&m = *loaded, flags] { return open_handle(m, flags); };
+  stream_converter converter(handle, std::move(settings), sink);
   progress_meter progress(diag, !o.silent && ::isatty(STDERR_FILENO) == 1);
   illegal_input_log log(
       diag, progress,

@@ -8,6 +8,7 @@
 
 #include "escape_lookalike.h"
 #include "host/icv_host.h"
+#include "target_codes.h"
 
 namespace icv {
 
@@ -34,10 +35,10 @@ bool stops(non_identical_policy policy) {
 
 } // namespace
 
-stream_converter::stream_converter(icv_host::handle &handle, icv_host::handle &probe,
-                                   stream_settings settings, byte_sink &sink)
-    : handle_(handle), probe_(probe), settings_(std::move(settings)), sink_(sink),
-      output_(output_buffer_size), output_next_(output_.data()), output_room_(output_.size()) {
+stream_converter::stream_converter(icv_host::handle &handle, stream_settings settings,
+                                   byte_sink &sink)
+    : handle_(handle), settings_(std::move(settings)), sink_(sink), output_(output_buffer_size),
+      output_next_(output_.data()), output_room_(output_.size()) {
   if (settings_.units != nullptr && settings_.policy == illegal_policy::replace) {
     const unsigned char illegal[] = {settings_.units->illegal_byte()};
     replacement_ = settings_.substitute(illegal);
@@ -177,6 +178,58 @@ std::optional<input_unit> stream_converter::find_non_identical(std::span<const u
                                                                std::uint64_t offset,
                                                                char *output_before,
                                                                conversion_observer &observer) {
+  return codes_tell() ? find_by_codes(done, offset, output_before, observer)
+                      : find_on_probe(done, offset, output_before, observer);
+}
+
+// Whether the target's codes tell every character of a call's input: the input is whole
+// characters of the classifier's, and each wrote its code alone.
+bool stream_converter::codes_tell() const {
+  return settings_.codes != nullptr && settings_.units != nullptr && !settings_.handles_hold_text;
+}
+
+// The bytes that the module writes for the character; 0 when the target has no code for it.
+std::size_t stream_converter::written_for(std::span<const unsigned char> character) const {
+  const std::optional<char32_t> code_point = settings_.units->code_point(character);
+  if (!code_point)
+    throw std::logic_error("the classifier gives no code point of a character");
+  return settings_.codes->written_length(*code_point);
+}
+
+std::optional<input_unit> stream_converter::find_by_codes(std::span<const unsigned char> done,
+                                                          std::uint64_t offset, char *output_before,
+                                                          conversion_observer &observer) {
+  std::size_t text_start = 0;
+  std::size_t written = 0; // what the module wrote for the characters before the first without
+  for (std::size_t q = 0; q < done.size();) {
+    const std::size_t k = settings_.units->character_length(done.subspan(q));
+    const std::size_t length = written_for(done.subspan(q, k));
+    if (length == 0) {
+      if (q > text_start)
+        observer.text(done.subspan(text_start, q - text_start), offset + text_start);
+      const input_unit character = make_unit(done.subspan(q, k), std::nullopt, offset + q);
+      observer.unit(character);
+      if (stops(settings_.non_identical)) {
+        // The output of the characters before it is what the call wrote first.
+        if (written > static_cast<std::size_t>(output_next_ - output_before))
+          throw std::logic_error("the module wrote less than the target's codes say");
+        output_room_ += static_cast<std::size_t>(output_next_ - output_before) - written;
+        output_next_ = output_before + written;
+        return character;
+      }
+      text_start = q + k;
+    }
+    written += length;
+    q += k;
+  }
+  if (done.size() > text_start)
+    observer.text(done.subspan(text_start), offset + text_start);
+  return std::nullopt;
+}
+
+std::optional<input_unit> stream_converter::find_on_probe(std::span<const unsigned char> done,
+                                                          std::uint64_t offset, char *output_before,
+                                                          conversion_observer &observer) {
   std::size_t text_start = 0;
   std::size_t q = 0;
   while (q < done.size()) {
@@ -207,7 +260,7 @@ std::optional<input_unit> stream_converter::find_non_identical(std::span<const u
           append(std::span<const char>(probe_output_.data(), probe_written_));
           char *out = probe_output_.data();
           std::size_t room = probe_output_.size();
-          if (probe_.reset(&out, &room).failed())
+          if (probe().reset(&out, &room).failed())
             throw std::logic_error("the probe's reset failed");
           append(std::span<const char>(probe_output_.data(),
                                        static_cast<std::size_t>(out - probe_output_.data())));
@@ -238,12 +291,12 @@ icv_host::call_result stream_converter::probe_call(std::span<const unsigned char
   for (;;) {
     char *out = probe_output_.data();
     std::size_t room = probe_output_.size();
-    static_cast<void>(probe_.reset(&out, &room)); // what it held is of no piece of this one
+    static_cast<void>(probe().reset(&out, &room)); // what it held is of no piece of this one
     out = probe_output_.data();
     room = probe_output_.size();
     const char *in = as_chars(piece.data());
     std::size_t left = piece.size();
-    const icv_host::call_result r = probe_.convert(&in, &left, &out, &room);
+    const icv_host::call_result r = probe().convert(&in, &left, &out, &room);
     if (r.failed() && r.error == E2BIG) {
       probe_output_.resize(probe_output_.size() * 2);
       continue;
@@ -251,6 +304,12 @@ icv_host::call_result stream_converter::probe_call(std::span<const unsigned char
     probe_written_ = static_cast<std::size_t>(out - probe_output_.data());
     return r;
   }
+}
+
+icv_host::handle &stream_converter::probe() {
+  if (!probe_)
+    probe_.emplace(settings_.open_probe());
+  return *probe_;
 }
 
 void stream_converter::write_replacement(std::span<const unsigned char> unit) {

@@ -10,10 +10,19 @@
 // conversion stopped.
 //
 // A character that the target cannot represent is converted by the module as its non-identical
-// flags say and counted in the call's result. A call whose result is not zero, or that fails
-// (its count is then lost) while the target may lack characters, has its input converted again
-// on a second handle, the probe: in one call to count, and a character at a time to find each
-// such character where they must be named (to stop there, or to report them).
+// flags say and counted in the call's result. Nothing in the module's interface has it stop
+// there instead, nor says where such a character was: the flags that are not listed have no
+// effect, request numbers other than the seven fail with ENOTSUP and the open's second argument
+// is ignored, so the stop that hosts built with the engine ask of its state is out of reach of a
+// host that loads modules by file. A call that fails while the target may lack characters
+// returns no count, so its input is converted again in one call on a second handle, the probe
+// (opened at its first use), to count them. The characters of a call whose count is not zero are
+// found, where they must be named (to stop there, or to report them), through what the interface
+// does give: the target's descriptor, where the module exports it. The target's codes
+// (target_codes.h) tell which characters of the call's input have none, and how many bytes the
+// module wrote for those before the first, without converting anything again. Where they cannot
+// tell (no codes of the target, no classifier, or handles that restore escapes, whose output is
+// no character's alone), the probe converts the call's input again a character at a time.
 //
 // A character split across two chunks makes the module report EINVAL at the end of the first:
 // its bytes are carried to the front of the next chunk. While non-identical characters are
@@ -32,14 +41,12 @@
 #include <vector>
 
 #include "byte_stream.h"
+#include "host/icv_host.h"
 #include "source_classifier.h"
 
-namespace icv_host {
-class handle;
-struct call_result;
-} // namespace icv_host
-
 namespace icv {
+
+class target_codes;
 
 enum class illegal_policy {
   stop,    // end the conversion at the first illegal unit
@@ -99,6 +106,11 @@ struct stream_settings {
   bool handles_hold_text = false;
   // What the module writes for these bytes under CONV_SUBST_INVALID in a string conversion.
   std::function<std::string(std::span<const unsigned char>)> substitute;
+  // The codes of the target, or null. The classifier must then give the code point of every
+  // character.
+  const target_codes *codes = nullptr;
+  // Opens the probe: a second handle with the flags of the converter's.
+  std::function<icv_host::handle()> open_probe;
 };
 
 class stream_converter {
@@ -107,9 +119,7 @@ public:
   // full buffer is written in preferred writes with little left to move to its front.
   static constexpr std::size_t output_buffer_size = 1024 * 1024 + 4096;
 
-  // probe: a second handle opened with the same flags as handle.
-  stream_converter(icv_host::handle &handle, icv_host::handle &probe, stream_settings settings,
-                   byte_sink &sink);
+  stream_converter(icv_host::handle &handle, stream_settings settings, byte_sink &sink);
 
   // Converts the input to its end, or with a stop policy up to the first unit it stops at, which
   // it returns. Everything before that unit has been written to the sink.
@@ -129,7 +139,14 @@ private:
   std::optional<input_unit> find_non_identical(std::span<const unsigned char> done,
                                                std::uint64_t offset, char *output_before,
                                                conversion_observer &observer);
+  std::optional<input_unit> find_by_codes(std::span<const unsigned char> done, std::uint64_t offset,
+                                          char *output_before, conversion_observer &observer);
+  std::optional<input_unit> find_on_probe(std::span<const unsigned char> done, std::uint64_t offset,
+                                          char *output_before, conversion_observer &observer);
+  bool codes_tell() const;
+  std::size_t written_for(std::span<const unsigned char> character) const;
   std::size_t count_on_probe(std::span<const unsigned char> done);
+  icv_host::handle &probe();
   icv_host::call_result probe_call(std::span<const unsigned char> piece);
   void write_replacement(std::span<const unsigned char> unit);
   void append(std::span<const char> bytes);
@@ -138,7 +155,7 @@ private:
   void make_room();
 
   icv_host::handle &handle_;
-  icv_host::handle &probe_;
+  std::optional<icv_host::handle> probe_;
   stream_settings settings_;
   byte_sink &sink_;
   std::string replacement_;       // for a unit, when the classifier gives the module's

@@ -210,6 +210,12 @@ int u32_from_ucs4(uint32_t *inc, const uint32_t *ucs4, size_t len) {
   return static_cast<int>(len & ~static_cast<size_t>(3));
 }
 
+int u32_gap_from_ucs4(uint32_t *inc, const uint32_t *ucs4, size_t len) {
+  if (ucs4[0] >= 0x4E01 && ucs4[0] <= 0x9FFF)
+    return 0;
+  return u32_from_ucs4(inc, ucs4, len);
+}
+
 int u32_to_ucs4(uint32_t *ucs4, size_t *len, uint32_t inc) {
   if (inc >= 0x110000)
     return 0;
@@ -327,6 +333,8 @@ const encoding_desc mb_src =
     make_desc(question, 4, mb_read, nullptr, byte_write, nullptr, mb_to_ucs4, ascii_from_ucs4);
 const encoding_desc u32_dst = make_desc(replacement_char, 4, byte_read, nullptr, u32_write_be,
                                         u32_write_host, u32_to_ucs4, u32_from_ucs4);
+const encoding_desc u32_gap_dst = make_desc(replacement_char, 4, byte_read, nullptr, u32_write_be,
+                                            u32_write_host, u32_to_ucs4, u32_gap_from_ucs4);
 const encoding_desc u32_src = make_desc(replacement_char, 4, byte_read, u32_read_wide, u32_write_be,
                                         u32_write_host, u32_to_ucs4, u32_from_ucs4);
 const encoding_desc u32_src_no_wchar = make_desc(replacement_char, 4, byte_read, nullptr,

@@ -47,6 +47,9 @@ extern const encoding_desc mb_src;
 // u32_dst: a target that represents every UCS-4 value. output_char writes a code as 4 bytes
 // big-endian, output_wchar as one host-order 32-bit unit. non_id_chars U+FFFD.
 extern const encoding_desc u32_dst;
+// u32_gap_dst: u32_dst without codes for U+4E01-U+9FFF (non-identical), so that of mb_src's
+// two-byte characters only 0x81 0x40 (U+4E00) has a code.
+extern const encoding_desc u32_gap_dst;
 // u32_src: a wide source. read_wchar reads one host-order 32-bit unit (fewer than 4 bytes left:
 // EINVAL, result 0; a value of 0x110000 or more: EILSEQ, extent 4); read_char reads one byte.
 extern const encoding_desc u32_src;
