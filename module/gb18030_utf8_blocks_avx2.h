@@ -19,12 +19,11 @@
 
 #include "encodings/gb18030/gb18030_bytes.h"
 #include "encodings/gb18030/gb18030_tables.h"
+#include "generic_iconv/generic_iconv_isa.h"
 #include "generic_iconv/generic_iconv_run_cursor.h"
 #include "module/gb18030_utf8_blocks_sse41.h"
 #include "module/gb18030_utf8_kernels.h"
 #include "module/gb18030_utf8_run.h"
-
-#define AVX2_BLOCKS_TARGET [[gnu::target("avx2,bmi,bmi2,ssse3,sse4.1,popcnt")]]
 
 namespace detail::avx2 {
 
@@ -47,7 +46,7 @@ inline bool streams(const run_cursor &c, size_t n) {
 // The four-byte codes at in, as many as there are in its 32 bytes (0 to 8): each 32-bit lane holds
 // a candidate, its first byte lowest. Less the first byte of each class its bytes are the digits
 // of gb18030::four_byte_position, each below its radix.
-AVX2_BLOCKS_TARGET inline block_taken four_byte_block(const unsigned char *in, unsigned char *out) {
+ICV_TARGET_AVX2 inline block_taken four_byte_block(const unsigned char *in, unsigned char *out) {
   const __m256i digits = _mm256_sub_epi8(
       _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in)),
       _mm256_set1_epi32(sse41::four_byte_in_lane(gb18030::lead_first, gb18030::digit_first)));
@@ -81,7 +80,7 @@ AVX2_BLOCKS_TARGET inline block_taken four_byte_block(const unsigned char *in, u
 
 // Takes blocks of four-byte codes from the cursor on while each is full and there is input and room
 // for another; false when the first takes nothing.
-AVX2_BLOCKS_TARGET inline bool take_four_byte_blocks(run_cursor &c) {
+ICV_TARGET_AVX2 inline bool take_four_byte_blocks(run_cursor &c) {
   block_taken taken;
   do {
     taken = four_byte_block(c.p, c.o);

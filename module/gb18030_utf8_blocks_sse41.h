@@ -22,9 +22,8 @@
 #include "encodings/gb18030/gb18030_bytes.h"
 #include "encodings/gb18030/gb18030_tables.h"
 #include "generic_iconv/generic_iconv_ascii.h"
+#include "generic_iconv/generic_iconv_isa.h"
 #include "module/gb18030_utf8_run.h"
-
-#define SSE41_TARGET [[gnu::target("ssse3,sse4.1,popcnt")]]
 
 namespace detail::sse41 {
 
@@ -39,7 +38,7 @@ struct two_byte_lanes {
   unsigned codes;
 };
 
-SSE41_TARGET inline two_byte_lanes test_two_byte_lanes(__m128i bytes) {
+ICV_TARGET_SSE41 inline two_byte_lanes test_two_byte_lanes(__m128i bytes) {
   const __m128i b1 = _mm_and_si128(bytes, _mm_set1_epi16(0xFF));
   const __m128i b2 = _mm_srli_epi16(bytes, 8);
   // Offsets from the first byte of each class, which are codes below the class's count; a byte
@@ -84,7 +83,7 @@ struct four_byte_lanes {
   size_t codes;
 };
 
-SSE41_TARGET inline four_byte_lanes test_four_byte_lanes(__m128i bytes) {
+ICV_TARGET_SSE41 inline four_byte_lanes test_four_byte_lanes(__m128i bytes) {
   const __m128i digits =
       _mm_sub_epi8(bytes, _mm_set1_epi32(four_byte_in_lane(gb::lead_first, gb::digit_first)));
   const __m128i in_range = _mm_cmpeq_epi8(
@@ -104,7 +103,7 @@ SSE41_TARGET inline four_byte_lanes test_four_byte_lanes(__m128i bytes) {
 }
 
 // How many of eight 16-bit values, from the lowest up, are 0x800 or more (three bytes of UTF-8).
-SSE41_TARGET inline size_t three_byte_forms(__m128i values) {
+ICV_TARGET_SSE41 inline size_t three_byte_forms(__m128i values) {
   const __m128i short_form = _mm_cmpeq_epi16(
       _mm_and_si128(values, _mm_set1_epi16(static_cast<short>(0xF800))), _mm_setzero_si128());
   return leading_lanes(~static_cast<unsigned>(_mm_movemask_epi8(short_form)) & 0xFFFFu);
@@ -113,7 +112,7 @@ SSE41_TARGET inline size_t three_byte_forms(__m128i values) {
 // Writes the three-byte UTF-8 forms of the lowest n (1 to 8) of eight 16-bit values, each 0x800
 // or more, to out: 3 * n bytes and nothing after them. Each lane builds its first two bytes and
 // its third; shuffles put them in order.
-SSE41_TARGET inline void put_three_byte_forms(__m128i values, size_t n, unsigned char *out) {
+ICV_TARGET_SSE41 inline void put_three_byte_forms(__m128i values, size_t n, unsigned char *out) {
   const __m128i six_bits = _mm_set1_epi16(0x3F);
   const __m128i first = _mm_or_si128(_mm_srli_epi16(values, 12), _mm_set1_epi16(0xE0));
   const __m128i second =
@@ -146,7 +145,7 @@ SSE41_TARGET inline void put_three_byte_forms(__m128i values, size_t n, unsigned
 // The values of a value array at eight 16-bit positions, or at four 32-bit ones (the upper four
 // lanes then 0), in 16-bit lanes. Loads one lane at a time: a gather costs more on some
 // processors that have it.
-SSE41_TARGET inline __m128i values_at(const uint16_t *values, __m128i positions) {
+ICV_TARGET_SSE41 inline __m128i values_at(const uint16_t *values, __m128i positions) {
   alignas(16) uint16_t at[8];
   _mm_store_si128(reinterpret_cast<__m128i *>(at), positions);
   return _mm_setr_epi16(static_cast<short>(values[at[0]]), static_cast<short>(values[at[1]]),
@@ -154,7 +153,7 @@ SSE41_TARGET inline __m128i values_at(const uint16_t *values, __m128i positions)
                         static_cast<short>(values[at[4]]), static_cast<short>(values[at[5]]),
                         static_cast<short>(values[at[6]]), static_cast<short>(values[at[7]]));
 }
-SSE41_TARGET inline __m128i values_at_32(const uint16_t *values, __m128i positions) {
+ICV_TARGET_SSE41 inline __m128i values_at_32(const uint16_t *values, __m128i positions) {
   alignas(16) uint32_t at[4];
   _mm_store_si128(reinterpret_cast<__m128i *>(at), positions);
   return _mm_setr_epi16(static_cast<short>(values[at[0]]), static_cast<short>(values[at[1]]),
@@ -165,7 +164,7 @@ SSE41_TARGET inline __m128i values_at_32(const uint16_t *values, __m128i positio
 // Writes the UTF-8 forms of the lowest n (1 to 8) of eight 16-bit values, each 0x800 or more, to
 // out and returns their length: shuffled together when all are of three bytes, else one lane at a
 // time.
-SSE41_TARGET inline size_t put_forms(__m128i values, size_t n, unsigned char *out) {
+ICV_TARGET_SSE41 inline size_t put_forms(__m128i values, size_t n, unsigned char *out) {
   if (three_byte_forms(values) >= n) [[likely]] {
     put_three_byte_forms(values, n, out);
     return 3 * n;
@@ -181,7 +180,7 @@ SSE41_TARGET inline size_t put_forms(__m128i values, size_t n, unsigned char *ou
 // Takes the two-byte codes at p, as many as there are in its sixteen bytes (0 to 8), and writes
 // their forms to o. How many it takes depends on the bytes alone, not on the values looked up, so
 // that where the next block begins is known early.
-SSE41_TARGET inline block_taken take_two_byte_block(const unsigned char *p, unsigned char *o) {
+ICV_TARGET_SSE41 inline block_taken take_two_byte_block(const unsigned char *p, unsigned char *o) {
   const two_byte_lanes lanes =
       test_two_byte_lanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
   const size_t n = leading_lanes(lanes.codes);
@@ -191,7 +190,7 @@ SSE41_TARGET inline block_taken take_two_byte_block(const unsigned char *p, unsi
 }
 
 // The same for the four-byte codes in sixteen bytes at p (0 to 4).
-SSE41_TARGET inline block_taken take_four_byte_block(const unsigned char *p, unsigned char *o) {
+ICV_TARGET_SSE41 inline block_taken take_four_byte_block(const unsigned char *p, unsigned char *o) {
   const four_byte_lanes lanes =
       test_four_byte_lanes(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
   if (lanes.codes == 0)
@@ -207,7 +206,7 @@ struct ascii_stop_bytes {
   size_t count;
 };
 
-SSE41_TARGET inline ascii_stop_bytes stop_bytes_of(const generic_engine::ascii_stops &stops) {
+ICV_TARGET_SSE41 inline ascii_stop_bytes stop_bytes_of(const generic_engine::ascii_stops &stops) {
   ascii_stop_bytes s{};
   s.count = stops.count;
   for (size_t k = 0; k < stops.count; ++k)
@@ -215,7 +214,7 @@ SSE41_TARGET inline ascii_stop_bytes stop_bytes_of(const generic_engine::ascii_s
   return s;
 }
 
-SSE41_TARGET inline bool ends_ascii(__m128i v, const ascii_stop_bytes &stops) {
+ICV_TARGET_SSE41 inline bool ends_ascii(__m128i v, const ascii_stop_bytes &stops) {
   __m128i marks = v;
   for (size_t k = 0; k < stops.count; ++k)
     marks = _mm_or_si128(marks, _mm_cmpeq_epi8(v, stops.bytes[k]));

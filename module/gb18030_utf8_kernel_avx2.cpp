@@ -1,5 +1,5 @@
-// The AVX2 kernel of GB18030 to UTF-8, built only for x86-64 and run only where avx2_supported()
-// says that the processor has the instructions.
+// The AVX2 kernel of GB18030 to UTF-8, built only for x86-64 and run only where the processor has
+// the instructions of isa::avx2.
 //
 // Its blocks are 32 bytes of input at a character boundary. A block of ASCII and two-byte
 // characters is converted without a branch on where the text changes script (mixed_block); runs
@@ -18,14 +18,13 @@
 #include "encodings/gb18030/gb18030_bytes.h"
 #include "encodings/gb18030/gb18030_tables.h"
 #include "generic_iconv/generic_iconv_ascii.h"
+#include "generic_iconv/generic_iconv_isa.h"
 #include "generic_iconv/generic_iconv_plain_run.h"
 #include "generic_iconv/generic_iconv_run_cursor.h"
 #include "module/gb18030_utf8_blocks_avx2.h"
 #include "module/gb18030_utf8_blocks_sse41.h"
 #include "module/gb18030_utf8_kernels.h"
 #include "module/gb18030_utf8_run.h"
-
-#define AVX2_TARGET [[gnu::target("avx2,bmi,bmi2,ssse3,sse4.1,popcnt")]]
 
 namespace detail {
 
@@ -68,7 +67,7 @@ struct stop_vectors {
   size_t count;
 };
 
-AVX2_TARGET stop_vectors stop_vectors_of(const generic_engine::ascii_stops &stops) {
+ICV_TARGET_AVX2 stop_vectors stop_vectors_of(const generic_engine::ascii_stops &stops) {
   stop_vectors s;
   s.count = stops.count;
   for (size_t k = 0; k < stops.count; ++k)
@@ -77,14 +76,14 @@ AVX2_TARGET stop_vectors stop_vectors_of(const generic_engine::ascii_stops &stop
 }
 
 // One bit per byte of v: the bytes equal to a stop byte.
-AVX2_TARGET inline uint32_t stop_bits(__m256i v, const stop_vectors &stops) {
+ICV_TARGET_AVX2 inline uint32_t stop_bits(__m256i v, const stop_vectors &stops) {
   __m256i marks = _mm256_setzero_si256();
   for (size_t k = 0; k < stops.count; ++k)
     marks = _mm256_or_si256(marks, _mm256_cmpeq_epi8(v, stops.bytes[k]));
   return static_cast<uint32_t>(_mm256_movemask_epi8(marks));
 }
 
-AVX2_TARGET inline __m256i load32(const unsigned char *p) {
+ICV_TARGET_AVX2 inline __m256i load32(const unsigned char *p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 }
 
@@ -131,27 +130,27 @@ struct mixed_constants {
   vector_constant odd_bytes = both_lanes(0x0707050503030101u, 0x0F0F0D0D0B0B0909u);
 };
 
-AVX2_TARGET inline __m256i as_vector(const vector_constant &c) {
+ICV_TARGET_AVX2 inline __m256i as_vector(const vector_constant &c) {
   return _mm256_load_si256(reinterpret_cast<const __m256i *>(c.lanes));
 }
 
 constexpr mixed_constants mixed_constants_data{};
 
 // A byte of 0xFF for each set bit of bits, byte j for bit j.
-AVX2_TARGET inline __m256i byte_mask_of(uint32_t bits, const mixed_constants &k) {
+ICV_TARGET_AVX2 inline __m256i byte_mask_of(uint32_t bits, const mixed_constants &k) {
   const __m256i spread =
       _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(bits)), as_vector(k.spread));
   return _mm256_cmpeq_epi8(_mm256_and_si256(spread, as_vector(k.bit)), as_vector(k.bit));
 }
 
 // v with every byte moved one place up (byte j + 1 gets byte j), byte 0 zero.
-AVX2_TARGET inline __m256i bytes_up_one(__m256i v) {
+ICV_TARGET_AVX2 inline __m256i bytes_up_one(__m256i v) {
   return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 15);
 }
 
 // The values at sixteen 16-bit positions of the two-byte values, one load each (a gather costs
 // more here); the upper eight only where `upper` says that they are needed (the others are 0).
-AVX2_TARGET inline __m256i two_byte_values_at(__m256i positions, bool upper) {
+ICV_TARGET_AVX2 inline __m256i two_byte_values_at(__m256i positions, bool upper) {
   alignas(32) uint16_t at[16];
   _mm256_store_si256(reinterpret_cast<__m256i *>(at), positions);
   const uint16_t *values = gb18030_two_byte_values;
@@ -182,9 +181,10 @@ inline uint64_t lead_bits(uint64_t high) {
 // byte, a stop byte, a form of two bytes) or a lead byte at offset 31, whose second byte is in the
 // next block. Writes their forms to out (at most 48 bytes; it may write up to 16 bytes past them
 // and puts those back) and returns what it took.
-AVX2_TARGET generic_engine::plain_run_taken mixed_block(const unsigned char *in, unsigned char *out,
-                                                        const stop_vectors &stops,
-                                                        const mixed_constants &k) {
+ICV_TARGET_AVX2 generic_engine::plain_run_taken mixed_block(const unsigned char *in,
+                                                            unsigned char *out,
+                                                            const stop_vectors &stops,
+                                                            const mixed_constants &k) {
   const __m256i bytes = load32(in);
   const __m256i next = load32(in + 1); // byte j: the byte after byte j
   const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(bytes));
@@ -289,8 +289,8 @@ AVX2_TARGET generic_engine::plain_run_taken mixed_block(const unsigned char *in,
 // Whether the block v, the input at i of an ASCII run written to out, ends the run; if so, its
 // ASCII start is copied (the whole block stored, the bytes after those taken put back) and i
 // moved past it.
-AVX2_TARGET inline bool ends_ascii_run(__m256i v, unsigned char *out, size_t &i,
-                                       const stop_vectors &stops) {
+ICV_TARGET_AVX2 inline bool ends_ascii_run(__m256i v, unsigned char *out, size_t &i,
+                                           const stop_vectors &stops) {
   const uint32_t ends = static_cast<uint32_t>(_mm256_movemask_epi8(v)) | stop_bits(v, stops);
   if (ends == 0)
     return false;
@@ -306,8 +306,8 @@ AVX2_TARGET inline bool ends_ascii_run(__m256i v, unsigned char *out, size_t &i,
 // i + 96 <= until, which leaves room for the end of the run after them; with streaming stores or
 // ordinary ones. True when the run ended there.
 template <bool streaming>
-AVX2_TARGET inline bool copy_ascii_pairs(const unsigned char *in, unsigned char *out, size_t &i,
-                                         size_t until, const stop_vectors &stops) {
+ICV_TARGET_AVX2 inline bool copy_ascii_pairs(const unsigned char *in, unsigned char *out, size_t &i,
+                                             size_t until, const stop_vectors &stops) {
   for (; i + 96 <= until; i += 64) {
     const __m256i v = load32(in + i);
     const __m256i w = load32(in + i + 32);
@@ -332,8 +332,8 @@ AVX2_TARGET inline bool copy_ascii_pairs(const unsigned char *in, unsigned char 
 }
 
 // copy_ascii_pairs with ordinary stores, then 32 bytes at a time while i + 64 <= until.
-AVX2_TARGET inline bool copy_ascii(const unsigned char *in, unsigned char *out, size_t &i,
-                                   size_t until, const stop_vectors &stops) {
+ICV_TARGET_AVX2 inline bool copy_ascii(const unsigned char *in, unsigned char *out, size_t &i,
+                                       size_t until, const stop_vectors &stops) {
   if (copy_ascii_pairs<false>(in, out, i, until, stops))
     return true;
   for (; i + 64 <= until; i += 32) {
@@ -349,7 +349,7 @@ AVX2_TARGET inline bool copy_ascii(const unsigned char *in, unsigned char *out, 
 // input and room for two blocks; the first block is known to be ASCII. The ASCII bytes at the
 // start of the block that ends the run are copied too, so that the next block begins where the
 // other characters do. Sets `streamed` when it wrote with streaming stores.
-AVX2_TARGET void take_ascii_run(run_cursor &c, const stop_vectors &stops, bool &streamed) {
+ICV_TARGET_AVX2 void take_ascii_run(run_cursor &c, const stop_vectors &stops, bool &streamed) {
   const size_t n = c.input_left() < c.room_left() ? c.input_left() : c.room_left();
   const bool stream = avx2::streams(c, n);
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o), load32(c.p));
@@ -370,7 +370,7 @@ AVX2_TARGET void take_ascii_run(run_cursor &c, const stop_vectors &stops, bool &
 // at a character that it does not take, which the per-character run then looks at; false when
 // there is no longer input or room for a block. Sets `streamed` when it wrote with streaming
 // stores.
-AVX2_TARGET bool take_blocks(run_cursor &c, const stop_vectors &stops, bool &streamed) {
+ICV_TARGET_AVX2 bool take_blocks(run_cursor &c, const stop_vectors &stops, bool &streamed) {
   const mixed_constants *constants = &mixed_constants_data;
   asm("" : "+r"(constants)); // read from memory in each block
   while (c.input_left() >= vector_block_input && c.room_left() >= vector_block_most_output) {
@@ -397,32 +397,23 @@ AVX2_TARGET bool take_blocks(run_cursor &c, const stop_vectors &stops, bool &str
   return false;
 }
 
-} // namespace
-
-bool avx2_supported() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("ssse3") &&
-         __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("popcnt");
-}
-
 // Blocks while they go, the character a block stops at by the per-character run, then blocks
 // again; the end of the run, where no block fits, by the per-character run.
-AVX2_TARGET generic_engine::plain_run_taken
-gb18030_utf8_run_avx2(const unsigned char *in, size_t left, unsigned char *out, size_t room,
-                      const generic_engine::ascii_stops &stops) {
-  const generic_engine::ascii_stops own_stops = stops; // the stores to out could alias them
-  const stop_vectors stop_bytes = stop_vectors_of(own_stops);
-  run_cursor c = start_run(in, left, out, room);
+ICV_TARGET_AVX2 void take_run(run_cursor &c, const generic_engine::ascii_stops &stops) {
+  const stop_vectors stop_bytes = stop_vectors_of(stops);
   bool streamed = false;
-  bool more = true;
-  while (more && take_blocks(c, stop_bytes, streamed))
-    more = take_characters(c, own_stops, c.p + 1);
-  if (more)
-    (void)take_characters(c, own_stops, c.end);
+  generic_engine::take_in_blocks<take_characters<>>(
+      c, stops, [&](run_cursor &at) { return take_blocks(at, stop_bytes, streamed); });
   if (streamed)
     _mm_sfence(); // the streaming stores ordered before whatever the caller stores next
-  return c.taken(in, out);
+}
+
+} // namespace
+
+ICV_TARGET_AVX2 generic_engine::plain_run_taken
+gb18030_utf8_run_avx2(const unsigned char *in, size_t left, unsigned char *out, size_t room,
+                      const generic_engine::ascii_stops &stops) {
+  return generic_engine::run_kernel<take_run>(in, left, out, room, stops);
 }
 
 } // namespace detail

@@ -1,6 +1,6 @@
 // The AVX-512 kernel of GB18030 to UTF-8 (with byte permutes, compression and expansion), built
-// only for x86-64 and run only where avx512_supported() says that the processor has the
-// instructions.
+// only for x86-64 and run only where the processor has the instructions of
+// isa::avx512.
 //
 // A block is the vector_block_input bytes at a character boundary. It takes the characters that
 // the per-character run would take there, in the same order and with the same output, and stops
@@ -34,6 +34,8 @@
 #include "encodings/gb18030/gb18030_bytes.h"
 #include "encodings/gb18030/gb18030_tables.h"
 #include "generic_iconv/generic_iconv_ascii.h"
+#include "generic_iconv/generic_iconv_isa.h"
+#include "generic_iconv/generic_iconv_run_cursor.h"
 #include "module/gb18030_utf8_blocks_avx2.h"
 #include "module/gb18030_utf8_kernels.h"
 #include "module/gb18030_utf8_run.h"
@@ -41,9 +43,6 @@
 namespace detail {
 
 namespace {
-
-#define AVX512_TARGET                                                                              \
-  [[gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")]]
 
 namespace gb = gb18030;
 
@@ -68,16 +67,16 @@ struct stop_table {
   __m512i low;
   __m512i high;
 
-  AVX512_TARGET explicit stop_table(const generic_engine::ascii_stops &stops)
+  ICV_TARGET_AVX512 explicit stop_table(const generic_engine::ascii_stops &stops)
       : low(_mm512_movm_epi8(stops.set[0])), high(_mm512_movm_epi8(stops.set[1])) {}
-  AVX512_TARGET uint64_t marks(__m512i bytes) const {
+  ICV_TARGET_AVX512 uint64_t marks(__m512i bytes) const {
     return _mm512_movepi8_mask(_mm512_permutex2var_epi8(low, bytes, high));
   }
 };
 
 // For a run without stop bytes, which most runs are: the blocks look up nothing.
 struct no_stops {
-  AVX512_TARGET uint64_t marks(__m512i) const { return 0; }
+  ICV_TARGET_AVX512 uint64_t marks(__m512i) const { return 0; }
 };
 
 // The lowest n bits of 64, all of them for n of 64.
@@ -96,7 +95,7 @@ inline __mmask16 lanes_below(unsigned n) {
 // takes eight bits from any bit offset of the 64-bit element, so two lanes per element), then
 // masked and marked in one ternary operation. The bytes of the forms are then selected (a byte
 // is kept while its place in its lane is below the form's length) and compressed together.
-AVX512_TARGET size_t write_utf8_lanes(__m512i value, __mmask16 lanes, unsigned char *out) {
+ICV_TARGET_AVX512 size_t write_utf8_lanes(__m512i value, __mmask16 lanes, unsigned char *out) {
   const __mmask16 two_or_more = _mm512_mask_cmpge_epu32_mask(lanes, value, _mm512_set1_epi32(0x80));
   const __mmask16 three = _mm512_mask_cmpge_epu32_mask(lanes, value, _mm512_set1_epi32(0x800));
   // Bit offsets, per 64-bit element: bits 12, 6 and 0 of the lane for the three-byte form, 6 and
@@ -169,7 +168,7 @@ struct mixed_constants {
 
 constexpr mixed_constants mixed_constants_data{};
 
-AVX512_TARGET inline __m512i as_vector(const vector_constant &c) {
+ICV_TARGET_AVX512 inline __m512i as_vector(const vector_constant &c) {
   return _mm512_load_si512(c.lanes);
 }
 
@@ -183,8 +182,8 @@ struct block_marks {
 
 // Finds the characters that a block of ASCII and two-byte codes takes: those before the first
 // that it leaves to the per-character run (or before offset 63).
-AVX512_TARGET block_marks mark_block(__m512i bytes, uint64_t high, uint64_t stop,
-                                     const mixed_constants &k) {
+ICV_TARGET_AVX512 block_marks mark_block(__m512i bytes, uint64_t high, uint64_t stop,
+                                         const mixed_constants &k) {
   const uint64_t ff = _mm512_cmpeq_epi8_mask(bytes, as_vector(k.byte_ff));
   const uint64_t x80 = _mm512_cmpeq_epi8_mask(bytes, as_vector(k.byte_80));
   // Bytes that may follow a first byte: gb18030::is_two_byte_trail.
@@ -223,7 +222,7 @@ struct two_byte_values {
 };
 
 // Eight lanes of them.
-AVX512_TARGET __m256i gather_eight(__m256i positions, unsigned count) {
+ICV_TARGET_AVX512 __m256i gather_eight(__m256i positions, unsigned count) {
   const auto lanes = static_cast<__mmask8>(count >= 8 ? 0xFF : (1u << count) - 1);
   return _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), lanes, positions,
                                       values_of(gbk_unicode_tab), 8);
@@ -234,7 +233,7 @@ AVX512_TARGET __m256i gather_eight(__m256i positions, unsigned count) {
 // much as one gathered. The first 50 MB of the corpora converted by the kernel alone, 9
 // interleaved rounds on one CPU: mostly-Chinese 1214 against 1175 MB/s with gathers of sixteen,
 // mostly-ASCII 3154 against 2902.
-AVX512_TARGET two_byte_values gather_two_byte_values(__m512i positions, unsigned count) {
+ICV_TARGET_AVX512 two_byte_values gather_two_byte_values(__m512i positions, unsigned count) {
   const __m512i low = _mm512_cvtepu16_epi32(_mm512_castsi512_si256(positions));
   const __m512i high = _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(positions, 1));
   const __m256i zero = _mm256_setzero_si256();
@@ -250,8 +249,8 @@ AVX512_TARGET two_byte_values gather_two_byte_values(__m512i positions, unsigned
 
 // Writes the UTF-8 forms of the characters `take` of the block, whose two-byte codes have the
 // values `values` (in order), one character per 32-bit lane, sixteen lanes at a time.
-AVX512_TARGET size_t write_in_lanes(__m512i bytes, uint64_t take, const two_byte_values &values,
-                                    unsigned char *out) {
+ICV_TARGET_AVX512 size_t write_in_lanes(__m512i bytes, uint64_t take, const two_byte_values &values,
+                                        unsigned char *out) {
   __m512i first =
       _mm512_permutexvar_epi8(_mm512_maskz_compress_epi8(take, _mm512_load_si512(offsets)), bytes);
   const __m512i lane_numbers =
@@ -288,9 +287,9 @@ struct interleave_indices {
 constexpr interleave_indices interleave_low{0};
 constexpr interleave_indices interleave_high{32};
 
-AVX512_TARGET generic_engine::plain_run_taken mixed_block(__m512i bytes, uint64_t high,
-                                                          uint64_t stop, unsigned char *out,
-                                                          const mixed_constants &k) {
+ICV_TARGET_AVX512 generic_engine::plain_run_taken mixed_block(__m512i bytes, uint64_t high,
+                                                              uint64_t stop, unsigned char *out,
+                                                              const mixed_constants &k) {
   const block_marks m = mark_block(bytes, high, stop, k);
   if (m.take == 0)
     return {};
@@ -365,7 +364,8 @@ AVX512_TARGET generic_engine::plain_run_taken mixed_block(__m512i bytes, uint64_
 }
 
 // Whether the 64 bytes at p are ASCII without stop bytes.
-template <class Stops> AVX512_TARGET bool ascii_block(const unsigned char *p, const Stops &stops) {
+template <class Stops>
+ICV_TARGET_AVX512 bool ascii_block(const unsigned char *p, const Stops &stops) {
   const __m512i bytes = _mm512_loadu_si512(p);
   return (_mm512_movepi8_mask(bytes) | stops.marks(bytes)) == 0;
 }
@@ -373,8 +373,8 @@ template <class Stops> AVX512_TARGET bool ascii_block(const unsigned char *p, co
 // Copies the blocks of 64 ASCII bytes without stop bytes from p + i to o + i (64-byte aligned) on,
 // while they end at `end` or before; returns where it stopped.
 template <class Stops>
-AVX512_TARGET size_t copy_aligned(const unsigned char *p, unsigned char *o, size_t i, size_t end,
-                                  const Stops &stops) {
+ICV_TARGET_AVX512 size_t copy_aligned(const unsigned char *p, unsigned char *o, size_t i,
+                                      size_t end, const Stops &stops) {
   for (; i + 64 <= end && ascii_block(p + i, stops); i += 64)
     _mm512_store_si512(o + i, _mm512_loadu_si512(p + i));
   return i;
@@ -387,7 +387,7 @@ AVX512_TARGET size_t copy_aligned(const unsigned char *p, unsigned char *o, size
 // overlaps the first one), as a store that spans two cache lines costs two. Sets `streamed` when
 // it wrote with streaming stores.
 template <class Stops>
-AVX512_TARGET void take_ascii_run(run_cursor &c, const Stops &stops, bool &streamed) {
+ICV_TARGET_AVX512 void take_ascii_run(run_cursor &c, const Stops &stops, bool &streamed) {
   const size_t n = c.input_left() < c.room_left() ? c.input_left() : c.room_left();
   const unsigned char *p = c.p;
   unsigned char *o = c.o;
@@ -425,7 +425,7 @@ AVX512_TARGET void take_ascii_run(run_cursor &c, const Stops &stops, bool &strea
 // per-character run then looks at; false when there is no longer input or room for a block, which
 // stays so for the rest of the run. A stop byte ends the blocks as a character does.
 template <class Stops>
-AVX512_TARGET bool take_blocks(run_cursor &c, const Stops &stops, bool &streamed) {
+ICV_TARGET_AVX512 bool take_blocks(run_cursor &c, const Stops &stops, bool &streamed) {
   const mixed_constants *constants = &mixed_constants_data;
   asm("" : "+r"(constants)); // read from memory in each block
   while (c.input_left() >= vector_block_input && c.room_left() >= vector_block_most_output) {
@@ -461,39 +461,30 @@ AVX512_TARGET bool take_blocks(run_cursor &c, const Stops &stops, bool &streamed
 // again; the end of the run, where no block fits, by the per-character run. The blocks test the
 // stop bytes through block_stops.
 template <class Stops>
-[[gnu::always_inline]] AVX512_TARGET inline generic_engine::plain_run_taken
-run_in_blocks(const unsigned char *in, size_t left, unsigned char *out, size_t room,
-              const generic_engine::ascii_stops &stops, const Stops &block_stops) {
-  run_cursor c = start_run(in, left, out, room);
+[[gnu::always_inline]] ICV_TARGET_AVX512 inline void
+take_run_with(run_cursor &c, const generic_engine::ascii_stops &stops, const Stops &block_stops) {
   bool streamed = false;
-  bool more = true;
-  while (more && take_blocks(c, block_stops, streamed))
-    more = take_characters(c, stops, c.p + 1);
-  if (more)
-    (void)take_characters(c, stops, c.end);
+  generic_engine::take_in_blocks<take_characters<>>(
+      c, stops, [&](run_cursor &at) { return take_blocks(at, block_stops, streamed); });
   if (streamed)
     _mm_sfence(); // the streaming stores ordered before whatever the caller stores next
-  return c.taken(in, out);
+}
+
+// The run with the blocks' test of the stop bytes that the run has.
+ICV_TARGET_AVX512 void take_run(run_cursor &c, const generic_engine::ascii_stops &stops) {
+  if (stops.count == 0)
+    take_run_with(c, stops, no_stops{});
+  else
+    take_run_with(c, stops, stop_table(stops));
 }
 
 } // namespace
 
-bool avx512_supported() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-         __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi") &&
-         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-}
-
 // Flattened: every block is inlined into both instances of the loop.
-AVX512_TARGET [[gnu::flatten]] generic_engine::plain_run_taken
+ICV_TARGET_AVX512 [[gnu::flatten]] generic_engine::plain_run_taken
 gb18030_utf8_run_avx512(const unsigned char *in, size_t left, unsigned char *out, size_t room,
                         const generic_engine::ascii_stops &stops) {
-  const generic_engine::ascii_stops own_stops = stops; // the stores to out could alias them
-  if (own_stops.count == 0)
-    return run_in_blocks(in, left, out, room, own_stops, no_stops{});
-  return run_in_blocks(in, left, out, room, own_stops, stop_table(own_stops));
+  return generic_engine::run_kernel<take_run>(in, left, out, room, stops);
 }
 
 } // namespace detail

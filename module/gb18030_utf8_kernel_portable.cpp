@@ -7,10 +7,7 @@ namespace detail {
 generic_engine::plain_run_taken
 gb18030_utf8_run_portable(const unsigned char *in, size_t left, unsigned char *out, size_t room,
                           const generic_engine::ascii_stops &stops) {
-  const generic_engine::ascii_stops own_stops = stops; // the stores to out could alias them
-  run_cursor c = start_run(in, left, out, room);
-  (void)take_characters(c, own_stops, c.end);
-  return c.taken(in, out);
+  return generic_engine::run_kernel<take_whole_run<>>(in, left, out, room, stops);
 }
 
 } // namespace detail

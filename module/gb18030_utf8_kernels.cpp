@@ -6,15 +6,16 @@ namespace detail {
 
 namespace {
 
+namespace isa = generic_engine::isa;
+
 constexpr generic_engine::kernel_row rows[] = {
-    {"portable", generic_engine::kernel_runs_everywhere, gb18030_utf8_run_portable},
+    {&isa::portable, gb18030_utf8_run_portable},
 #if defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    {"neon", generic_engine::kernel_runs_everywhere, gb18030_utf8_run_neon},
+    {&isa::neon, gb18030_utf8_run_neon},
 #endif
 #if defined(__x86_64__)
-    {"sse41", sse41_supported, gb18030_utf8_run_sse41},
-    {"avx2", avx2_supported, gb18030_utf8_run_avx2},
-    {"avx512", avx512_supported, gb18030_utf8_run_avx512},
+    {&isa::sse41, gb18030_utf8_run_sse41},       {&isa::avx2, gb18030_utf8_run_avx2},
+    {&isa::avx512, gb18030_utf8_run_avx512},
 #endif
 };
 

@@ -32,19 +32,16 @@ generic_engine::plain_run_taken gb18030_utf8_run_neon(const unsigned char *in, s
 
 #if defined(__x86_64__)
 // 128-bit vectors, SSSE3 and SSE4.1 (gb18030_utf8_kernel_sse41.cpp).
-bool sse41_supported();
 generic_engine::plain_run_taken gb18030_utf8_run_sse41(const unsigned char *in, size_t left,
                                                        unsigned char *out, size_t room,
                                                        const generic_engine::ascii_stops &stops);
 
 // AVX2 (gb18030_utf8_kernel_avx2.cpp).
-bool avx2_supported();
 generic_engine::plain_run_taken gb18030_utf8_run_avx2(const unsigned char *in, size_t left,
                                                       unsigned char *out, size_t room,
                                                       const generic_engine::ascii_stops &stops);
 
 // AVX-512 with byte permutes and compression (gb18030_utf8_kernel_avx512.cpp).
-bool avx512_supported();
 generic_engine::plain_run_taken gb18030_utf8_run_avx512(const unsigned char *in, size_t left,
                                                         unsigned char *out, size_t room,
                                                         const generic_engine::ascii_stops &stops);

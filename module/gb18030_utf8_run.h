@@ -399,4 +399,11 @@ template <class Units = scalar_units>
   return true;
 }
 
+// A kernel's whole run by the per-character run (generic_engine::run_kernel).
+template <class Units = scalar_units>
+[[gnu::always_inline]] inline void take_whole_run(run_cursor &c,
+                                                  const generic_engine::ascii_stops &stops) {
+  (void)take_characters<Units>(c, stops, c.end);
+}
+
 } // namespace detail

@@ -1,5 +1,5 @@
 // The AVX-512 kernel of UTF-8 to GB18030 (with byte permutes and compression), built only for
-// x86-64 and run only where avx512_supported() says that the processor has the instructions.
+// x86-64 and run only where the processor has the instructions of isa::avx512.
 //
 // A block is the utf8_block_input bytes at a character boundary. It takes the characters that
 // the per-character run would take there, in the same order and with the same output, and stops
@@ -28,6 +28,7 @@
 
 #include "encodings/gb18030/gb18030_tables.h"
 #include "generic_iconv/generic_iconv_ascii.h"
+#include "generic_iconv/generic_iconv_isa.h"
 #include "generic_iconv/generic_iconv_plain_run.h"
 #include "generic_iconv/generic_iconv_run_cursor.h"
 #include "module/utf8_gb18030_kernels.h"
@@ -37,8 +38,6 @@ namespace detail {
 
 namespace {
 
-#define AVX512_TARGET [[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")]]
-
 // The offsets 0-63 of a block's bytes, in order.
 alignas(64) constexpr unsigned char offsets[64] = {
     0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
@@ -46,7 +45,7 @@ alignas(64) constexpr unsigned char offsets[64] = {
     44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
 
 // The lowest `count` lanes (count up to 16).
-AVX512_TARGET __mmask16 lanes_below(unsigned count) {
+ICV_TARGET_AVX512 __mmask16 lanes_below(unsigned count) {
   return static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count));
 }
 
@@ -65,7 +64,7 @@ const void *reverse_values() {
 
 // Takes up to sixteen characters of the block's bytes, at the offsets in the bytes of `at` (in
 // order, `count` of them valid), one per 32-bit lane, and writes their codes at out.
-AVX512_TARGET [[gnu::always_inline]] inline lanes_taken
+ICV_TARGET_AVX512 [[gnu::always_inline]] inline lanes_taken
 take_lanes(__m128i at, __m512i bytes, unsigned count, unsigned char *out) {
   // The bytes of each character in its lane, first byte lowest (a lane of a shorter character
   // holds whatever follows it, which is not looked at; the permute takes offsets modulo 64).
@@ -142,8 +141,8 @@ take_lanes(__m128i at, __m512i bytes, unsigned count, unsigned char *out) {
 
 // Takes the characters of the block at in, writing at out (room for utf8_block_most_output
 // bytes), as the per-character run would take them; nothing taken when it can prove none plain.
-AVX512_TARGET generic_engine::plain_run_taken block(const unsigned char *in, unsigned char *out,
-                                                    const generic_engine::ascii_stops &stops) {
+ICV_TARGET_AVX512 generic_engine::plain_run_taken block(const unsigned char *in, unsigned char *out,
+                                                        const generic_engine::ascii_stops &stops) {
   const __m512i bytes = _mm512_loadu_si512(in);
   const uint64_t high = _mm512_movepi8_mask(bytes);
   uint64_t stop = 0;
@@ -208,8 +207,8 @@ AVX512_TARGET generic_engine::plain_run_taken block(const unsigned char *in, uns
 // Takes blocks from the cursor on while there is input and room for one. True when it stopped at
 // a character that it does not take, which the per-character run then looks at; false when there
 // is no longer input or room for a block, which stays so for the rest of the run.
-AVX512_TARGET bool take_blocks(generic_engine::run_cursor &c,
-                               const generic_engine::ascii_stops &stops) {
+ICV_TARGET_AVX512 bool take_blocks(generic_engine::run_cursor &c,
+                                   const generic_engine::ascii_stops &stops) {
   while (c.input_left() >= utf8_block_input && c.room_left() >= utf8_block_most_output) {
     const generic_engine::plain_run_taken taken = block(c.p, c.o, stops);
     if (taken.consumed == 0)
@@ -219,13 +218,19 @@ AVX512_TARGET bool take_blocks(generic_engine::run_cursor &c,
   return false;
 }
 
+// Blocks, and the per-character run where they stop and at the end.
+ICV_TARGET_AVX512 void take_run(generic_engine::run_cursor &c,
+                                const generic_engine::ascii_stops &stops) {
+  generic_engine::take_in_blocks<take_characters>(
+      c, stops, [&](generic_engine::run_cursor &at) { return take_blocks(at, stops); });
+}
+
 } // namespace
 
-// Blocks, and the per-character run where they stop and at the end (run_in_blocks).
-AVX512_TARGET generic_engine::plain_run_taken
+ICV_TARGET_AVX512 generic_engine::plain_run_taken
 utf8_gb18030_run_avx512(const unsigned char *in, size_t left, unsigned char *out, size_t room,
                         const generic_engine::ascii_stops &stops) {
-  return generic_engine::run_in_blocks<take_blocks, take_characters>(in, left, out, room, stops);
+  return generic_engine::run_kernel<take_run>(in, left, out, room, stops);
 }
 
 } // namespace detail

@@ -6,10 +6,12 @@ namespace detail {
 
 namespace {
 
+namespace isa = generic_engine::isa;
+
 constexpr generic_engine::kernel_row rows[] = {
-    {"portable", generic_engine::kernel_runs_everywhere, utf8_gb18030_run_portable},
+    {&isa::portable, utf8_gb18030_run_portable},
 #if defined(__x86_64__)
-    {"avx512", avx512_supported, utf8_gb18030_run_avx512},
+    {&isa::avx512, utf8_gb18030_run_avx512},
 #endif
 };
 

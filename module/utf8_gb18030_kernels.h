@@ -8,7 +8,6 @@
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_kernels.h"
 #include "generic_iconv/generic_iconv_plain_run.h"
-#include "module/gb18030_utf8_kernels.h"
 
 namespace detail {
 
@@ -26,8 +25,7 @@ inline constexpr size_t utf8_block_input = 64;
 inline constexpr size_t utf8_block_most_output = 128; // 32 four-byte codes
 
 #if defined(__x86_64__)
-// AVX-512 with byte permutes and compression (utf8_gb18030_kernel_avx512.cpp), where
-// avx512_supported() (gb18030_utf8_kernels.h) says the processor runs it.
+// AVX-512 with byte permutes and compression (utf8_gb18030_kernel_avx512.cpp).
 generic_engine::plain_run_taken utf8_gb18030_run_avx512(const unsigned char *in, size_t left,
                                                         unsigned char *out, size_t room,
                                                         const generic_engine::ascii_stops &stops);

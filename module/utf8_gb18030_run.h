@@ -125,4 +125,10 @@ inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
   return true;
 }
 
+// A kernel's whole run by the per-character run (generic_engine::run_kernel).
+[[gnu::always_inline]] inline void take_whole_run(generic_engine::run_cursor &c,
+                                                  const generic_engine::ascii_stops &stops) {
+  (void)take_characters(c, stops, c.end);
+}
+
 } // namespace detail

@@ -141,13 +141,13 @@ TEST_P(kernels, random_long_texts_in_random_calls) {
 TEST(gb18030_utf8_kernels, portable_first_and_the_best_that_the_processor_runs_chosen) {
   const auto rows = detail::gb18030_utf8_kernels.rows();
   ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(std::string(rows[0].name), "portable");
+  EXPECT_EQ(std::string(rows[0].name()), "portable");
   EXPECT_TRUE(rows[0].supported());
-  const char *best = rows[0].name;
+  const char *best = rows[0].name();
   for (const generic_engine::kernel_row &row : rows)
     if (row.supported())
-      best = row.name;
-  EXPECT_EQ(std::string(detail::gb18030_utf8_kernels.choose_best()->name), best);
+      best = row.name();
+  EXPECT_EQ(std::string(detail::gb18030_utf8_kernels.choose_best()->name()), best);
   EXPECT_EQ(std::string(detail::gb18030_utf8_kernels.active_name()), best);
 }
 

@@ -142,12 +142,12 @@ TEST_P(utf8_kernels, random_long_texts_in_random_calls) {
 TEST(utf8_gb18030_kernels, portable_first_and_the_best_that_the_processor_runs_chosen) {
   const auto rows = detail::utf8_gb18030_kernels.rows();
   ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(std::string(rows[0].name), "portable");
-  const char *best = rows[0].name;
+  EXPECT_EQ(std::string(rows[0].name()), "portable");
+  const char *best = rows[0].name();
   for (const generic_engine::kernel_row &row : rows)
     if (row.supported())
-      best = row.name;
-  EXPECT_EQ(std::string(detail::utf8_gb18030_kernels.choose_best()->name), best);
+      best = row.name();
+  EXPECT_EQ(std::string(detail::utf8_gb18030_kernels.choose_best()->name()), best);
 }
 
 INSTANTIATE_TEST_SUITE_P(fast_path, utf8_kernels,
