@@ -464,7 +464,7 @@ template <class Stops>
 [[gnu::always_inline]] ICV_TARGET_AVX512 inline void
 take_run_with(run_cursor &c, const generic_engine::ascii_stops &stops, const Stops &block_stops) {
   bool streamed = false;
-  generic_engine::take_in_blocks<take_characters<>>(
+  generic_engine::take_in_blocks<take_characters>(
       c, stops, [&](run_cursor &at) { return take_blocks(at, block_stops, streamed); });
   if (streamed)
     _mm_sfence(); // the streaming stores ordered before whatever the caller stores next

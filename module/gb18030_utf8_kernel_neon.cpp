@@ -71,7 +71,7 @@ size_t put_forms(uint16x8_t values, size_t n, unsigned char *out) {
   return static_cast<size_t>(o - out);
 }
 
-struct neon_units {
+struct neon_blocks {
   static constexpr size_t two_byte_input = 16;
   static constexpr size_t four_byte_input = 16;
 
@@ -154,7 +154,7 @@ struct neon_units {
 [[gnu::flatten]] generic_engine::plain_run_taken
 gb18030_utf8_run_neon(const unsigned char *in, size_t left, unsigned char *out, size_t room,
                       const generic_engine::ascii_stops &stops) {
-  return generic_engine::run_kernel<take_whole_run<neon_units>>(in, left, out, room, stops);
+  return generic_engine::run_kernel<take_whole_run_with<neon_blocks>>(in, left, out, room, stops);
 }
 
 } // namespace detail

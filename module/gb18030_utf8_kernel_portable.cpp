@@ -7,7 +7,7 @@ namespace detail {
 generic_engine::plain_run_taken
 gb18030_utf8_run_portable(const unsigned char *in, size_t left, unsigned char *out, size_t room,
                           const generic_engine::ascii_stops &stops) {
-  return generic_engine::run_kernel<take_whole_run<>>(in, left, out, room, stops);
+  return generic_engine::run_kernel<take_whole_run>(in, left, out, room, stops);
 }
 
 } // namespace detail

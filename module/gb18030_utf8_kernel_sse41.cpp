@@ -19,7 +19,7 @@ namespace detail {
 
 namespace {
 
-struct sse41_units {
+struct sse41_blocks {
   static constexpr size_t two_byte_input = 16;
   static constexpr size_t four_byte_input = 16;
 
@@ -50,7 +50,7 @@ struct sse41_units {
 ICV_TARGET_SSE41 [[gnu::flatten]] generic_engine::plain_run_taken
 gb18030_utf8_run_sse41(const unsigned char *in, size_t left, unsigned char *out, size_t room,
                        const generic_engine::ascii_stops &stops) {
-  return generic_engine::run_kernel<take_whole_run<sse41_units>>(in, left, out, room, stops);
+  return generic_engine::run_kernel<take_whole_run_with<sse41_blocks>>(in, left, out, room, stops);
 }
 
 } // namespace detail

@@ -10,14 +10,17 @@
 // value is at the code's position in the 16-bit value arrays of the GB18030 source side.
 //
 // While eight bytes of input and of room are ahead, one loop without checks at the ends takes
-// ASCII a word at a time and each other character by the direct index of its code: the position
-// and the test that the bytes are a code both come from small tables of each byte's share of the
-// position (two_byte_place, four_byte_place), the first two bytes of a three-byte form from a
-// table (three_byte_form_firsts). The last bytes, and the character that loop stops at, get a loop
-// with every check.
+// ASCII a word at a time and each other character by the direct index of its code. It is one of
+// two: the portable kernel's, whose position and test that the bytes are a code both come from
+// small tables of each byte's share of the position (two_byte_place, four_byte_place), the first
+// two bytes of a three-byte form from a table (three_byte_form_firsts); and the loop of a kernel
+// with 128-bit blocks, which tries them where they may begin and otherwise goes through the
+// source and target sides. The last bytes, and the character that loop stops at, get a loop with
+// every check.
 #pragma once
 
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -201,44 +204,158 @@ struct block_taken {
   size_t written;
 };
 
-// What a kernel converts in blocks inside the per-character loop: the loop calls a Units type's
-// functions where a block may begin. ascii(p, o, n, stops) copies ASCII blocks from p[0..n) to o
-// while they hold no byte of stops and returns the bytes copied; two_byte(p, o) and
-// four_byte(p, o) take two-byte or four-byte codes at once, as many as they find within
-// two_byte_input or four_byte_input bytes (or none), write their UTF-8 forms and return what they
-// took; they are called with that much input and room for three bytes per code. This is the
-// portable kernel's: ASCII blocks of sixteen bytes tested as two words, no other blocks.
-struct scalar_units {
-  static constexpr size_t two_byte_input = 0;
-  static constexpr size_t four_byte_input = 0;
-  static size_t ascii(const unsigned char *p, unsigned char *o, size_t n,
-                      const generic_engine::ascii_stops &stops) {
-    return generic_engine::copy_ascii_blocks(p, o, n, stops);
-  }
-  static block_taken two_byte(const unsigned char *, unsigned char *) { return {0, 0}; }
-  static block_taken four_byte(const unsigned char *, unsigned char *) { return {0, 0}; }
+// Where a run of characters with eight bytes of input and of room ahead may go: the cursor stays
+// before `until` (the character that begins before it is taken whole) and eight bytes before the
+// ends, so that no character needs a check of its own against the end of the input or of the
+// room.
+struct ahead_limits {
+  const unsigned char *p_limit;
+  unsigned char *o_limit;
 };
 
-// Takes characters from the cursor on while they are plain, with eight bytes of input and of room
-// ahead of the cursor, so that no character needs a check of its own against the end of the input
-// or of the room; the cursor stays before `until`, where taking stops (the character that begins
-// before it is taken whole). ASCII is taken a word at a time, the first byte of a character alone
-// tells a one-byte character, and its second byte a two-byte from a four-byte one, so in a run of
-// one kind every branch goes the same way. True when it stopped at a character that is not plain
-// (with eight bytes of input and of room ahead, nothing at the ends can make it plain, so the run
-// ends there); false when it reached `until` or came within eight bytes of an end, where the
-// caller goes on with the checks at the ends.
-template <class Units>
-[[gnu::always_inline]] inline bool take_characters_ahead(run_cursor &c,
-                                                         const generic_engine::ascii_stops &stops,
-                                                         const unsigned char *until) {
+[[gnu::always_inline]] inline ahead_limits limits_ahead(const run_cursor &c,
+                                                        const unsigned char *until) {
+  return {c.end - 7 < until ? c.end - 7 : until, c.out_end - 7};
+}
+
+// Takes the ASCII at p (p[0] is below 0x80, with eight bytes of input and of room ahead), moving
+// p, o and last past it: eight bytes and the blocks that CopyBlocks copies after them (as
+// copy_ascii_blocks does) where the next eight bytes are ASCII, else the ASCII bytes before the
+// first that is not, written by PutBytes (put_ascii_bytes or merge_ascii_bytes). False, and
+// nothing taken, at a stop byte.
+template <size_t (*CopyBlocks)(const unsigned char *, unsigned char *, size_t,
+                               const generic_engine::ascii_stops &),
+          void (*PutBytes)(unsigned char *, uint64_t, size_t)>
+[[gnu::always_inline]] inline bool take_ascii_ahead(const run_cursor &c, const unsigned char *&p,
+                                                    unsigned char *&o, const unsigned char *&last,
+                                                    const generic_engine::ascii_stops &stops) {
+  const uint64_t word = load_le64(p);
+  const uint64_t marks = non_ascii_marks(word, stops);
+  if (marks == 0) {
+    // Eight ASCII bytes: maybe a longer run, taken in blocks as far as it goes.
+    const size_t in_left = static_cast<size_t>(c.end - p);
+    const size_t room = static_cast<size_t>(c.out_end - o);
+    const size_t blocks = CopyBlocks(p, o, in_left < room ? in_left : room, stops);
+    const size_t taken = blocks != 0 ? blocks : 8;
+    if (blocks == 0)
+      std::memcpy(o, p, 8);
+    p += taken;
+    o += taken;
+    last = p - 1;
+    return true;
+  }
+  const auto n = static_cast<size_t>(__builtin_ctzll(marks) / 8);
+  if (n == 0)
+    return false;
+  PutBytes(o, word, n);
+  p += n;
+  o += n;
+  last = p - 1;
+  return true;
+}
+
+// Takes characters from the cursor on while they are plain and within limits_ahead: the portable
+// kernel's loop, without blocks. ASCII is taken a word at a time (the ASCII before another
+// character stored as one word, merge_ascii_bytes), the first byte of a character alone tells a
+// one-byte character, and its second byte a two-byte from a four-byte one, so in a run of one
+// kind every branch goes the same way; its bytes are classified and its forms made by tables
+// (two_byte_place, four_byte_place, three_byte_form_firsts), and its ends tested once per
+// character. True when it stopped at a character that is not plain (with eight bytes of input and
+// of room ahead, nothing at the ends can make it plain, so the run ends there); false when it
+// reached `until` or came within eight bytes of an end, where the caller goes on with the checks
+// at the ends.
+[[gnu::always_inline]] inline bool
+take_characters_by_tables(run_cursor &c, const generic_engine::ascii_stops &stops,
+                          const unsigned char *until) {
   if (c.input_left() < 8 || c.room_left() < 8)
     return false;
   const unsigned char *p = c.p;
   unsigned char *o = c.o;
   const unsigned char *last = c.last;
-  const unsigned char *const p_limit = c.end - 7 < until ? c.end - 7 : until;
-  unsigned char *const o_limit = c.out_end - 7;
+  const auto [p_limit, o_limit] = limits_ahead(c, until);
+  bool refused = false;
+  // The one test of the ends: a character consumes at least one byte and writes at most three
+  // bytes for each one it consumes, so the cursor stays before both limits while it is before
+  // p_safe, which is worked out again when the cursor reaches it.
+  const unsigned char *p_safe = p;
+  for (;;) {
+    if (p >= p_safe) [[unlikely]] {
+      if (p >= p_limit || o >= o_limit)
+        break;
+      const auto by_input = static_cast<size_t>(p_limit - p);
+      const size_t by_room = (static_cast<size_t>(o_limit - o) + 2) / 3;
+      p_safe = p + (by_input < by_room ? by_input : by_room);
+    }
+    const unsigned char b1 = p[0];
+    if (b1 < 0x80) {
+      if (!take_ascii_ahead<generic_engine::copy_ascii_blocks, merge_ascii_bytes>(c, p, o, last,
+                                                                                  stops)) {
+        refused = true; // a stop byte
+        break;
+      }
+      continue;
+    }
+    const unsigned char b2 = p[1];
+    uint32_t value;
+    size_t read;
+    if (b2 >= gb18030::trail_first) [[likely]] {
+      // Indexed by size_t: a byte index widened to int would be sign-extended again.
+      const uint32_t position = two_byte_place.lead[size_t{b1}] + two_byte_place.trail[size_t{b2}];
+      if (position >= gb18030::two_byte_codes) {
+        refused = true;
+        break;
+      }
+      value = gb18030_two_byte_values[position];
+      read = 2;
+    } else {
+      if (!four_byte_value_at(p, &value)) {
+        refused = true;
+        break;
+      }
+      read = 4;
+    }
+    o = put_two_or_three(o, value);
+    last = p;
+    p += read;
+  }
+  c.p = p;
+  c.o = o;
+  c.last = last;
+  return refused;
+}
+
+// What a kernel converts in blocks inside the per-character loop (take_characters_around_blocks):
+// the loop calls a Blocks type's functions where a block may begin. ascii(p, o, n, stops) copies
+// ASCII blocks from p[0..n) to o while they hold no byte of stops and returns the bytes copied;
+// two_byte(p, o) and four_byte(p, o) take two-byte or four-byte codes at once, as many as they
+// find within two_byte_input or four_byte_input bytes (or none), write their UTF-8 forms and
+// return what they took; they are called with that much input and room for three bytes per code.
+template <class Blocks>
+concept character_blocks = requires(const unsigned char *p, unsigned char *o,
+                                    const generic_engine::ascii_stops &stops) {
+  { Blocks::two_byte_input } -> std::convertible_to<size_t>;
+  { Blocks::four_byte_input } -> std::convertible_to<size_t>;
+  { Blocks::ascii(p, o, size_t{}, stops) } -> std::same_as<size_t>;
+  { Blocks::two_byte(p, o) } -> std::same_as<block_taken>;
+  { Blocks::four_byte(p, o) } -> std::same_as<block_taken>;
+};
+
+// Takes characters from the cursor on while they are plain and within limits_ahead, as
+// take_characters_by_tables does, with the blocks of a kernel: ASCII runs by Blocks::ascii, and
+// a block of two-byte or four-byte codes where one may begin. Between blocks each character goes
+// through the loop of the source and target sides, whose code the compiler fits around the blocks
+// better than the tables' (the tables made the SSE4.1 kernel slower on four-byte text), and the
+// ends are tested for each character. What it returns is as for take_characters_by_tables.
+template <character_blocks Blocks>
+[[gnu::always_inline]] inline bool
+take_characters_around_blocks(run_cursor &c, const generic_engine::ascii_stops &stops,
+                              const unsigned char *until) {
+  if (c.input_left() < 8 || c.room_left() < 8)
+    return false;
+  const unsigned char *p = c.p;
+  unsigned char *o = c.o;
+  const unsigned char *last = c.last;
+  const auto [p_limit, o_limit] = limits_ahead(c, until);
   // A block of codes `size` bytes long each, where there is input and room for it: what it took.
   const auto take_block = [&](size_t input, size_t size, auto block) {
     if (static_cast<size_t>(c.end - p) < input ||
@@ -252,108 +369,46 @@ template <class Units>
     o += taken.written;
     return true;
   };
-
-  // The portable kernel's run has the loop alone, without blocks: its bytes are classified and its
-  // forms made by tables (two_byte_place, four_byte_place, three_byte_form_firsts), its ASCII
-  // before another character stored as one word (merge_ascii_bytes), and its ends tested once per
-  // character. A kernel with blocks keeps the loop of the source and target sides, which the
-  // compiler fits around the blocks best.
-  constexpr bool alone = Units::two_byte_input == 0 && Units::four_byte_input == 0;
   bool refused = false;
-  // The one test of the ends of the loop alone: a character consumes at least one byte and
-  // writes at most three bytes for each one it consumes, so the cursor stays before both limits
-  // while it is before p_safe, which is worked out again when the cursor reaches it.
-  const unsigned char *p_safe = p;
   for (;;) {
-    if constexpr (alone) {
-      if (p >= p_safe) [[unlikely]] {
-        if (p >= p_limit || o >= o_limit)
-          break;
-        const auto by_input = static_cast<size_t>(p_limit - p);
-        const size_t by_room = (static_cast<size_t>(o_limit - o) + 2) / 3;
-        p_safe = p + (by_input < by_room ? by_input : by_room);
-      }
-    } else if (p >= p_limit || o >= o_limit) {
+    if (p >= p_limit || o >= o_limit)
       break;
-    }
     const unsigned char b1 = p[0];
     if (b1 < 0x80) {
-      const uint64_t word = load_le64(p);
-      const uint64_t marks = non_ascii_marks(word, stops);
-      if (marks == 0) {
-        // Eight ASCII bytes: maybe a longer run, taken in blocks as far as it goes.
-        const size_t in_left = static_cast<size_t>(c.end - p);
-        const size_t room = static_cast<size_t>(c.out_end - o);
-        const size_t blocks = Units::ascii(p, o, in_left < room ? in_left : room, stops);
-        const size_t taken = blocks != 0 ? blocks : 8;
-        if (blocks == 0)
-          std::memcpy(o, p, 8);
-        p += taken;
-        o += taken;
-        last = p - 1;
-        continue;
-      }
-      const auto n = static_cast<size_t>(__builtin_ctzll(marks) / 8);
-      if (n == 0) {
+      if (!take_ascii_ahead<Blocks::ascii, put_ascii_bytes>(c, p, o, last, stops)) {
         refused = true; // a stop byte
         break;
       }
-      if constexpr (alone)
-        merge_ascii_bytes(o, word, n);
-      else
-        put_ascii_bytes(o, word, n);
-      p += n;
-      o += n;
-      last = p - 1;
       continue;
     }
     const unsigned char b2 = p[1];
     uint32_t value;
     size_t read;
     if (b2 >= gb18030::trail_first) [[likely]] {
-      if constexpr (Units::two_byte_input != 0) {
-        // A block costs more than a few characters one at a time: it is tried where the next
-        // three characters, if two-byte ones, begin with a lead byte too (p + 7 is within the
-        // input here).
-        if (((p[2] & p[4] & p[6]) >= 0x80) && take_block(Units::two_byte_input, 2, Units::two_byte))
-          continue;
-      }
-      uint32_t position;
-      if constexpr (alone) {
-        // Indexed by size_t: a byte index widened to int would be sign-extended again.
-        position = two_byte_place.lead[size_t{b1}] + two_byte_place.trail[size_t{b2}];
-        if (position >= gb18030::two_byte_codes) {
-          refused = true;
-          break;
-        }
-      } else {
-        // b1 is 0x80 or more and b2 0x40 or more: they are a code when b2 is neither 0x7F nor
-        // 0xFF and b1 neither 0x80 nor 0xFF, which put the position outside the two-byte values.
-        position = gb18030::two_byte_position(b1, b2);
-        if (((b2 + 1u) & 0x7Fu) == 0 || position >= static_cast<uint32_t>(GBK_UNICODE_TAB_LEN)) {
-          refused = true;
-          break;
-        }
+      // A block costs more than a few characters one at a time: it is tried where the next
+      // three characters, if two-byte ones, begin with a lead byte too (p + 7 is within the
+      // input here).
+      if (((p[2] & p[4] & p[6]) >= 0x80) && take_block(Blocks::two_byte_input, 2, Blocks::two_byte))
+        continue;
+      // b1 is 0x80 or more and b2 0x40 or more: they are a code when b2 is neither 0x7F nor
+      // 0xFF and b1 neither 0x80 nor 0xFF, which put the position outside the two-byte values.
+      const uint32_t position = gb18030::two_byte_position(b1, b2);
+      if (((b2 + 1u) & 0x7Fu) == 0 || position >= static_cast<uint32_t>(GBK_UNICODE_TAB_LEN)) {
+        refused = true;
+        break;
       }
       value = gb18030_two_byte_values[position];
       read = 2;
     } else {
-      if constexpr (Units::four_byte_input != 0) {
-        if (take_block(Units::four_byte_input, 4, Units::four_byte))
-          continue;
-      }
-      const bool code =
-          alone ? four_byte_value_at(p, &value) : gb18030_source::four_byte_value(p, &value);
-      if (!code) {
+      if (take_block(Blocks::four_byte_input, 4, Blocks::four_byte))
+        continue;
+      if (!gb18030_source::four_byte_value(p, &value)) {
         refused = true;
         break;
       }
       read = 4;
     }
-    if constexpr (alone)
-      o = put_two_or_three(o, value);
-    else
-      o = utf8_target::put_multibyte(o, value);
+    o = utf8_target::put_multibyte(o, value);
     last = p;
     p += read;
   }
@@ -363,17 +418,13 @@ template <class Units>
   return refused;
 }
 
-// Takes characters from the cursor on while they are plain and the cursor is before `until` (the
-// character that begins before it is taken whole). True when the cursor reached `until`; false
-// when it stopped at a character that it does not take, or at the end of the input or the room,
-// which ends the run.
-template <class Units = scalar_units>
-[[gnu::always_inline]] inline bool take_characters(run_cursor &c,
-                                                   const generic_engine::ascii_stops &stops,
-                                                   const unsigned char *until) {
-  if (take_characters_ahead<Units>(c, stops, until))
-    return false;
-  // Within eight bytes of the end of the input or of the room: each character with every check.
+// Takes characters from the cursor on while they are plain and the cursor is before `until`, each
+// with every check: the last bytes of the input or of the room, where the loops ahead stop.
+// True when the cursor reached `until`; false when it stopped at a character that it does not
+// take, or at the end of the input or the room, which ends the run.
+[[gnu::always_inline]] inline bool
+take_characters_at_the_ends(run_cursor &c, const generic_engine::ascii_stops &stops,
+                            const unsigned char *until) {
   while (c.p < until) {
     if (c.p == c.end)
       return false;
@@ -399,11 +450,37 @@ template <class Units = scalar_units>
   return true;
 }
 
-// A kernel's whole run by the per-character run (generic_engine::run_kernel).
-template <class Units = scalar_units>
+// Takes characters from the cursor on while they are plain and the cursor is before `until` (the
+// character that begins before it is taken whole), by the tables. True when the cursor reached
+// `until`; false when it stopped at a character that it does not take, or at the end of the input
+// or the room, which ends the run.
+[[gnu::always_inline]] inline bool take_characters(run_cursor &c,
+                                                   const generic_engine::ascii_stops &stops,
+                                                   const unsigned char *until) {
+  return !take_characters_by_tables(c, stops, until) &&
+         take_characters_at_the_ends(c, stops, until);
+}
+
+// The same with the blocks of a kernel.
+template <character_blocks Blocks>
+[[gnu::always_inline]] inline bool take_characters_with(run_cursor &c,
+                                                        const generic_engine::ascii_stops &stops,
+                                                        const unsigned char *until) {
+  return !take_characters_around_blocks<Blocks>(c, stops, until) &&
+         take_characters_at_the_ends(c, stops, until);
+}
+
+// A kernel's whole run by the per-character run (generic_engine::run_kernel): by the tables, or
+// with the blocks of a kernel.
 [[gnu::always_inline]] inline void take_whole_run(run_cursor &c,
                                                   const generic_engine::ascii_stops &stops) {
-  (void)take_characters<Units>(c, stops, c.end);
+  (void)take_characters(c, stops, c.end);
+}
+
+template <character_blocks Blocks>
+[[gnu::always_inline]] inline void take_whole_run_with(run_cursor &c,
+                                                       const generic_engine::ascii_stops &stops) {
+  (void)take_characters_with<Blocks>(c, stops, c.end);
 }
 
 } // namespace detail
