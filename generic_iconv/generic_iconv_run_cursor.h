@@ -66,7 +66,8 @@ struct run_cursor {
 // The entry of every kernel (the contract is in generic_iconv_kernels.h): a cursor at the start
 // of the run, Take(cursor, stops) with the kernel's own copy of the stops (the stores to out could
 // alias the caller's), and what the cursor took. Inlined into each kernel, which is compiled for
-// the instructions that Take uses.
+// the instructions that Take uses; a Take compiled for them is therefore not always_inline (this
+// template is not compiled for them), but static and called once, which the compiler inlines.
 template <void (*Take)(run_cursor &, const ascii_stops &)>
 [[gnu::always_inline]] inline plain_run_taken run_kernel(const unsigned char *in, size_t left,
                                                          unsigned char *out, size_t room,
@@ -77,16 +78,16 @@ template <void (*Take)(run_cursor &, const ascii_stops &)>
   return c.taken(in, out);
 }
 
-// A vector kernel's run: blocks while they go (blocks(cursor): false when no block fits any
-// longer, true when one stopped at a character that it does not take), the character a block
+// A vector kernel's run: blocks while they go (Blocks(cursor, args...): false when no block fits
+// any longer, true when one stopped at a character that it does not take), the character a block
 // stops at by the per-character run (Characters up to the cursor's next byte), then blocks again;
 // the end of the run, where no block fits, by the per-character run.
-template <bool (*Characters)(run_cursor &, const ascii_stops &, const unsigned char *),
-          class Blocks>
+template <auto Blocks, bool (*Characters)(run_cursor &, const ascii_stops &, const unsigned char *),
+          class... Args>
 [[gnu::always_inline]] inline void take_in_blocks(run_cursor &c, const ascii_stops &stops,
-                                                  Blocks &&blocks) {
+                                                  Args &...args) {
   bool more = true;
-  while (more && blocks(c))
+  while (more && Blocks(c, args...))
     more = Characters(c, stops, c.p + 1);
   if (more)
     (void)Characters(c, stops, c.end);

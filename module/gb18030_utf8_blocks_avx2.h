@@ -4,10 +4,8 @@
 // processor runs (an AVX-512 processor has AVX2).
 //
 // The AVX-512 kernel takes four-byte codes eight at a time here rather than sixteen at a time in
-// 512-bit lanes: on this project's AVX-512 machine (AMD EPYC) the 8-lane gather from the 16-bit
-// values and the shuffled stores of the forms beat the 16-lane gather and the compression of the
-// forms on the four-byte-bmp corpus (icv_compare, alternating runs: 2482-3524 MB/s against
-// 1773-2523).
+// 512-bit lanes: the 8-lane gather from the 16-bit values and the shuffled stores of the forms
+// beat the 16-lane gather and the compression of the forms on four-byte text (bench/RESULTS.md).
 #pragma once
 
 #if defined(__x86_64__)
@@ -43,20 +41,27 @@ inline bool streams(const run_cursor &c, size_t n) {
   return c.room_left() >= streaming_room && n >= streaming_after + streaming_tail;
 }
 
+// The weights of gb18030::four_byte_position for _mm256_maddubs_epi16 and then _mm256_madd_epi16:
+// pairs of digits weighted 10 and 1, then pairs of those weighted 1260 and 1.
+inline constexpr int four_byte_digit_weights =
+    static_cast<int>((1u << 8 | gb18030::digit_count) * 0x10001u);
+inline constexpr int four_byte_pair_weights =
+    static_cast<int>(1u << 16 | gb18030::lead_count * gb18030::digit_count);
+
 // The four-byte codes at in, as many as there are in its 32 bytes (0 to 8): each 32-bit lane holds
 // a candidate, its first byte lowest. Less the first byte of each class its bytes are the digits
 // of gb18030::four_byte_position, each below its radix.
 ICV_TARGET_AVX2 inline block_taken four_byte_block(const unsigned char *in, unsigned char *out) {
-  const __m256i digits = _mm256_sub_epi8(
-      _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in)),
-      _mm256_set1_epi32(sse41::four_byte_in_lane(gb18030::lead_first, gb18030::digit_first)));
+  const __m256i digits = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(in)),
+                                         _mm256_set1_epi32(static_cast<int>(four_byte_in_lane(
+                                             gb18030::lead_first, gb18030::digit_first))));
   const __m256i in_range = _mm256_cmpeq_epi8(
-      _mm256_min_epu8(digits, _mm256_set1_epi32(sse41::four_byte_in_lane(
-                                  gb18030::lead_count - 1, gb18030::digit_count - 1))),
+      _mm256_min_epu8(digits, _mm256_set1_epi32(static_cast<int>(four_byte_in_lane(
+                                  gb18030::lead_count - 1, gb18030::digit_count - 1)))),
       digits);
-  const __m256i position = _mm256_madd_epi16(
-      _mm256_maddubs_epi16(digits, _mm256_set1_epi32(sse41::four_byte_digit_weights)),
-      _mm256_set1_epi32(sse41::four_byte_pair_weights));
+  const __m256i position =
+      _mm256_madd_epi16(_mm256_maddubs_epi16(digits, _mm256_set1_epi32(four_byte_digit_weights)),
+                        _mm256_set1_epi32(four_byte_pair_weights));
   // A lane is a code when its four bytes are in range and its position within the values, short
   // of the last one: the values are gathered as 32-bit words at their positions, the value in the
   // lower half, and the word of the last value would end past the values (its code is left to
@@ -75,7 +80,7 @@ ICV_TARGET_AVX2 inline block_taken four_byte_block(const unsigned char *in, unsi
   const __m256i values = _mm256_and_si256(words, _mm256_set1_epi32(0xFFFF));
   const __m128i lanes =
       _mm_packus_epi32(_mm256_castsi256_si128(values), _mm256_extracti128_si256(values, 1));
-  return {4 * count, sse41::put_forms(lanes, count, out)};
+  return {4 * count, sse41::blocks::put_forms(lanes, count, out)};
 }
 
 // Takes blocks of four-byte codes from the cursor on while each is full and there is input and room

@@ -402,8 +402,7 @@ ICV_TARGET_AVX2 bool take_blocks(run_cursor &c, const stop_vectors &stops, bool 
 ICV_TARGET_AVX2 void take_run(run_cursor &c, const generic_engine::ascii_stops &stops) {
   const stop_vectors stop_bytes = stop_vectors_of(stops);
   bool streamed = false;
-  generic_engine::take_in_blocks<take_characters>(
-      c, stops, [&](run_cursor &at) { return take_blocks(at, stop_bytes, streamed); });
+  generic_engine::take_in_blocks<take_blocks, take_characters>(c, stops, stop_bytes, streamed);
   if (streamed)
     _mm_sfence(); // the streaming stores ordered before whatever the caller stores next
 }

@@ -50,11 +50,8 @@ namespace gb = gb18030;
 //
 // The blocks gather the values from the 8-byte records of the exported tables, not from the 16-bit
 // arrays that the per-character run reads: a 32-bit gather from a 16-bit array needs a mask after
-// it and a padded array (the lane of the last value would read two bytes past its end), and on
-// this machine (AMD EPYC, AVX-512) it was no faster. specialised_iconv/avx512 of icv_micro, 24
-// runs of each build on a loaded host, per 64 KiB: two-byte text, median 62.3 us with records
-// against 68.6 us with 16-bit values (fastest 54.8 against 56.5); mixed text 76.3 against 73.0
-// (fastest 60.3 against 66.4).
+// it and a padded array (the lane of the last value would read two bytes past its end), and it was
+// no faster (bench/RESULTS.md).
 const void *values_of(const map_entry *tab) {
   return &tab[0].value;
 }
@@ -228,11 +225,9 @@ ICV_TARGET_AVX512 __m256i gather_eight(__m256i positions, unsigned count) {
                                       values_of(gbk_unicode_tab), 8);
 }
 
-// The values are gathered eight at a time, as many gathers as the count needs: on this machine a
-// gather costs about as much per lane whether of eight or sixteen, and a lane masked off about as
-// much as one gathered. The first 50 MB of the corpora converted by the kernel alone, 9
-// interleaved rounds on one CPU: mostly-Chinese 1214 against 1175 MB/s with gathers of sixteen,
-// mostly-ASCII 3154 against 2902.
+// The values are gathered eight at a time, as many gathers as the count needs: a gather costs about
+// as much per lane whether of eight or sixteen, and a lane masked off about as much as one
+// gathered, so gathers of sixteen lost (bench/RESULTS.md).
 ICV_TARGET_AVX512 two_byte_values gather_two_byte_values(__m512i positions, unsigned count) {
   const __m512i low = _mm512_cvtepu16_epi32(_mm512_castsi512_si256(positions));
   const __m512i high = _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(positions, 1));
@@ -464,8 +459,8 @@ template <class Stops>
 [[gnu::always_inline]] ICV_TARGET_AVX512 inline void
 take_run_with(run_cursor &c, const generic_engine::ascii_stops &stops, const Stops &block_stops) {
   bool streamed = false;
-  generic_engine::take_in_blocks<take_characters>(
-      c, stops, [&](run_cursor &at) { return take_blocks(at, block_stops, streamed); });
+  generic_engine::take_in_blocks<take_blocks<Stops>, take_characters>(c, stops, block_stops,
+                                                                      streamed);
   if (streamed)
     _mm_sfence(); // the streaming stores ordered before whatever the caller stores next
 }

@@ -1,8 +1,6 @@
-// The NEON kernel of GB18030 to UTF-8, for aarch64 (little-endian): the per-character run with
-// 128-bit blocks of sixteen ASCII bytes, up to eight two-byte codes and up to four four-byte codes
-// (as many as a block holds). A block's bytes are tested and its positions
-// computed in 16-bit or 32-bit lanes, its values looked up one lane at a time, and the three bytes
-// of each UTF-8 form stored interleaved, with stores of exactly their length.
+// The NEON kernel of GB18030 to UTF-8, for aarch64 (little-endian): the per-character run with the
+// 128-bit blocks of gb18030_utf8_blocks_128.h in NEON's vectors, which store the three bytes of
+// each UTF-8 form interleaved.
 #if defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 
 #include <arm_neon.h>
@@ -10,10 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "encodings/gb18030/gb18030_bytes.h"
-#include "encodings/gb18030/gb18030_tables.h"
 #include "generic_iconv/generic_iconv_ascii.h"
-#include "generic_iconv/generic_iconv_plain_run.h"
+#include "generic_iconv/generic_iconv_run_cursor.h"
+#include "module/gb18030_utf8_blocks_128.h"
 #include "module/gb18030_utf8_kernels.h"
 #include "module/gb18030_utf8_run.h"
 
@@ -21,131 +18,89 @@ namespace detail {
 
 namespace {
 
-namespace gb = gb18030;
+// The 128-bit vectors of NEON for the blocks of gb18030_utf8_blocks_128.h, kept as 16 bytes and
+// read as lanes of 8, 16 or 32 bits by each function.
+struct vectors {
+  using vector = uint8x16_t;
 
-// The values of a value array at eight 16-bit positions.
-uint16x8_t values_at(const uint16_t *values, uint16x8_t positions) {
-  uint16_t at[8];
-  vst1q_u16(at, positions);
-  const uint16_t looked_up[8] = {values[at[0]], values[at[1]], values[at[2]], values[at[3]],
-                                 values[at[4]], values[at[5]], values[at[6]], values[at[7]]};
-  return vld1q_u16(looked_up);
-}
+  static uint16x8_t u16(vector v) { return vreinterpretq_u16_u8(v); }
+  static uint32x4_t u32(vector v) { return vreinterpretq_u32_u8(v); }
+  static vector bytes(uint16x8_t v) { return vreinterpretq_u8_u16(v); }
+  static vector bytes(uint32x4_t v) { return vreinterpretq_u8_u32(v); }
 
-// How many lanes from the lowest up are all ones in a vector of 16-bit lanes that are all ones or
-// all zeros (0 to 8).
-size_t leading_lanes(uint16x8_t lanes) {
-  const uint64_t bytes = vget_lane_u64(vreinterpret_u64_u8(vmovn_u16(lanes)), 0);
-  return ~bytes == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(~bytes)) / 8;
-}
-
-// Writes the three-byte UTF-8 forms of the lowest n (1 to 8) of eight values, each 0x800 or more,
-// to out: 3 * n bytes and nothing after them.
-void put_three_byte_forms(uint16x8_t values, size_t n, unsigned char *out) {
-  uint8x8x3_t forms;
-  forms.val[0] = vorr_u8(vmovn_u16(vshrq_n_u16(values, 12)), vdup_n_u8(0xE0));
-  forms.val[1] =
-      vorr_u8(vand_u8(vmovn_u16(vshrq_n_u16(values, 6)), vdup_n_u8(0x3F)), vdup_n_u8(0x80));
-  forms.val[2] = vorr_u8(vand_u8(vmovn_u16(values), vdup_n_u8(0x3F)), vdup_n_u8(0x80));
-  if (n == 8) {
-    vst3_u8(out, forms);
-    return;
+  static vector load(const unsigned char *p) { return vld1q_u8(p); }
+  static void store(unsigned char *p, vector v) { vst1q_u8(p, v); }
+  static void store16(uint16_t *lanes, vector v) { vst1q_u16(lanes, u16(v)); }
+  static vector splat8(uint8_t b) { return vdupq_n_u8(b); }
+  static vector splat16(unsigned x) { return bytes(vdupq_n_u16(static_cast<uint16_t>(x))); }
+  static vector splat32(unsigned x) { return bytes(vdupq_n_u32(x)); }
+  static vector and_(vector a, vector b) { return vandq_u8(a, b); }
+  static vector and_not(vector a, vector b) { return vbicq_u8(a, b); }
+  static vector or_(vector a, vector b) { return vorrq_u8(a, b); }
+  static vector add16(vector a, vector b) { return bytes(vaddq_u16(u16(a), u16(b))); }
+  static vector sub8(vector a, vector b) { return vsubq_u8(a, b); }
+  static vector sub16(vector a, vector b) { return bytes(vsubq_u16(u16(a), u16(b))); }
+  static vector min16(vector a, vector b) { return bytes(vminq_u16(u16(a), u16(b))); }
+  static vector min32(vector a, vector b) { return bytes(vminq_u32(u32(a), u32(b))); }
+  static vector eq8(vector a, vector b) { return vceqq_u8(a, b); }
+  static vector eq16(vector a, vector b) { return bytes(vceqq_u16(u16(a), u16(b))); }
+  static vector le8(vector a, vector b) { return vcleq_u8(a, b); }
+  static vector le16(vector a, vector b) { return bytes(vcleq_u16(u16(a), u16(b))); }
+  static vector gt16(vector a, vector b) { return bytes(vcgtq_u16(u16(a), u16(b))); }
+  static vector ge16(vector a, vector b) { return bytes(vcgeq_u16(u16(a), u16(b))); }
+  static vector lt32(vector a, vector b) { return bytes(vcltq_u32(u32(a), u32(b))); }
+  static vector low_bytes16(vector v) { return bytes(vandq_u16(u16(v), vdupq_n_u16(0xFF))); }
+  static vector high_bytes16(vector v) { return bytes(vshrq_n_u16(u16(v), 8)); }
+  static vector mul_add16(vector acc, vector a, vector k) {
+    return bytes(vmlaq_u16(u16(acc), u16(a), u16(k)));
   }
-  unsigned char stored[24];
-  vst3_u8(stored, forms);
-  copy_short(out, stored, 3 * n);
-}
-
-// Writes the UTF-8 forms of the lowest n (1 to 8) of eight values, each 0x800 or more, to out and
-// returns their length: stored interleaved when all are of three bytes, else one lane at a time.
-size_t put_forms(uint16x8_t values, size_t n, unsigned char *out) {
-  if (leading_lanes(vcgeq_u16(values, vdupq_n_u16(0x800))) >= n) [[likely]] {
-    put_three_byte_forms(values, n, out);
-    return 3 * n;
+  static vector pairs16(vector v, unsigned w) {
+    return bytes(vmlaq_n_u16(vshrq_n_u16(u16(v), 8), vandq_u16(u16(v), vdupq_n_u16(0xFF)),
+                             static_cast<uint16_t>(w)));
   }
-  uint16_t lanes[8];
-  vst1q_u16(lanes, values);
-  unsigned char *o = out;
-  for (size_t i = 0; i < n; ++i)
-    o = utf8_target::put_multibyte(o, lanes[i]);
-  return static_cast<size_t>(o - out);
-}
-
-struct neon_blocks {
-  static constexpr size_t two_byte_input = 16;
-  static constexpr size_t four_byte_input = 16;
-
-  static size_t ascii(const unsigned char *p, unsigned char *o, size_t n,
-                      const generic_engine::ascii_stops &stops) {
-    uint8x16_t stop_bytes[3];
-    for (size_t k = 0; k < stops.count; ++k)
-      stop_bytes[k] = vdupq_n_u8(static_cast<uint8_t>(stops.words[k] & 0xFFu));
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-      const uint8x16_t v = vld1q_u8(p + i);
-      uint8x16_t marks = v;
-      for (size_t k = 0; k < stops.count; ++k)
-        marks = vorrq_u8(marks, vceqq_u8(v, stop_bytes[k]));
-      if (vmaxvq_u8(marks) >= 0x80)
-        break;
-      vst1q_u8(o + i, v);
-    }
-    return i;
+  static vector pairs32(vector v, unsigned w) {
+    return bytes(vmlaq_n_u32(vshrq_n_u32(u32(v), 16), vandq_u32(u32(v), vdupq_n_u32(0xFFFF)), w));
   }
-
-  // Up to eight two-byte codes; how many depends on the bytes alone.
-  static block_taken two_byte(const unsigned char *p, unsigned char *o) {
-    const uint16x8_t bytes = vreinterpretq_u16_u8(vld1q_u8(p));
-    const uint16x8_t b2 = vshrq_n_u16(bytes, 8);
-    // Offsets from the first byte of each class, codes below the class's count; a byte below the
-    // first one wraps around to a large offset.
-    const uint16x8_t lead =
-        vsubq_u16(vandq_u16(bytes, vdupq_n_u16(0xFF)), vdupq_n_u16(gb::lead_first));
-    const uint16x8_t trail = vsubq_u16(b2, vdupq_n_u16(gb::trail_first));
-    const uint16x8_t codes = vandq_u16(vandq_u16(vcleq_u16(lead, vdupq_n_u16(gb::lead_count - 1)),
-                                                 vcleq_u16(trail, vdupq_n_u16(gb::trail_count))),
-                                       vmvnq_u16(vceqq_u16(b2, vdupq_n_u16(gb::trail_gap))));
-    const size_t n = leading_lanes(codes);
-    if (n == 0)
-      return {0, 0};
-    // lead * trail_count + trail, less one above the trail gap (the comparison gives all ones).
-    const uint16x8_t position = vaddq_u16(vmlaq_n_u16(trail, lead, gb::trail_count),
-                                          vcgtq_u16(b2, vdupq_n_u16(gb::trail_gap)));
-    const uint16x8_t values = values_at(gb18030_two_byte_values,
-                                        vminq_u16(position, vdupq_n_u16(GBK_UNICODE_TAB_LEN - 1)));
-    return {2 * n, put_forms(values, n, o)};
+  static vector all_set32(vector m) { return bytes(vceqq_u32(u32(m), vdupq_n_u32(0xFFFFFFFFu))); }
+  // The lanes narrowed to bytes, all ones or all zeros: the first byte of zeros ends them.
+  static size_t leading16(vector m) {
+    const uint64_t lanes = vget_lane_u64(vreinterpret_u64_u8(vmovn_u16(u16(m))), 0);
+    return ~lanes == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(~lanes)) / 8;
   }
+  static size_t leading32(vector m) {
+    return leading16(bytes(vcombine_u16(vmovn_u32(u32(m)), vdup_n_u16(0))));
+  }
+  static bool any_high8(vector v) { return vmaxvq_u8(v) >= 0x80; }
 
-  // Up to four four-byte codes.
-  static block_taken four_byte(const unsigned char *p, unsigned char *o) {
-    constexpr uint32_t firsts =
-        gb::digit_first << 24 | gb::lead_first << 16 | gb::digit_first << 8 | gb::lead_first;
-    constexpr uint32_t lasts = (gb::digit_count - 1) << 24 | (gb::lead_count - 1) << 16 |
-                               (gb::digit_count - 1) << 8 | (gb::lead_count - 1);
-    const uint8x16_t digits = vsubq_u8(vld1q_u8(p), vreinterpretq_u8_u32(vdupq_n_u32(firsts)));
-    const uint32x4_t in_range =
-        vceqq_u32(vreinterpretq_u32_u8(vcleq_u8(digits, vreinterpretq_u8_u32(vdupq_n_u32(lasts)))),
-                  vdupq_n_u32(0xFFFFFFFFu));
-    // Pairs of digits weighted 10 and 1 in 16-bit lanes, then pairs of those weighted 1260 and 1.
-    const uint16x8_t as16 = vreinterpretq_u16_u8(digits);
-    const uint16x8_t pairs =
-        vmlaq_n_u16(vshrq_n_u16(as16, 8), vandq_u16(as16, vdupq_n_u16(0xFF)), gb::digit_count);
-    const uint32x4_t as32 = vreinterpretq_u32_u16(pairs);
-    const uint32x4_t position =
-        vmlaq_n_u32(vshrq_n_u32(as32, 16), vandq_u32(as32, vdupq_n_u32(0xFFFF)),
-                    gb::lead_count * gb::digit_count);
-    // A lane is a code when its four bytes are in range and its position within the values.
-    const uint32x4_t last = vdupq_n_u32(GBK4_UNICODE_TAB_LEN - 1);
-    const uint32x4_t codes = vandq_u32(in_range, vcleq_u32(position, last));
-    const size_t n = leading_lanes(vcombine_u16(vmovn_u32(codes), vdup_n_u16(0)));
-    if (n == 0)
-      return {0, 0};
+  static vector values_at16(const uint16_t *values, vector positions) {
+    uint16_t at[8];
+    vst1q_u16(at, u16(positions));
+    const uint16_t looked_up[8] = {values[at[0]], values[at[1]], values[at[2]], values[at[3]],
+                                   values[at[4]], values[at[5]], values[at[6]], values[at[7]]};
+    return bytes(vld1q_u16(looked_up));
+  }
+  static vector values_at32(const uint16_t *values, vector positions) {
     uint32_t at[4];
-    vst1q_u32(at, vminq_u32(position, last));
-    const uint16_t looked_up[8] = {gb18030_four_byte_values[at[0]], gb18030_four_byte_values[at[1]],
-                                   gb18030_four_byte_values[at[2]],
-                                   gb18030_four_byte_values[at[3]]};
-    return {4 * n, put_forms(vld1q_u16(looked_up), n, o)};
+    vst1q_u32(at, u32(positions));
+    const uint16_t looked_up[8] = {values[at[0]], values[at[1]], values[at[2]], values[at[3]]};
+    return bytes(vld1q_u16(looked_up));
+  }
+
+  // The three bytes of each form stored interleaved.
+  static void put_three_byte_forms(vector v, size_t n, unsigned char *out) {
+    const uint16x8_t values = u16(v);
+    uint8x8x3_t forms;
+    forms.val[0] = vorr_u8(vmovn_u16(vshrq_n_u16(values, 12)), vdup_n_u8(0xE0));
+    forms.val[1] =
+        vorr_u8(vand_u8(vmovn_u16(vshrq_n_u16(values, 6)), vdup_n_u8(0x3F)), vdup_n_u8(0x80));
+    forms.val[2] = vorr_u8(vand_u8(vmovn_u16(values), vdup_n_u8(0x3F)), vdup_n_u8(0x80));
+    if (n == 8) {
+      vst3_u8(out, forms);
+      return;
+    }
+    unsigned char stored[24];
+    vst3_u8(stored, forms);
+    copy_short(out, stored, 3 * n);
   }
 };
 
@@ -154,7 +109,8 @@ struct neon_blocks {
 [[gnu::flatten]] generic_engine::plain_run_taken
 gb18030_utf8_run_neon(const unsigned char *in, size_t left, unsigned char *out, size_t room,
                       const generic_engine::ascii_stops &stops) {
-  return generic_engine::run_kernel<take_whole_run_with<neon_blocks>>(in, left, out, room, stops);
+  return generic_engine::run_kernel<take_whole_run_with<blocks_128<vectors>>>(in, left, out, room,
+                                                                              stops);
 }
 
 } // namespace detail

@@ -221,8 +221,7 @@ ICV_TARGET_AVX512 bool take_blocks(generic_engine::run_cursor &c,
 // Blocks, and the per-character run where they stop and at the end.
 ICV_TARGET_AVX512 void take_run(generic_engine::run_cursor &c,
                                 const generic_engine::ascii_stops &stops) {
-  generic_engine::take_in_blocks<take_characters>(
-      c, stops, [&](generic_engine::run_cursor &at) { return take_blocks(at, stops); });
+  generic_engine::take_in_blocks<take_blocks, take_characters>(c, stops, stops);
 }
 
 } // namespace
