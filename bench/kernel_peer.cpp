@@ -6,8 +6,8 @@
 
 #include "generic_iconv/generic_iconv.h"
 #include "icv/descriptors.h"
-#include "module/gb18030_utf8_iconv.h"
-#include "module/gb18030_utf8_kernels.h"
+#include "module/gb18030_utf8/gb18030_utf8_iconv.h"
+#include "module/gb18030_utf8/gb18030_utf8_kernels.h"
 
 namespace bench {
 

@@ -7,8 +7,8 @@
 #include "encodings/utf8/utf8_strict.h"
 #include "gconv/gconv_step.h"
 #include "icv/export.h"
-#include "module/gb18030_utf8_iconv.h"
-#include "module/utf8_gb18030_iconv.h"
+#include "module/gb18030_utf8/gb18030_utf8_iconv.h"
+#include "module/utf8_gb18030/utf8_gb18030_iconv.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "generic_iconv/generic_iconv.h"
-#include "module/gb18030_utf8_kernels.h"
+#include "module/gb18030_utf8/gb18030_utf8_kernels.h"
 #include "tests/fast_path/kernel_cases.h"
 #include "tests/fast_path/kernel_under_test.h"
 #include "tests/fast_path/twin_states.h"

@@ -1,6 +1,6 @@
 #include "tests/fast_path/kernel_under_test.h"
 
-#include "module/gb18030_utf8_kernels.h"
+#include "module/gb18030_utf8/gb18030_utf8_kernels.h"
 
 namespace fast_path_test {
 

@@ -1,6 +1,6 @@
 // The portable kernel of GB18030 to UTF-8: the per-character run over the whole input.
-#include "module/gb18030_utf8_kernels.h"
-#include "module/gb18030_utf8_run.h"
+#include "module/gb18030_utf8/gb18030_utf8_kernels.h"
+#include "module/gb18030_utf8/gb18030_utf8_run.h"
 
 namespace detail {
 

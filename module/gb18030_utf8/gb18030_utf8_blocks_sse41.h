@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "generic_iconv/generic_iconv_isa.h"
-#include "module/gb18030_utf8_blocks_128.h"
-#include "module/gb18030_utf8_run.h"
+#include "module/gb18030_utf8/gb18030_utf8_blocks_128.h"
+#include "module/gb18030_utf8/gb18030_utf8_run.h"
 
 namespace detail::sse41 {
 

@@ -9,7 +9,7 @@
 #include "encodings/utf8/utf8_sides.h"
 #include "generic_iconv/generic_iconv.h"
 #include "generic_iconv/generic_iconv_composed_ops.h"
-#include "module/gb18030_utf8_kernels.h"
+#include "module/gb18030_utf8/gb18030_utf8_kernels.h"
 
 using gb18030_utf8_ops =
     generic_engine::composed_ops<gb18030_source, utf8_target, &detail::gb18030_utf8_kernels>;

@@ -1,6 +1,6 @@
 // The portable kernel of UTF-8 to GB18030: the per-character run over the whole input.
-#include "module/utf8_gb18030_kernels.h"
-#include "module/utf8_gb18030_run.h"
+#include "module/utf8_gb18030/utf8_gb18030_kernels.h"
+#include "module/utf8_gb18030/utf8_gb18030_run.h"
 
 namespace detail {
 

@@ -9,7 +9,7 @@
 #include "encodings/utf8/utf8_strict_side.h"
 #include "generic_iconv/generic_iconv.h"
 #include "generic_iconv/generic_iconv_composed_ops.h"
-#include "module/utf8_gb18030_kernels.h"
+#include "module/utf8_gb18030/utf8_gb18030_kernels.h"
 
 using utf8_gb18030_ops =
     generic_engine::composed_ops<utf8_strict_source, gb18030_target, &detail::utf8_gb18030_kernels>;

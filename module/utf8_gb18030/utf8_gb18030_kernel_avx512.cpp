@@ -31,8 +31,8 @@
 #include "generic_iconv/generic_iconv_isa.h"
 #include "generic_iconv/generic_iconv_plain_run.h"
 #include "generic_iconv/generic_iconv_run_cursor.h"
-#include "module/utf8_gb18030_kernels.h"
-#include "module/utf8_gb18030_run.h"
+#include "module/utf8_gb18030/utf8_gb18030_kernels.h"
+#include "module/utf8_gb18030/utf8_gb18030_run.h"
 
 namespace detail {
 

@@ -6,7 +6,7 @@
 #include "generic_iconv/iconv_common_impl.h"
 #include "icv/entry_points.h"
 #include "icv/export.h"
-#include "module/gb18030_utf8_iconv.h"
+#include "module/gb18030_utf8/gb18030_utf8_iconv.h"
 
 extern "C" ICV_EXPORT generic_state *_icv_open(void) {
   return icv_open_with(&gb18030_desc, &utf8_desc, gb18030_utf8_iconv);

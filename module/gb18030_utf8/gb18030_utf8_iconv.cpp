@@ -1,6 +1,6 @@
 // The loop body of generic_iconv_loop.h instantiated with the GB18030 to UTF-8 Ops, so that the
 // descriptor operations are inlined into it.
-#include "module/gb18030_utf8_iconv.h"
+#include "module/gb18030_utf8/gb18030_utf8_iconv.h"
 
 #include "generic_iconv/generic_iconv_loop.h"
 

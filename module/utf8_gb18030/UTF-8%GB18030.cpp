@@ -8,7 +8,7 @@
 #include "generic_iconv/iconv_common_impl.h"
 #include "icv/entry_points.h"
 #include "icv/export.h"
-#include "module/utf8_gb18030_iconv.h"
+#include "module/utf8_gb18030/utf8_gb18030_iconv.h"
 
 extern "C" ICV_EXPORT generic_state *_icv_open(void) {
   return icv_open_with(&utf8_strict_desc, &gb18030_desc, utf8_gb18030_iconv);

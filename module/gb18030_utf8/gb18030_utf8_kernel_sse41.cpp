@@ -9,9 +9,9 @@
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_isa.h"
 #include "generic_iconv/generic_iconv_run_cursor.h"
-#include "module/gb18030_utf8_blocks_sse41.h"
-#include "module/gb18030_utf8_kernels.h"
-#include "module/gb18030_utf8_run.h"
+#include "module/gb18030_utf8/gb18030_utf8_blocks_sse41.h"
+#include "module/gb18030_utf8/gb18030_utf8_kernels.h"
+#include "module/gb18030_utf8/gb18030_utf8_run.h"
 
 namespace detail {
 

@@ -19,9 +19,9 @@
 #include "encodings/gb18030/gb18030_tables.h"
 #include "generic_iconv/generic_iconv_isa.h"
 #include "generic_iconv/generic_iconv_run_cursor.h"
-#include "module/gb18030_utf8_blocks_sse41.h"
-#include "module/gb18030_utf8_kernels.h"
-#include "module/gb18030_utf8_run.h"
+#include "module/gb18030_utf8/gb18030_utf8_blocks_sse41.h"
+#include "module/gb18030_utf8/gb18030_utf8_kernels.h"
+#include "module/gb18030_utf8/gb18030_utf8_run.h"
 
 namespace detail::avx2 {
 

@@ -1,6 +1,6 @@
 // The loop body of generic_iconv_loop.h instantiated with the UTF-8 to GB18030 Ops, so that the
 // descriptor operations are inlined into it.
-#include "module/utf8_gb18030_iconv.h"
+#include "module/utf8_gb18030/utf8_gb18030_iconv.h"
 
 #include "generic_iconv/generic_iconv_loop.h"
 

@@ -21,10 +21,10 @@
 #include "generic_iconv/generic_iconv_isa.h"
 #include "generic_iconv/generic_iconv_plain_run.h"
 #include "generic_iconv/generic_iconv_run_cursor.h"
-#include "module/gb18030_utf8_blocks_avx2.h"
-#include "module/gb18030_utf8_blocks_sse41.h"
-#include "module/gb18030_utf8_kernels.h"
-#include "module/gb18030_utf8_run.h"
+#include "module/gb18030_utf8/gb18030_utf8_blocks_avx2.h"
+#include "module/gb18030_utf8/gb18030_utf8_blocks_sse41.h"
+#include "module/gb18030_utf8/gb18030_utf8_kernels.h"
+#include "module/gb18030_utf8/gb18030_utf8_run.h"
 
 namespace detail {
 

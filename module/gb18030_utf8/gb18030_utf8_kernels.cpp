@@ -1,4 +1,4 @@
-#include "module/gb18030_utf8_kernels.h"
+#include "module/gb18030_utf8/gb18030_utf8_kernels.h"
 
 #include <iterator>
 

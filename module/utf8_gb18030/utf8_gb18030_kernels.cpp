@@ -1,4 +1,4 @@
-#include "module/utf8_gb18030_kernels.h"
+#include "module/utf8_gb18030/utf8_gb18030_kernels.h"
 
 #include <iterator>
 

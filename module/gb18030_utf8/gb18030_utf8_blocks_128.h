@@ -45,7 +45,7 @@
 #include "encodings/gb18030/gb18030_tables.h"
 #include "encodings/utf8/utf8_sides.h"
 #include "generic_iconv/generic_iconv_ascii.h"
-#include "module/gb18030_utf8_run.h"
+#include "module/gb18030_utf8/gb18030_utf8_run.h"
 
 namespace detail {
 
