@@ -1,7 +1,7 @@
 // The one character at a time of the plain runs of every pair whose source is strict UTF-8
 // (module/utf8_gb18030/, module/utf8_utf8/): ASCII, or a two- or three-byte form (C2-DF then
 // 80-BF; E0-EF then 80-BF 80-BF, with no over-long form below U+0800), handed to the pair's
-// target. Everything else, four-byte forms included, ends the run.
+// target. Everything else ends the run, four-byte forms unless the pair's run takes them itself.
 #pragma once
 
 #include <cstddef>

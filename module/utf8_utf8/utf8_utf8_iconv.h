@@ -1,6 +1,6 @@
 // The pair strict UTF-8 to UTF-8 (icv_add_pair, cmake/icv_module.cmake): its sides, the strict
 // UTF-8 source (RFC 3629: no over-long forms, surrogates or values above U+10FFFF) and the UTF-8
-// target, which writes the characters of the Basic Multilingual Plane, its Ops, composed of them
+// target, which writes every such character as it was read, its Ops, composed of them
 // with the pair's kernel table, and the engine's loop specialised for it, which the module's
 // handles run (generic_state::conversion).
 #pragma once

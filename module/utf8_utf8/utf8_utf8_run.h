@@ -1,8 +1,8 @@
 // The per-character plain run of strict UTF-8 to UTF-8, which the pair's portable kernel takes
 // over the whole input. A character is taken when it is whole and well formed as the strict
-// reader reads it, of the Basic Multilingual Plane (the UTF-8 target writes nothing beyond it), it
-// fits in the room left and, for a byte below 0x80, it is no stop byte; its form is then written
-// as it was read. Four-byte forms and everything illegal end the run.
+// reader reads it (no over-long form, no surrogate, nothing above U+10FFFF), it fits in the room
+// left and, for a byte below 0x80, it is no stop byte; the UTF-8 target writes every such
+// character as it was read, so its form is copied. Everything illegal ends the run.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +28,23 @@ namespace detail {
   return true;
 }
 
+// Copies the four-byte form at the cursor (F0-F4 then three bytes 80-BF, of U+10000-U+10FFFF) when
+// it is whole and fits; true when it was taken.
+[[gnu::always_inline]] inline bool copy_four_byte_form(generic_engine::run_cursor &c) {
+  if (c.input_left() < 4 || (c.p[1] & 0xC0) != 0x80 || (c.p[2] & 0xC0) != 0x80 ||
+      (c.p[3] & 0xC0) != 0x80)
+    return false;
+  const uint32_t cp =
+      (c.p[0] & 0x07u) << 18 | (c.p[1] & 0x3Fu) << 12 | (c.p[2] & 0x3Fu) << 6 | (c.p[3] & 0x3Fu);
+  if (c.p[0] > 0xF4 || cp < 0x10000 || cp > 0x10FFFF || c.room_left() < 4)
+    return false;
+  std::memcpy(c.o, c.p, 4);
+  c.o += 4;
+  c.last = c.p;
+  c.p += 4;
+  return true;
+}
+
 // Takes characters from the cursor on while they are plain and the cursor is before `until` (the
 // character that begins before it is taken whole). True when the cursor reached `until`; false
 // when it stopped at a character that it does not take, or at the end of the input or the room,
@@ -36,7 +53,9 @@ namespace detail {
                                                         const generic_engine::ascii_stops &stops,
                                                         const unsigned char *until) {
   while (c.p < until) {
-    if (c.p == c.end || !take_strict_utf8_character(c, stops, copy_form))
+    if (c.p == c.end)
+      return false;
+    if (c.p[0] >= 0xF0 ? !copy_four_byte_form(c) : !take_strict_utf8_character(c, stops, copy_form))
       return false;
   }
   return true;
