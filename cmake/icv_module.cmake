@@ -135,6 +135,7 @@ function(icv_add_pair pair)
   elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
     target_sources(${pair}_instance PRIVATE ${arg_KERNELS_AARCH64})
   endif()
+  target_include_directories(${pair}_instance PUBLIC "${ICV_LAYER_module}")
   target_link_libraries(${pair}_instance
     PUBLIC generic_iconv ${arg_ENCODINGS} encoding_common
     PRIVATE icv_module_code icv_warnings)
@@ -165,3 +166,29 @@ function(icv_add_pair_module pair target directory open_library)
 endfunction()
 
 set(ICV_PAIR_TEMPLATES "${PROJECT_SOURCE_DIR}/module")
+
+# icv_layer_include_directory(<layer> <path>...) makes the include directory of a layer and puts
+# its name in ICV_LAYER_<layer>: a directory of the build tree in which each path (a folder of the
+# source tree, or one header) stands as a symbolic link at its own relative path. A layer's
+# library has its own directory as include directory and gets those of the layers below through
+# the libraries it links, so that an include of a higher layer's header finds no file and the
+# build fails on it (tools/check_layers.py, the test include_layers, confirms the same from the
+# sources).
+function(icv_layer_include_directory layer)
+  set(directory "${PROJECT_BINARY_DIR}/layers/${layer}")
+  foreach(path IN LISTS ARGN)
+    get_filename_component(parent "${directory}/${path}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    if(NOT EXISTS "${directory}/${path}")
+      file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${path}" "${directory}/${path}" SYMBOLIC)
+    endif()
+  endforeach()
+  set(ICV_LAYER_${layer} "${directory}" PARENT_SCOPE)
+  set(ICV_LAYERS ${ICV_LAYERS} ${layer} PARENT_SCOPE)
+endfunction()
+
+icv_layer_include_directory(engine generic_iconv)
+icv_layer_include_directory(encodings encodings)
+icv_layer_include_directory(module module)
+icv_layer_include_directory(gconv gconv)
+icv_layer_include_directory(host host encodings/gb18030/gb18030_bytes.h encodings/utf8/utf8_bytes.h)
