@@ -20,7 +20,6 @@
 #include "encodings/gb18030/gb18030_tables.h"
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_run_cursor.h"
-#include "module/utf8_strict_character.h"
 
 namespace detail {
 
@@ -97,8 +96,31 @@ inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
       return true;
     if (c.p == c.end)
       return false;
-    if (!take_strict_utf8_character(c, stops, put_gb18030))
+    // One character: ASCII, or a two- or three-byte form (C2-DF then 80-BF; E0-EF then 80-BF
+    // 80-BF, with no over-long form below U+0800). Everything else ends the run.
+    const unsigned char b0 = c.p[0];
+    if (b0 < 0x80) [[likely]] {
+      if (c.o == c.out_end || stops.has(b0))
+        return false;
+      if (!generic_engine::take_ascii_blocks(c, stops)) {
+        *c.o++ = b0;
+        c.last = c.p++;
+      }
+      continue;
+    }
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+      if (c.input_left() < 2 || (c.p[1] & 0xC0) != 0x80 ||
+          !put_gb18030(c, (b0 & 0x1Fu) << 6 | (c.p[1] & 0x3Fu), 2))
+        return false;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      if (c.input_left() < 3 || (c.p[1] & 0xC0) != 0x80 || (c.p[2] & 0xC0) != 0x80)
+        return false;
+      const uint32_t cp = (b0 & 0x0Fu) << 12 | (c.p[1] & 0x3Fu) << 6 | (c.p[2] & 0x3Fu);
+      if (cp < 0x800 || !put_gb18030(c, cp, 3))
+        return false;
+    } else {
       return false;
+    }
   }
   return true;
 }

@@ -11,7 +11,6 @@
 
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_run_cursor.h"
-#include "module/utf8_strict_character.h"
 
 namespace detail {
 
@@ -26,6 +25,37 @@ namespace detail {
   c.last = c.p;
   c.p += read;
   return true;
+}
+
+// Takes the character at the cursor, which is before the end of the input, when it is plain and
+// of one to three bytes: ASCII that is no stop byte, with ASCII blocks after it where they go, or
+// a two- or three-byte form (C2-DF then 80-BF; E0-EF then 80-BF 80-BF, with no over-long form
+// below U+0800) that put(cursor, code point, length of the form) copies (false when it does not
+// take it). True when it took it; false when the run ends there.
+template <class Put>
+[[gnu::always_inline]] inline bool
+take_strict_utf8_character(generic_engine::run_cursor &c, const generic_engine::ascii_stops &stops,
+                           Put &&put) {
+  const unsigned char b0 = c.p[0];
+  if (b0 < 0x80) [[likely]] {
+    if (c.o == c.out_end || stops.has(b0))
+      return false;
+    if (!generic_engine::take_ascii_blocks(c, stops)) {
+      *c.o++ = b0;
+      c.last = c.p++;
+    }
+    return true;
+  }
+  if (b0 >= 0xC2 && b0 <= 0xDF)
+    return c.input_left() >= 2 && (c.p[1] & 0xC0) == 0x80 &&
+           put(c, (b0 & 0x1Fu) << 6 | (c.p[1] & 0x3Fu), 2);
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (c.input_left() < 3 || (c.p[1] & 0xC0) != 0x80 || (c.p[2] & 0xC0) != 0x80)
+      return false;
+    const uint32_t cp = (b0 & 0x0Fu) << 12 | (c.p[1] & 0x3Fu) << 6 | (c.p[2] & 0x3Fu);
+    return cp >= 0x800 && put(c, cp, 3);
+  }
+  return false;
 }
 
 // Copies the four-byte form at the cursor (F0-F4 then three bytes 80-BF, of U+10000-U+10FFFF) when
