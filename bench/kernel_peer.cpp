@@ -6,8 +6,8 @@
 
 #include "generic_iconv/generic_iconv.h"
 #include "icv/descriptors.h"
-#include "module/gb18030_utf8_iconv.h"
-#include "module/gb18030_utf8_kernels.h"
+#include "module/gb18030_utf8/gb18030_utf8_iconv.h"
+#include "module/gb18030_utf8/gb18030_utf8_kernels.h"
 
 namespace bench {
 
@@ -70,19 +70,19 @@ std::vector<std::string> runnable_kernels() {
   std::vector<std::string> names;
   for (const generic_engine::kernel_row &row : kernels().rows())
     if (row.supported())
-      names.emplace_back(row.name);
+      names.emplace_back(row.name());
   return names;
 }
 
 std::vector<std::string> all_kernels() {
   std::vector<std::string> names;
   for (const generic_engine::kernel_row &row : kernels().rows())
-    names.emplace_back(row.name);
+    names.emplace_back(row.name());
   return names;
 }
 
 std::string default_kernel() {
-  return kernels().choose_best()->name;
+  return kernels().choose_best()->name();
 }
 
 std::unique_ptr<converter> kernel_converter(const std::string &kernel, int flags) {

@@ -13,8 +13,8 @@
 #include "encodings/gb18030/gb18030.h"
 #include "encodings/utf8/utf8.h"
 #include "generic_iconv/generic_iconv.h"
-#include "module/gb18030_utf8_iconv.h"
-#include "module/gb18030_utf8_kernels.h"
+#include "module/gb18030_utf8/gb18030_utf8_iconv.h"
+#include "module/gb18030_utf8/gb18030_utf8_kernels.h"
 
 namespace {
 
@@ -75,9 +75,9 @@ void generic_iconv_unhex(benchmark::State &state) {
 }
 
 void specialised_iconv(benchmark::State &state, const generic_engine::kernel_row *kernel) {
-  if (!detail::gb18030_utf8_kernels.force(kernel->name)) {
+  if (!detail::gb18030_utf8_kernels.force(kernel->name())) {
     state.SkipWithError(
-        (std::string("this processor does not run the kernel ") + kernel->name).c_str());
+        (std::string("this processor does not run the kernel ") + kernel->name()).c_str());
     return;
   }
   convert(state, 0, gb18030_utf8_iconv);
@@ -118,7 +118,7 @@ BENCHMARK(generic_iconv_unhex)->Apply(widths);
 // specialised_iconv/KERNEL for each kernel of the table.
 const bool specialised_registered = [] {
   for (const generic_engine::kernel_row &kernel : detail::gb18030_utf8_kernels.rows())
-    benchmark::RegisterBenchmark((std::string("specialised_iconv/") + kernel.name).c_str(),
+    benchmark::RegisterBenchmark((std::string("specialised_iconv/") + kernel.name()).c_str(),
                                  specialised_iconv, &kernel)
         ->Apply(widths);
   return true;

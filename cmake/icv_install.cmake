@@ -4,6 +4,11 @@
 # Paths of the source and build trees never reach a compiled file: __FILE__ in assertion messages
 # and the paths of debug information are relative to the top of the tree.
 add_compile_options("-ffile-prefix-map=${PROJECT_BINARY_DIR}/=" "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
+# A header reached through a layer's include directory (icv_layer_include_directory) has the path
+# of the source tree too: these come last, so that they win over the build tree's.
+foreach(layer IN LISTS ICV_LAYERS)
+  add_compile_options("-ffile-prefix-map=${ICV_LAYER_${layer}}/=")
+endforeach()
 
 # Where the installed module looks for the transliteration library: by default the lib/iconv
 # directory of the install prefix, where cmake --install puts it.

@@ -26,15 +26,11 @@ function(icv_add_generic_open name translit_path)
 endfunction()
 
 # icv_add_module(<target>
-#                GLUE <source>          the pair's glue: the file that defines _icv_open
-#                OUTPUT_NAME <name>     the file name without ".so", "FROM%TO"
-#                INSTANCE <library>     the pair's specialised instance of the loop, which links
-#                                       the encodings it composes
-#                EXPORTS <version-map>  the version script: the names the module exports
+#                PAIR <pair>            the pair (icv_add_pair) whose instance and glue it links
 #                DIRECTORY <directory>  where the shared object is written
 #                OPEN <object-library>) the engine's open (icv_add_generic_open), which fixes
 #                                       where the transliteration library is looked for
-# builds the shared object <DIRECTORY>/<OUTPUT_NAME>.so with the engine's entry points.
+# builds the shared object <DIRECTORY>/<FROM>%<TO>.so of the pair with the engine's entry points.
 #
 # The shared object needs nothing at run time beyond libc and the dynamic loader: the module code
 # uses no C++ run-time facilities, the C++ and compiler support libraries are linked statically
@@ -42,8 +38,8 @@ endfunction()
 # local but the external interface; --undefined pulls in the archive member of each exported name,
 # also of those that no code in the module refers to (the mapping tables, the dense code).
 function(icv_add_module target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "GLUE;OUTPUT_NAME;INSTANCE;EXPORTS;DIRECTORY;OPEN" "")
-  foreach(keyword GLUE OUTPUT_NAME INSTANCE EXPORTS DIRECTORY OPEN)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PAIR;DIRECTORY;OPEN" "")
+  foreach(keyword PAIR DIRECTORY OPEN)
     if(NOT arg_${keyword})
       message(FATAL_ERROR "icv_add_module(${target}): ${keyword} is missing")
     endif()
@@ -51,8 +47,11 @@ function(icv_add_module target)
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "icv_add_module(${target}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
   endif()
+  get_target_property(glue ${arg_PAIR}_instance ICV_PAIR_GLUE)
+  get_target_property(exports ${arg_PAIR}_instance ICV_PAIR_EXPORTS)
+  get_target_property(file_name ${arg_PAIR}_instance ICV_PAIR_FILE)
 
-  file(STRINGS "${arg_EXPORTS}" export_lines REGEX "^[ \t]+[_A-Za-z0-9]+;")
+  file(STRINGS "${exports}" export_lines REGEX "^[ \t]+[_A-Za-z0-9]+;")
   set(pull_exports "")
   foreach(line IN LISTS export_lines)
     string(REGEX REPLACE "^[ \t]+([_A-Za-z0-9]+);.*" "\\1" name "${line}")
@@ -60,9 +59,9 @@ function(icv_add_module target)
   endforeach()
 
   add_library(${target} MODULE
-    "${arg_GLUE}" "${PROJECT_SOURCE_DIR}/generic_iconv/iconv_common_impl.cpp")
+    "${glue}" "${PROJECT_SOURCE_DIR}/generic_iconv/iconv_common_impl.cpp")
   target_link_libraries(${target} PRIVATE
-    ${arg_OPEN} ${arg_INSTANCE} generic_iconv icv_module_code icv_warnings)
+    ${arg_OPEN} ${arg_PAIR}_instance generic_iconv icv_module_code icv_warnings)
   if(ICV_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     # A host calls the entry points through pointer types of its own, with an untyped handle
     # (void *, as iconv_t is) where the module has its state type: the same calls at the C level,
@@ -71,7 +70,7 @@ function(icv_add_module target)
     target_compile_options(${target} PRIVATE -fno-sanitize=function)
   endif()
   target_link_options(${target} PRIVATE
-    "LINKER:--version-script=${arg_EXPORTS}" LINKER:--as-needed -static-libstdc++
+    "LINKER:--version-script=${exports}" LINKER:--as-needed -static-libstdc++
     -static-libgcc ${pull_exports})
   if(NOT ICV_SANITIZE)
     # Every name must resolve inside the module or in libc; the sanitizer runtimes are only
@@ -79,9 +78,124 @@ function(icv_add_module target)
     target_link_options(${target} PRIVATE LINKER:-z,defs)
   endif()
   set_target_properties(${target} PROPERTIES
-    OUTPUT_NAME "${arg_OUTPUT_NAME}"
+    OUTPUT_NAME "${file_name}"
     PREFIX ""
     SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY "${arg_DIRECTORY}"
-    LINK_DEPENDS "${arg_EXPORTS}")
+    LINK_DEPENDS "${exports}")
 endfunction()
+
+# icv_add_pair(<pair>
+#              FROM <charset> TO <charset>        the module's file name, <FROM>%<TO>.so
+#              ENCODINGS <library>...             the encodings whose sides the pair composes;
+#                                                 what they export (their ICV_EXPORTED_NAMES) the
+#                                                 module exports
+#              KERNELS <source>...                the pair's kernel table and portable kernel
+#              [KERNELS_X86_64 <source>...]       kernels built only on x86-64
+#              [KERNELS_AARCH64 <source>...]      kernels built only on aarch64
+#              [GCONV <from> <to> <min-from> <max-from> <min-to> <max-to>]
+#              [UNSHIPPED])
+# makes a pair of encodings into everything that converts with it, from the folder
+# module/<pair>/, whose <pair>_iconv.h names the pair's sides (<pair>_source, <pair>_target), its
+# Ops (<pair>_ops) and its instance (<pair>_iconv):
+#   <pair>_instance  the library of the pair's instance of the loop (made from pair_iconv.cpp.in)
+#                    and its kernels, which tests and the gconv module link
+#   <pair>_module    the module <FROM>%<TO>.so in the module directory, installed, with the entry
+#                    points of the pair (made from pair_open.cpp.in) and its version script (from
+#                    exports.map.in); icv_add_pair_module makes other copies of it. UNSHIPPED
+#                    writes it to lib/iconv-unshipped of the build tree instead and installs
+#                    nothing, so that no host finds it (nor icv -l lists it) until a change that
+#                    ships it
+# and lists the pair in the global property ICV_PAIRS, for the tests that every pair gets. With
+# GCONV the pair is also a direction of the gconv module: glibc's names of its two charsets and
+# the fewest and most bytes of a character on each side, which make its line of gconv-modules.
+function(icv_add_pair pair)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "UNSHIPPED"
+    "FROM;TO" "ENCODINGS;KERNELS;KERNELS_X86_64;KERNELS_AARCH64;GCONV")
+  foreach(keyword FROM TO ENCODINGS KERNELS)
+    if(NOT arg_${keyword})
+      message(FATAL_ERROR "icv_add_pair(${pair}): ${keyword} is missing")
+    endif()
+  endforeach()
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "icv_add_pair(${pair}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  set(ICV_PAIR "${pair}")
+  set(ICV_PAIR_FILE "${arg_FROM}%${arg_TO}")
+  set(generated "${CMAKE_CURRENT_BINARY_DIR}")
+
+  configure_file("${ICV_PAIR_TEMPLATES}/pair_iconv.cpp.in" "${generated}/${pair}_iconv.cpp" @ONLY)
+  configure_file("${ICV_PAIR_TEMPLATES}/pair_open.cpp.in" "${generated}/${ICV_PAIR_FILE}.cpp" @ONLY)
+  set(ICV_PAIR_EXPORTED_DATA "")
+  foreach(encoding IN LISTS arg_ENCODINGS)
+    get_target_property(names ${encoding} ICV_EXPORTED_NAMES)
+    foreach(name IN LISTS names)
+      string(APPEND ICV_PAIR_EXPORTED_DATA "    ${name};\n")
+    endforeach()
+  endforeach()
+  string(REGEX REPLACE "\n$" "" ICV_PAIR_EXPORTED_DATA "${ICV_PAIR_EXPORTED_DATA}")
+  configure_file("${ICV_PAIR_TEMPLATES}/exports.map.in" "${generated}/${pair}.map" @ONLY)
+
+  add_library(${pair}_instance STATIC "${generated}/${pair}_iconv.cpp" ${arg_KERNELS})
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    target_sources(${pair}_instance PRIVATE ${arg_KERNELS_X86_64})
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    target_sources(${pair}_instance PRIVATE ${arg_KERNELS_AARCH64})
+  endif()
+  target_include_directories(${pair}_instance PUBLIC "${ICV_LAYER_module}")
+  target_link_libraries(${pair}_instance
+    PUBLIC generic_iconv ${arg_ENCODINGS} encoding_common
+    PRIVATE icv_module_code icv_warnings)
+  set_target_properties(${pair}_instance PROPERTIES
+    ICV_PAIR_FROM "${arg_FROM}"
+    ICV_PAIR_TO "${arg_TO}"
+    ICV_PAIR_FILE "${ICV_PAIR_FILE}"
+    ICV_PAIR_GLUE "${generated}/${ICV_PAIR_FILE}.cpp"
+    ICV_PAIR_EXPORTS "${generated}/${pair}.map"
+    ICV_PAIR_GCONV "${arg_GCONV}")
+
+  if(arg_UNSHIPPED)
+    icv_add_module(${pair}_module PAIR ${pair} DIRECTORY "${PROJECT_BINARY_DIR}/lib/iconv-unshipped"
+                   OPEN generic_iconv_open_default)
+  else()
+    icv_add_module(${pair}_module PAIR ${pair} DIRECTORY "${ICV_MODULE_DIR}"
+                   OPEN generic_iconv_open_default)
+    install(TARGETS ${pair}_module LIBRARY DESTINATION lib/iconv)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ICV_PAIRS ${pair})
+endfunction()
+
+# icv_add_pair_module(<pair> <target> <directory> <open-library>) builds another copy of the pair's
+# module in <directory> with the engine's open <open-library>: tests build copies that look for
+# the transliteration library elsewhere.
+function(icv_add_pair_module pair target directory open_library)
+  icv_add_module(${target} PAIR ${pair} DIRECTORY "${directory}" OPEN ${open_library})
+endfunction()
+
+set(ICV_PAIR_TEMPLATES "${PROJECT_SOURCE_DIR}/module")
+
+# icv_layer_include_directory(<layer> <path>...) makes the include directory of a layer and puts
+# its name in ICV_LAYER_<layer>: a directory of the build tree in which each path (a folder of the
+# source tree, or one header) stands as a symbolic link at its own relative path. A layer's
+# library has its own directory as include directory and gets those of the layers below through
+# the libraries it links, so that an include of a higher layer's header finds no file and the
+# build fails on it (tools/check_layers.py, the test include_layers, confirms the same from the
+# sources).
+function(icv_layer_include_directory layer)
+  set(directory "${PROJECT_BINARY_DIR}/layers/${layer}")
+  foreach(path IN LISTS ARGN)
+    get_filename_component(parent "${directory}/${path}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    if(NOT EXISTS "${directory}/${path}")
+      file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${path}" "${directory}/${path}" SYMBOLIC)
+    endif()
+  endforeach()
+  set(ICV_LAYER_${layer} "${directory}" PARENT_SCOPE)
+  set(ICV_LAYERS ${ICV_LAYERS} ${layer} PARENT_SCOPE)
+endfunction()
+
+icv_layer_include_directory(engine generic_iconv)
+icv_layer_include_directory(encodings encodings)
+icv_layer_include_directory(module module)
+icv_layer_include_directory(gconv gconv)
+icv_layer_include_directory(host host encodings/gb18030/gb18030_bytes.h encodings/utf8/utf8_bytes.h)

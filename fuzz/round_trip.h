@@ -75,21 +75,35 @@ inline std::string convert_text(const icv_host::module &m, int flags, std::strin
   return out;
 }
 
+// Text converted by there with there_flags, then back by back with back_flags, the way back in
+// calls of at most window bytes of input each (0: one call).
+inline std::string there_and_back(const icv_host::module &there, int there_flags,
+                                  const icv_host::module &back, int back_flags,
+                                  std::string_view text, size_t window) {
+  return convert_text(back, back_flags, convert_text(there, there_flags, text, 0), window);
+}
+
+// The flags of each way of the first trip (GB18030 bytes through UTF-8 and back) and the second
+// (UTF-8-like bytes through GB18030 and back).
+inline constexpr int gb18030_there_flags = CONV_HEX_ILLEGAL;
+inline constexpr int gb18030_back_flags = CONV_UNHEX_ILLEGAL;
+inline constexpr int utf8_there_flags = CONV_HEX_NON_ID | CONV_HEX_ILLEGAL;
+inline constexpr int utf8_back_flags = CONV_UNHEX_NON_ID | CONV_UNHEX_ILLEGAL;
+
 // The first trip's way there and back: GB18030 bytes through UTF-8 and back.
 inline std::string gb18030_there_and_back(const icv_host::module &gb18030_utf8,
                                           const icv_host::module &utf8_gb18030,
                                           std::string_view text, size_t window) {
-  const std::string utf8 = convert_text(gb18030_utf8, CONV_HEX_ILLEGAL, text, 0);
-  return convert_text(utf8_gb18030, CONV_UNHEX_ILLEGAL, utf8, window);
+  return there_and_back(gb18030_utf8, gb18030_there_flags, utf8_gb18030, gb18030_back_flags, text,
+                        window);
 }
 
 // The second trip's way there and back: UTF-8-like bytes through GB18030 and back.
 inline std::string utf8_there_and_back(const icv_host::module &gb18030_utf8,
                                        const icv_host::module &utf8_gb18030, std::string_view text,
                                        size_t window) {
-  const std::string gb18030 =
-      convert_text(utf8_gb18030, CONV_HEX_NON_ID | CONV_HEX_ILLEGAL, text, 0);
-  return convert_text(gb18030_utf8, CONV_UNHEX_NON_ID | CONV_UNHEX_ILLEGAL, gb18030, window);
+  return there_and_back(utf8_gb18030, utf8_there_flags, gb18030_utf8, utf8_back_flags, text,
+                        window);
 }
 
 } // namespace round_trip

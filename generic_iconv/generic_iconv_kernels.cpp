@@ -4,18 +4,14 @@
 
 namespace generic_engine {
 
-bool kernel_runs_everywhere() {
-  return true;
-}
-
 const char *kernel_table::active_name() {
   const kernel_row *row = active_.load(std::memory_order_relaxed);
-  return (row != nullptr ? row : choose_best())->name;
+  return (row != nullptr ? row : choose_best())->name();
 }
 
 bool kernel_table::force(const char *name) {
   for (const kernel_row &row : rows()) {
-    if (std::strcmp(row.name, name) == 0) {
+    if (std::strcmp(row.name(), name) == 0) {
       if (!row.supported())
         return false;
       active_.store(&row, std::memory_order_relaxed);

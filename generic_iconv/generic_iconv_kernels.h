@@ -28,6 +28,7 @@
 #include <span>
 
 #include "generic_iconv/generic_iconv_ascii.h"
+#include "generic_iconv/generic_iconv_isa.h"
 #include "generic_iconv/generic_iconv_ops.h"
 
 namespace generic_engine {
@@ -36,16 +37,15 @@ using plain_run_kernel = plain_run_taken (*)(const unsigned char *in, size_t lef
                                              unsigned char *out, size_t room,
                                              const ascii_stops &stops);
 
-// One kernel: the instruction set it is named for ("portable", "avx512", ...), whether this
-// processor and its operating system run it, and its run.
+// One kernel: the instruction set it is written for (generic_iconv_isa.h), which names it
+// ("portable", "avx512", ...) and says whether this processor runs it, and its run.
 struct kernel_row {
-  const char *name;
-  bool (*supported)();
+  const instruction_set *isa;
   plain_run_kernel run;
-};
 
-// For the portable kernel's row: every processor runs it.
-bool kernel_runs_everywhere();
+  [[nodiscard]] const char *name() const { return isa->name; }
+  [[nodiscard]] bool supported() const { return processor_runs(*isa); }
+};
 
 // The kernels of one pair in order of preference, the portable one first; the best kernel is the
 // last row that the processor supports. A table is constant-initialised (constinit), so that

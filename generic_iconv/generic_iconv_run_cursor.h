@@ -63,24 +63,34 @@ struct run_cursor {
   return true;
 }
 
-// A vector kernel's run: blocks while they go (Blocks: false when no block fits any longer, true
-// when one stopped at a character that it does not take), the character a block stops at by the
-// per-character run (Characters up to the cursor's next byte), then blocks again; the end of the
-// run, where no block fits, by the per-character run. Inlined into each kernel, which is compiled
-// for the instructions that its blocks use.
-template <bool (*Blocks)(run_cursor &, const ascii_stops &),
-          bool (*Characters)(run_cursor &, const ascii_stops &, const unsigned char *)>
-[[gnu::always_inline]] inline plain_run_taken run_in_blocks(const unsigned char *in, size_t left,
-                                                            unsigned char *out, size_t room,
-                                                            const ascii_stops &stops) {
-  const ascii_stops own_stops = stops; // the stores to out could alias them
+// The entry of every kernel (the contract is in generic_iconv_kernels.h): a cursor at the start
+// of the run, Take(cursor, stops) with the kernel's own copy of the stops (the stores to out could
+// alias the caller's), and what the cursor took. Inlined into each kernel, which is compiled for
+// the instructions that Take uses; a Take compiled for them is therefore not always_inline (this
+// template is not compiled for them), but static and called once, which the compiler inlines.
+template <void (*Take)(run_cursor &, const ascii_stops &)>
+[[gnu::always_inline]] inline plain_run_taken run_kernel(const unsigned char *in, size_t left,
+                                                         unsigned char *out, size_t room,
+                                                         const ascii_stops &stops) {
+  const ascii_stops own_stops = stops;
   run_cursor c = start_run(in, left, out, room);
-  bool more = true;
-  while (more && Blocks(c, own_stops))
-    more = Characters(c, own_stops, c.p + 1);
-  if (more)
-    (void)Characters(c, own_stops, c.end);
+  Take(c, own_stops);
   return c.taken(in, out);
+}
+
+// A vector kernel's run: blocks while they go (Blocks(cursor, args...): false when no block fits
+// any longer, true when one stopped at a character that it does not take), the character a block
+// stops at by the per-character run (Characters up to the cursor's next byte), then blocks again;
+// the end of the run, where no block fits, by the per-character run.
+template <auto Blocks, bool (*Characters)(run_cursor &, const ascii_stops &, const unsigned char *),
+          class... Args>
+[[gnu::always_inline]] inline void take_in_blocks(run_cursor &c, const ascii_stops &stops,
+                                                  Args &...args) {
+  bool more = true;
+  while (more && Blocks(c, args...))
+    more = Characters(c, stops, c.p + 1);
+  if (more)
+    (void)Characters(c, stops, c.end);
 }
 
 } // namespace generic_engine

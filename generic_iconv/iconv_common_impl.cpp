@@ -7,16 +7,15 @@
 #include "icv/entry_points.h"
 #include "icv/export.h"
 
-generic_state *icv_open_with(const encoding_desc *from_enc, const encoding_desc *to_enc,
-                             conversion_fn_t conversion) {
+generic_state *icv_open_pair(const module_pair &pair, int flags) {
   auto *st = static_cast<generic_state *>(std::calloc(1, sizeof(generic_state)));
   if (st == nullptr) {
     errno = ENOMEM;
     return ICV_INVALID_HANDLE;
   }
-  st->from_enc = from_enc;
-  st->to_enc = to_enc;
-  st->conversion = conversion;
+  st->from_enc = pair.from_enc;
+  st->to_enc = pair.to_enc;
+  st->conversion = pair.conversion;
   if (_generic_iconv_open(st) == 0) {
     // The engine's open loads the transliteration library whatever the outcome, so the close
     // path unloads it as well as freeing the private data that was made. The initialiser's
@@ -26,34 +25,12 @@ generic_state *icv_open_with(const encoding_desc *from_enc, const encoding_desc 
     errno = error;
     return ICV_INVALID_HANDLE;
   }
+  st->flags = flags;
   return st;
 }
 
-extern "C" {
-
-ICV_EXPORT generic_state *_icv_open_attr(int flags, void *) {
-  generic_state *cd = _icv_open();
-  if (cd != ICV_INVALID_HANDLE)
-    cd->flags = flags;
-  return cd;
-}
-
-ICV_EXPORT size_t _icv_iconv(generic_state *cd, const char **inbuf, size_t *inbytesleft,
-                             char **outbuf, size_t *outbytesleft) {
-  return _generic_iconv(cd, inbuf, inbytesleft, outbuf, outbytesleft);
-}
-
-ICV_EXPORT void _icv_close(generic_state *cd) {
-  if (cd == nullptr) {
-    errno = EBADF;
-    return;
-  }
-  _generic_iconv_close(cd);
-  std::free(cd);
-}
-
-ICV_EXPORT size_t _icv_iconvstr(const char *inarray, size_t *inlen, char *outarray, size_t *outlen,
-                                int flags) {
+size_t icv_iconvstr_pair(const module_pair &pair, const char *inarray, size_t *inlen,
+                         char *outarray, size_t *outlen, int flags) {
   // A null array has no bytes to convert: with a length that says otherwise the call fails, as
   // a handle would otherwise take the null input pointer for a reset and report success.
   if (inarray == nullptr && *inlen != 0) {
@@ -61,7 +38,7 @@ ICV_EXPORT size_t _icv_iconvstr(const char *inarray, size_t *inlen, char *outarr
     return static_cast<size_t>(-1);
   }
   // Only skipping NUL characters and substituting illegal input have a meaning for a string.
-  generic_state *cd = _icv_open_attr(flags & (CONV_SKIP_NUL | CONV_SUBST_INVALID), nullptr);
+  generic_state *cd = icv_open_pair(pair, flags & (CONV_SKIP_NUL | CONV_SUBST_INVALID));
   if (cd == ICV_INVALID_HANDLE)
     return static_cast<size_t>(-1);
   cd->via_iconvstr = 1;
@@ -85,6 +62,22 @@ ICV_EXPORT size_t _icv_iconvstr(const char *inarray, size_t *inlen, char *outarr
   _icv_close(cd);
   errno = error;
   return result;
+}
+
+extern "C" {
+
+ICV_EXPORT size_t _icv_iconv(generic_state *cd, const char **inbuf, size_t *inbytesleft,
+                             char **outbuf, size_t *outbytesleft) {
+  return _generic_iconv(cd, inbuf, inbytesleft, outbuf, outbytesleft);
+}
+
+ICV_EXPORT void _icv_close(generic_state *cd) {
+  if (cd == nullptr) {
+    errno = EBADF;
+    return;
+  }
+  _generic_iconv_close(cd);
+  std::free(cd);
 }
 
 ICV_EXPORT int _icv_iconvctl(generic_state *cd, int request, void *arg) {

@@ -6,6 +6,10 @@ encodings (encodings/), the module glue (module/), the gconv module (gconv/). Ea
 own folder and the layers below it. The host (host/) sees only its own folder and the public headers: of the module it knows
 only the loaded file. Includes without a folder name are files beside the includer.
 
+The build enforces the same (each layer's library sees only the include directories of its own
+layer and those below, icv_layer_include_directory in cmake/icv_module.cmake); this check
+confirms it from the sources, also for files that no build compiles.
+
 Usage: check_layers.py SOURCE_DIR
 """
 import pathlib

@@ -3,6 +3,7 @@
 // takes only a kernel that it runs, and choose_best undoes a forced kernel.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "generic_iconv/generic_iconv_kernels.h"
@@ -14,9 +15,13 @@ using generic_engine::plain_run_taken;
 
 namespace {
 
-bool runs_nowhere() {
-  return false;
-}
+using generic_engine::instruction_set;
+
+// Made-up instruction sets: one that needs no feature, and one that needs a bit that names no
+// feature, which no processor has.
+constexpr instruction_set runs{"runs", 0};
+constexpr instruction_set lacking{"lacking", uint32_t{1} << generic_engine::cpu_feature_count};
+static_assert(generic_engine::cpu_feature_count < 31);
 
 // Each kernel reports its number as the bytes it consumed.
 template <size_t number>
@@ -32,14 +37,14 @@ size_t kernel_that_runs(kernel_table &table) {
 }
 
 constexpr kernel_row best_in_the_middle[] = {
-    {"portable", generic_engine::kernel_runs_everywhere, numbered<0>},
-    {"runs", generic_engine::kernel_runs_everywhere, numbered<1>},
-    {"lacking", runs_nowhere, numbered<2>},
+    {&generic_engine::isa::portable, numbered<0>},
+    {&runs, numbered<1>},
+    {&lacking, numbered<2>},
 };
 
 constexpr kernel_row only_portable_runs[] = {
-    {"portable", generic_engine::kernel_runs_everywhere, numbered<0>},
-    {"lacking", runs_nowhere, numbered<1>},
+    {&generic_engine::isa::portable, numbered<0>},
+    {&lacking, numbered<1>},
 };
 
 } // namespace
@@ -62,14 +67,14 @@ TEST(kernel_table, force_takes_only_a_kernel_of_the_table_that_the_processor_run
   EXPECT_FALSE(table.force("absent"));
   EXPECT_EQ(std::string(table.active_name()), "portable");
   EXPECT_EQ(kernel_that_runs(table), 0u);
-  EXPECT_EQ(std::string(table.choose_best()->name), "runs");
+  EXPECT_EQ(std::string(table.choose_best()->name()), "runs");
   EXPECT_EQ(kernel_that_runs(table), 1u);
 }
 
 TEST(kernel_table, rows_list_every_kernel_with_whether_the_processor_runs_it) {
   const kernel_table table{best_in_the_middle, std::size(best_in_the_middle)};
   ASSERT_EQ(table.rows().size(), 3u);
-  EXPECT_STREQ(table.rows()[2].name, "lacking");
+  EXPECT_STREQ(table.rows()[2].name(), "lacking");
   EXPECT_FALSE(table.rows()[2].supported());
   EXPECT_TRUE(table.rows()[0].supported());
 }

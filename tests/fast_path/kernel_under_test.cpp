@@ -1,6 +1,6 @@
 #include "tests/fast_path/kernel_under_test.h"
 
-#include "module/gb18030_utf8_kernels.h"
+#include "module/gb18030_utf8/gb18030_utf8_kernels.h"
 
 namespace fast_path_test {
 
@@ -11,7 +11,7 @@ std::vector<std::string> kernel_names() {
 std::vector<std::string> kernel_names(const generic_engine::kernel_table &table) {
   std::vector<std::string> names;
   for (const generic_engine::kernel_row &row : table.rows())
-    names.emplace_back(row.name);
+    names.emplace_back(row.name());
   return names;
 }
 
@@ -21,8 +21,8 @@ void force_kernel(const std::string &name) {
 
 void force_kernel(generic_engine::kernel_table &table, const std::string &name) {
   for (const generic_engine::kernel_row &row : table.rows())
-    if (name == row.name && !row.supported())
-      GTEST_SKIP() << "kernel " << row.name << ": this processor does not run it";
+    if (name == row.name() && !row.supported())
+      GTEST_SKIP() << "kernel " << row.name() << ": this processor does not run it";
   ASSERT_TRUE(table.force(name.c_str()));
   ASSERT_EQ(table.active_name(), name);
 }

@@ -10,7 +10,7 @@
 #include "encodings/gb18030/gb18030.h"
 #include "encodings/utf8/utf8.h"
 #include "generic_iconv/generic_iconv_plain_run.h"
-#include "module/gb18030_utf8_iconv.h"
+#include "module/gb18030_utf8/gb18030_utf8_iconv.h"
 
 using ops = gb18030_utf8_ops;
 

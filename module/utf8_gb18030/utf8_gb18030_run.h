@@ -1,0 +1,134 @@
+// The per-character plain run of UTF-8 to GB18030, which every kernel of the pair's table
+// (utf8_gb18030_kernels.h) uses: the portable kernel for the whole run, the vector kernels for
+// what their blocks leave. Characters are read, looked up and written in one tight loop on the
+// positions of a run_cursor (generic_iconv_run_cursor.h), none of it through the state.
+//
+// A character is taken when it is whole and well formed as the strict reader reads it (no
+// over-long form, no surrogate), its GB18030 code fits in the room left and, for a byte below
+// 0x80, it is no stop byte; that is exactly when the loop's body would read, map and write it
+// without a state code. Four-byte UTF-8 (the planes beyond the Basic Multilingual Plane, which
+// have no code here) and everything illegal end the run. The two-byte code of a code point is
+// read straight from gb18030_reverse_two_byte_values, indexed by the code point; a code point
+// without one (0 there) has a four-byte code, found at its computed position in unicode_gbk_tab,
+// which holds every code point of the plane but the surrogates in order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "encodings/encoding_common.h"
+#include "encodings/gb18030/gb18030_tables.h"
+#include "generic_iconv/generic_iconv_ascii.h"
+#include "generic_iconv/generic_iconv_run_cursor.h"
+
+namespace detail {
+
+// A three-byte form in the low three bytes of a word whose lowest byte is the first (load_le32):
+// a lead byte E0-EF, then two continuation bytes.
+inline constexpr uint32_t utf8_three_byte_mask = 0xC0C0F0;
+inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
+
+// The value of the three-byte form in the low three bytes of such a word.
+[[nodiscard]] constexpr uint32_t utf8_three_byte_value(uint32_t word) {
+  return (word & 0x0F) << 12 | (word & 0x3F00) >> 2 | (word >> 16 & 0x3F);
+}
+
+// Writes the GB18030 code of a code point of U+0080-U+FFFF at the cursor, `read` bytes of input
+// long, when the code point has one (a surrogate has none) and it fits; true when it was taken.
+[[gnu::always_inline]] inline bool put_gb18030(generic_engine::run_cursor &c, uint32_t cp,
+                                               size_t read) {
+  const uint32_t two = gb18030_reverse_two_byte_values[cp];
+  if (two != 0) [[likely]] {
+    if (c.room_left() < 2)
+      return false;
+    c.o[0] = static_cast<unsigned char>(two >> 8);
+    c.o[1] = static_cast<unsigned char>(two);
+    c.o += 2;
+  } else {
+    const int32_t index = ucs4_reverse_index(cp);
+    if (index < 0 || c.room_left() < 4)
+      return false;
+    const uint32_t four = unicode_gbk_tab[index].value;
+    c.o[0] = static_cast<unsigned char>(four >> 24);
+    c.o[1] = static_cast<unsigned char>(four >> 16);
+    c.o[2] = static_cast<unsigned char>(four >> 8);
+    c.o[3] = static_cast<unsigned char>(four);
+    c.o += 4;
+  }
+  c.last = c.p;
+  c.p += read;
+  return true;
+}
+
+// Takes characters from the cursor on while they are plain and the cursor is before `until` (the
+// character that begins before it is taken whole). True when the cursor reached `until`; false
+// when it stopped at a character that it does not take, or at the end of the input or the room,
+// which ends the run.
+[[gnu::always_inline]] inline bool take_characters(generic_engine::run_cursor &c,
+                                                   const generic_engine::ascii_stops &stops,
+                                                   const unsigned char *until) {
+  unsigned char sink = 0; // where the second byte of a one-byte form goes
+  while (c.p < until) {
+    // With four bytes of input and two of room, ASCII and three-byte characters with two-byte
+    // codes, the bulk of Chinese text, take one path without a branch between their forms (in
+    // Chinese text most ASCII runs are short, so that branch would often be mispredicted): the
+    // code, its first byte and the second byte's place are selected. The over-long forms E0
+    // 80-9F have values below U+0800; the surrogates have no two-byte code.
+    while (c.end - c.p >= 4 && c.out_end - c.o >= 2 && c.p < until) {
+      const uint32_t word = load_le32(c.p);
+      const uint32_t b0 = word & 0xFF;
+      const bool ascii = b0 < 0x80;
+      const uint32_t cp = utf8_three_byte_value(word);
+      const uint32_t two = gb18030_reverse_two_byte_values[cp];
+      const bool three = (unsigned{(word & utf8_three_byte_mask) == utf8_three_byte_bits} &
+                          unsigned{two != 0} & unsigned{cp >= 0x800}) != 0;
+      if (ascii ? stops.has(static_cast<unsigned char>(b0)) : !three)
+        break;
+      c.o[0] = static_cast<unsigned char>(ascii ? b0 : two >> 8);
+      *(ascii ? &sink : c.o + 1) = static_cast<unsigned char>(two);
+      c.o += ascii ? 1 : 2;
+      c.last = c.p;
+      c.p += ascii ? 1 : 3;
+      if (ascii && (word & 0x80808000) == 0)
+        break; // maybe a longer ASCII run: the path below tries blocks
+    }
+    if (c.p >= until)
+      return true;
+    if (c.p == c.end)
+      return false;
+    // One character: ASCII, or a two- or three-byte form (C2-DF then 80-BF; E0-EF then 80-BF
+    // 80-BF, with no over-long form below U+0800). Everything else ends the run.
+    const unsigned char b0 = c.p[0];
+    if (b0 < 0x80) [[likely]] {
+      if (c.o == c.out_end || stops.has(b0))
+        return false;
+      if (!generic_engine::take_ascii_blocks(c, stops)) {
+        *c.o++ = b0;
+        c.last = c.p++;
+      }
+      continue;
+    }
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+      if (c.input_left() < 2 || (c.p[1] & 0xC0) != 0x80 ||
+          !put_gb18030(c, (b0 & 0x1Fu) << 6 | (c.p[1] & 0x3Fu), 2))
+        return false;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      if (c.input_left() < 3 || (c.p[1] & 0xC0) != 0x80 || (c.p[2] & 0xC0) != 0x80)
+        return false;
+      const uint32_t cp = (b0 & 0x0Fu) << 12 | (c.p[1] & 0x3Fu) << 6 | (c.p[2] & 0x3Fu);
+      if (cp < 0x800 || !put_gb18030(c, cp, 3))
+        return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A kernel's whole run by the per-character run (generic_engine::run_kernel).
+[[gnu::always_inline]] inline void take_whole_run(generic_engine::run_cursor &c,
+                                                  const generic_engine::ascii_stops &stops) {
+  (void)take_characters(c, stops, c.end);
+}
+
+} // namespace detail

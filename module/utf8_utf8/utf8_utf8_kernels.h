@@ -1,0 +1,13 @@
+// The kernels of the strict UTF-8 to UTF-8 plain run (the contract is in
+// generic_iconv/generic_iconv_kernels.h, what a run takes in utf8_utf8_run.h) and the table that
+// the pair's Ops runs them through.
+#pragma once
+
+#include "generic_iconv/generic_iconv_kernels.h"
+
+namespace detail {
+
+// The kernels: the portable one alone (utf8_utf8_kernels.cpp).
+extern generic_engine::kernel_table utf8_utf8_kernels;
+
+} // namespace detail

@@ -1,0 +1,204 @@
+#include "tests/fast_path/source_cases.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "generic_iconv/generic_iconv.h"
+#include "module/gb18030_utf8/gb18030_utf8_kernels.h"
+#include "module/utf8_gb18030/utf8_gb18030_kernels.h"
+#include "tests/support/utf8_form.h"
+
+namespace fast_path_test {
+
+namespace {
+
+std::string b(std::initializer_list<unsigned> values) {
+  std::string s;
+  for (const unsigned v : values)
+    s += static_cast<char>(v);
+  return s;
+}
+
+namespace gb18030_source {
+
+// Plain characters of every shape a block sees: ASCII, two-byte codes with second bytes at both
+// ends of both ranges (0x40, 0x7E, 0x80, 0xFE) and the first and last first byte, UTF-8 forms of
+// two and three bytes, and mapped four-byte codes.
+const std::string plain[] = {
+    "a",
+    " ",
+    b({0xB0, 0xA1}),             // U+554A
+    b({0xD6, 0xD0}),             // U+4E2D
+    b({0x81, 0x40}),             // U+4E02, second byte 0x40
+    b({0xFE, 0x7E}),             // second byte 0x7E
+    b({0x81, 0x80}),             // second byte 0x80
+    b({0xFE, 0xFE}),             // the last two-byte code
+    b({0xA1, 0xA4}),             // U+00B7, two bytes of UTF-8
+    b({0x81, 0x30, 0x81, 0x30}), // U+0080
+    b({0x84, 0x31, 0xA4, 0x39}), // U+FFFF
+};
+
+// What ends a plain run (in some modes): illegal and unmapped input, NUL in string mode and the
+// first letter of an escape under restoration, and a truncated character at the very end.
+const std::string enders[] = {
+    b({0x80}),
+    b({0xFF}),
+    b({0x81, 0xFF}),
+    b({0xFF, 0xA1}),
+    b({0x81, 0x20}),
+    b({0x81, 0x7F}),
+    b({0x81, 0x30, 0x20, 0x30}),
+    b({0x84, 0x31, 0xA5, 0x30}), // unmapped four-byte code
+    b({0x90, 0x30, 0x81, 0x30}), // supplementary plane
+    b({0x00}),
+    "IL--41",
+    "NI--41",
+    "I",
+};
+
+const mode modes[] = {{0, false},
+                      {0, true},
+                      {CONV_SKIP_NUL, true},
+                      {CONV_DROP_ILLEGAL, false},
+                      {CONV_HEX_ILLEGAL, false},
+                      {CONV_UNHEX_ILLEGAL, false},
+                      {CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID, false},
+                      {CONV_SKIP_NUL | CONV_HEX_ILLEGAL | CONV_UNHEX_ILLEGAL, true}};
+
+const background backgrounds[] = {{"one two-byte character", 2, 0},
+                                  {"every kind in turn", 0, 1},
+                                  {"another order", 3, 5},
+                                  {"four-byte codes", 9, 0}};
+
+const std::string cuts[] = {b({0x81}), b({0x81, 0x30}), b({0x81, 0x30, 0x81})};
+
+// Every two-byte code and every mapped four-byte code, in order (so every value of the tables and
+// both ends of each UTF-8 form's range), with an ASCII letter now and then so that blocks begin
+// at every kind of offset.
+std::string every_code() {
+  std::string input;
+  for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail)
+      if (trail != 0x7F) {
+        input += b({lead, trail});
+        if ((lead + trail) % 37 == 0)
+          input += 'x';
+      }
+  for (unsigned index = 0; index < 39420; ++index) {
+    input += b({0x81 + index / 12600, 0x30 + index / 1260 % 10, 0x81 + index / 10 % 126,
+                0x30 + index % 10});
+    if (index % 41 == 0)
+      input += 'y';
+  }
+  return input;
+}
+
+const source_cases cases = {{plain, enders},
+                            modes,
+                            backgrounds,
+                            70,
+                            rooms_around(detail::vector_block_most_output),
+                            cuts,
+                            60,
+                            140,
+                            every_code,
+                            400,
+                            400};
+
+} // namespace gb18030_source
+
+namespace strict_utf8_source {
+
+std::string utf8(uint32_t c) {
+  return utf8_form(c);
+}
+
+// Plain characters of every shape a block sees: ASCII, three-byte forms with two-byte codes at
+// both ends of the table, with four-byte codes, and two-byte forms with either.
+const std::string plain[] = {
+    "a",          " ",          utf8(0x4E2D), utf8(0x554A), utf8(0x4E02),
+    utf8(0xE4C5), utf8(0xE7C7), utf8(0xFFE5), utf8(0x00B7), utf8(0x00A0),
+    utf8(0x0080), utf8(0x0800), utf8(0xFFFF), utf8(0x9FB4),
+};
+
+// What ends a plain run (in some modes): illegal input, characters without a code in the target
+// (beyond the Basic Multilingual Plane for GB18030), NUL in string mode and the first letter of
+// an escape under restoration.
+const std::string enders[] = {
+    b({0x80}),
+    b({0xBF}),
+    b({0xC0, 0x80}),
+    b({0xC3, 0x41}),
+    b({0xE4, 0x41}),
+    b({0xE4, 0xB8, 0x41}),
+    b({0xE0, 0x80, 0xAF}),
+    b({0xED, 0xA0, 0x80}),
+    b({0xE0, 0x82, 0xB7}), // the over-long form of U+00B7, which has a two-byte code
+    utf8(0x1F600),
+    utf8(0x10000),
+    b({0xF4, 0x90, 0x80, 0x80}),
+    b({0xF8, 0x88, 0x80, 0x80, 0x80}),
+    b({0xFF}),
+    b({0x00}),
+    "IL--41",
+    "NI--41",
+    "I",
+    "N",
+};
+
+const mode modes[] = {{0, false},
+                      {0, true},
+                      {CONV_SKIP_NUL, true},
+                      {CONV_DROP_ILLEGAL | CONV_DROP_NON_ID, false},
+                      {CONV_HEX_ILLEGAL | CONV_HEX_NON_ID, false},
+                      {CONV_UNHEX_ILLEGAL, false},
+                      {CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID | CONV_TRANSLIT_NON_ID, false},
+                      {CONV_SKIP_NUL | CONV_SUBST_INVALID, true}};
+
+const background backgrounds[] = {{"one three-byte character", 2, 0},
+                                  {"ASCII alone", 0, 0},
+                                  {"every kind in turn", 0, 1},
+                                  {"another order", 3, 5},
+                                  {"a third order", 0, 7}};
+
+const std::string cuts[] = {b({0xE4}), b({0xE4, 0xB8}), b({0xC3}), b({0xF0, 0x9F, 0x98})};
+
+// Every code point of the plane but the surrogates, in order, with an ASCII letter now and then
+// so that blocks begin at every kind of offset.
+std::string every_code() {
+  std::string input;
+  for (uint32_t c = 0x80; c <= 0xFFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF)
+      continue;
+    input += utf8(c);
+    if (c % 37 == 0)
+      input += 'x';
+  }
+  return input;
+}
+
+const source_cases cases = {{plain, enders},
+                            modes,
+                            backgrounds,
+                            66,
+                            rooms_around(detail::utf8_block_most_output),
+                            cuts,
+                            40,
+                            110,
+                            every_code,
+                            300,
+                            200};
+
+} // namespace strict_utf8_source
+
+} // namespace
+
+const source_cases *source_cases_of(const std::string &charset) {
+  if (charset == "GB18030")
+    return &gb18030_source::cases;
+  if (charset == "UTF-8")
+    return &strict_utf8_source::cases;
+  return nullptr;
+}
+
+} // namespace fast_path_test
