@@ -13,8 +13,8 @@
 #include "encodings/utf8/utf8_strict.h"
 #include "generic_iconv/generic_iconv.h"
 #include "generic_iconv/generic_iconv_internal.h"
-#include "module/utf8_gb18030_iconv.h"
-#include "module/utf8_gb18030_kernels.h"
+#include "module/utf8_gb18030/utf8_gb18030_iconv.h"
+#include "module/utf8_gb18030/utf8_gb18030_kernels.h"
 #include "tests/fast_path/kernel_under_test.h"
 #include "tests/support/utf8_form.h"
 

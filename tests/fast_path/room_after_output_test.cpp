@@ -14,8 +14,8 @@
 
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_kernels.h"
-#include "module/gb18030_utf8_kernels.h"
-#include "module/utf8_gb18030_kernels.h"
+#include "module/gb18030_utf8/gb18030_utf8_kernels.h"
+#include "module/utf8_gb18030/utf8_gb18030_kernels.h"
 #include "tests/support/gb18030_random_text.h"
 #include "tests/support/guarded_area.h"
 #include "tests/support/utf8_form.h"
@@ -85,7 +85,7 @@ void rooms_come_back_as_they_were(const kernel_table &table, MakeText make_text)
   const std::vector<ascii_stops> stops = stop_sets();
   for (const kernel_row &row : table.rows()) {
     if (!row.supported()) {
-      std::cout << "kernel " << row.name << " not run: the processor lacks it\n";
+      std::cout << "kernel " << row.name() << " not run: the processor lacks it\n";
       continue;
     }
     std::mt19937 rng(23);
@@ -102,11 +102,11 @@ void rooms_come_back_as_they_were(const kernel_table &table, MakeText make_text)
       unsigned char *const out = area.place(before.data(), size);
       const plain_run_taken taken =
           row.run(reinterpret_cast<const unsigned char *>(text.data()), left, out, size, stop);
-      ASSERT_LE(taken.written, size) << row.name;
-      ASSERT_LE(taken.consumed, left) << row.name;
+      ASSERT_LE(taken.written, size) << row.name();
+      ASSERT_LE(taken.consumed, left) << row.name();
       for (size_t i = taken.written; i < size; ++i)
         ASSERT_EQ(out[i], before[i])
-            << row.name << ", round " << round << ": byte " << i << " of the room, after the "
+            << row.name() << ", round " << round << ": byte " << i << " of the room, after the "
             << taken.written << " written, changed";
     }
   }
