@@ -3,12 +3,15 @@
 
 The convention of the documents: a block fenced as ```sh is run; a block fenced as ```console
 (a transcript, or commands that need root, the network or a build of their own) or ```text is
-shown and not run. The blocks of one document run in order, each as one script under `sh -e`,
-in a scratch directory of that document which is also HOME and holds a copy of `examples/` and
-`build/ci`, a link to the build tree under test, with the tree's bin directory first on PATH:
-the commands run there exactly as they are written for the top of a clone after the quick
-start. A block fails when it exits with a status other than 0. Every relative link of a
-document must name a file of the source tree.
+shown and not run, except that a ```text block that follows an ```sh block with nothing but blank
+lines between them is that block's output, which must be exactly what the block writes to
+standard output and standard error together. The blocks of one document run in order, each as
+one script under `sh -e` in the C locale, in a scratch directory of that document which is also
+HOME and holds a copy of `examples/` and `build/ci`, a link to the build tree under test, with
+the tree's bin directory first on PATH: the commands run there exactly as they are written for
+the top of a clone after the quick start. A block fails when it exits with a status other than
+0 or writes other than its output block. Every relative link of a document must name a file of
+the source tree.
 
 usage: run_doc_blocks.py SOURCE_DIR BUILD_DIR DOCUMENT...
 """
@@ -24,18 +27,22 @@ LINK = re.compile(r"\]\(([^)#\s]+)(?:#[^)]*)?\)")
 
 
 def blocks_of(path):
-    """The fenced blocks of a document: (line of the fence, kind, text)."""
+    """The fenced blocks of a document: (line of the fence, kind, text, whether the block follows
+    the one before it with nothing but blank lines between them)."""
     blocks, kind, start, lines = [], None, 0, []
+    prose_since_block = True
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             fence = FENCE.match(line.rstrip("\n"))
             if kind is None and fence:
                 kind, start, lines = fence.group(1), number, []
             elif kind is not None and line.rstrip("\n") == "```":
-                blocks.append((start, kind, "".join(lines)))
-                kind = None
+                blocks.append((start, kind, "".join(lines), not prose_since_block))
+                kind, prose_since_block = None, False
             elif kind is not None:
                 lines.append(line)
+            elif line.strip():
+                prose_since_block = True
     if kind is not None:
         raise SystemExit(f"{path}:{start}: the block is never closed")
     return blocks
@@ -70,18 +77,25 @@ def run_document(source, build, path):
         env["HOME"] = scratch
         env["PATH"] = os.path.join(build, "bin") + os.pathsep + env.get("PATH", "")
         env.pop("GCONV_PATH", None)
+        env["LC_ALL"] = "C"
+        blocks = blocks_of(path)
         ran = 0
-        for line, kind, text in blocks_of(path):
+        for i, (line, kind, text, _) in enumerate(blocks):
             if kind != "sh":
                 continue
             ran += 1
             result = subprocess.run(["sh", "-e", "-c", text], cwd=scratch, env=env,
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                     timeout=300)
+            output = result.stdout.decode("utf-8", "replace")
             if result.returncode != 0:
-                output = result.stdout.decode("utf-8", "replace")
                 failures.append(f"{shown}:{line}: exit status {result.returncode}\n"
                                 f"{text}--- its output:\n{output}")
+                continue
+            following = blocks[i + 1] if i + 1 < len(blocks) else None
+            if following and following[1] == "text" and following[3] and output != following[2]:
+                failures.append(f"{shown}:{line}: the output is not that of the block at line "
+                                f"{following[0]}\n{text}--- its output:\n{output}")
         return ran, failures
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
