@@ -1,6 +1,7 @@
 // The gconv module through glibc's iconv(3), found through GCONV_PATH (ctest sets it to the
 // build tree's gconv directory): the same results as glibc's own GB18030 module wherever the
-// two agree on the input, chains to other targets, and conversions on eight threads at once.
+// two agree on the input, chains to other targets and through the module's two directions,
+// //TRANSLIT as glibc's modules have it, and conversions on eight threads at once.
 #include <gtest/gtest.h>
 #include <iconv.h>
 

@@ -1,8 +1,8 @@
 #!/bin/sh
 # iconv(1) with the gconv module: unknown without GCONV_PATH; with it, real text both ways, the
 # same output, messages and exit status as glibc's own GB18030 module on inputs where the two
-# agree (both ways), and a file of more than 300 KB with a character across every 8 KiB
-# boundary.
+# agree (both ways and through the identity GB18030-2000 to GB18030-2000), //TRANSLIT as glibc's
+# GBK module has it, and a file of more than 300 KB with a character across every 8 KiB boundary.
 #
 #   iconv_program_test.sh GCONV_DIR DATA_DIR
 set -eu
