@@ -25,6 +25,7 @@
 #include "source_classifier.h"
 #include "stream_converter.h"
 #include "target_codes.h"
+#include "transliteration_library.h"
 #include "usage_text.h"
 #include "utf8_units.h"
 
@@ -178,6 +179,12 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   if (units == nullptr && policy != illegal_policy::stop && !o.silent)
     diag.message("warning: icv does not know the units of " + quoted_name(source) +
                  ": the module acts on illegal input by its own flags, and icv cannot count it");
+  // UTF-8 has every character: no call of a conversion into it has a character to count.
+  const bool target_may_lack = !same_name(target, "UTF-8");
+  if (o.translit && target_may_lack && !o.silent && !transliteration_library_loaded())
+    diag.message("warning: the module cannot load its transliteration library: //TRANSLIT "
+                 "writes the replacement character of " +
+                 quoted_name(target) + " instead");
 
   discarding_sink nothing;
   std::optional<output_file> file;
@@ -190,8 +197,7 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   settings.non_identical = non_identical_policy_of(o);
   settings.chunk_size = o.chunk_size;
   settings.units = units;
-  // UTF-8 has every character: no call of a conversion into it has a character to count.
-  settings.target_may_lack = !same_name(target, "UTF-8");
+  settings.target_may_lack = target_may_lack;
   settings.name_each = o.report || o.check;
   settings.handles_hold_text = o.unhex;
   settings.substitute = [&m = *loaded](std::span<const unsigned char> bytes) {
