@@ -9,8 +9,7 @@
 # leaves the install_manifest.txt of cmake --install as it was; cmake/icv_debian_stage.cmake then
 # adds what Debian wants in each package (copyright file, compressed changelog and manual page).
 
-set(ICV_PACKAGE_MAINTAINER
-    "Seed ed692230 maintainers <maintainers@users.noreply.c-seed-ed692230.example>"
+set(ICV_PACKAGE_MAINTAINER "${ICV_COPYRIGHT_HOLDER} <${ICV_BUG_REPORT_ADDRESS}>"
     CACHE STRING "Maintainer field of the Debian packages, as Name <address>")
 if(NOT ICV_PACKAGE_MAINTAINER MATCHES "^[^<>,]*[^<>, ] <[^<>@ ]+@[^<>@ ]+>$")
   message(FATAL_ERROR
