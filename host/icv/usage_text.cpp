@@ -1,9 +1,11 @@
 #include "usage_text.h"
 
+#include "translation.h"
+
 namespace icv {
 
 // One screen, as iconv(1)'s; the man page icv(1) says the rest.
-const char help_text[] = R"(Usage: icv [-f FROM] [-t TO] [OPTION...] [FILE...]
+const char *const help_text = N_(R"(Usage: icv [-f FROM] [-t TO] [OPTION...] [FILE...]
 Convert text from one character set to another, the FILEs in order or "-".
 
   -f, --from-code=NAME  convert from NAME (default GB18030; also GBK, GB2312...)
@@ -27,8 +29,9 @@ Illegal input and characters without a code in TO (by default icv stops there):
 A name may end in //IGNORE (-c) or //TRANSLIT (to transliterate what TO lacks).
 
 Exit status: 0 converted, 1 illegal input met, 2 trouble. More in icv(1).
-Report bugs to: <)" ICV_BUG_REPORT_ADDRESS R"(>
-)";
+)");
+
+const char bug_report_address[] = ICV_BUG_REPORT_ADDRESS;
 
 const char usage_text[] = R"(Usage: icv [-cls?V] [-f NAME] [-t NAME] [-o FILE] [--from-code=NAME]
            [--to-code=NAME] [--output=FILE] [--list] [--module-dir=DIR]

@@ -1,4 +1,4 @@
-# Helpers of the install tests, sourced by them after setting src and configured_prefix: a
+# Helpers of the install tests, sourced by them after setting build, src and configured_prefix: a
 # scratch directory, counted checks, the checks of an installed tree and the summary line.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -38,6 +38,10 @@ warns_without_library() { # warns_without_library ICV
     grep -qF "icv: warning: the module cannot load its transliteration library"
 }
 
+speaks_chinese() { # speaks_chinese ICV: the catalogue installed beside the program is found
+  LANGUAGE=zh_CN LC_ALL=C.UTF-8 "$1" --bogus 2>&1 | grep -qF "无法识别的选项 '--bogus'"
+}
+
 # The files of an installed tree under ROOT hold no path of the source or build tree, the modules
 # find the transliteration library beside them, also once the tree is moved elsewhere, the
 # binaries are stripped, and its icv and its gconv module convert the sample both ways.
@@ -57,6 +61,9 @@ check_installed_tree() {
     check "$binary is stripped" stripped "$root/$binary"
   done
   check "the installed icv converts" converts "$sample_utf8" "$root/bin/icv" "$sample"
+  if [ -f "$build/share/locale/zh_CN/LC_MESSAGES/icv.mo" ]; then
+    check "the installed icv speaks Simplified Chinese" speaks_chinese "$root/bin/icv"
+  fi
   check "the installed gconv module converts" converts "$sample_utf8" \
     env GCONV_PATH="$root/lib/gconv" iconv -f GB18030-2000 -t UTF-8 "$sample"
   check "the installed gconv module converts back" converts "$sample" \
