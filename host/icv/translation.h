@@ -15,6 +15,8 @@ void start_translation();
 const char *_(const char *text);
 
 // Marks a text that is translated where it is used, not where it is written.
-constexpr const char *N_(const char *text) { return text; }
+constexpr const char *N_(const char *text) {
+  return text;
+}
 
 } // namespace icv
