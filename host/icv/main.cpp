@@ -234,7 +234,7 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
     return open_route(route, m, flags, o, units);
   };
   stream_converter converter(*handle, std::move(settings), sink);
-  progress_meter progress(diag, progress_wanted(o.silent, !o.check && !o.output));
+  progress_meter progress(diag, progress_wanted(o.silent, file && file->is_terminal()));
   illegal_input_log log(
       diag, progress,
       {o.report || o.check, !o.silent && o.policy == illegal_policy::hex && !o.unhex}, units,
