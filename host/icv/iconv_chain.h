@@ -6,8 +6,9 @@
 //
 // A character that the other set has no code for (iconv(3) refuses it with EILSEQ) is treated
 // as the module treats one, by the handle's flags: counted and dropped, written as the set's
-// "?", or escaped ("NI--" and the hexadecimal digits of its bytes in the input); with //TRANSLIT
-// iconv(3) transliterates it. Illegal input of the other set, as a source, is refused at its
+// "?", or escaped ("NI--" and the hexadecimal digits of its bytes in the input, as the module
+// escapes its own source's bytes); with //TRANSLIT iconv(3) transliterates it. What the module's
+// target lacks, the module treats as ever (escaping the bytes of its UTF-8). Illegal input of the other set, as a source, is refused at its
 // position in the input, as the module refuses its own, and the source's classifier
 // (iconv_units.h) tells the unit.
 #pragma once

@@ -64,7 +64,9 @@ illegal_unit iconv_units::classify_illegal(std::span<const unsigned char> bytes)
   return {std::min(unit_, bytes.size()), illegal_kind::unclassified};
 }
 
-std::string iconv_units::describe(illegal_kind, std::span<const unsigned char>) const {
+std::string iconv_units::describe(illegal_kind kind, std::span<const unsigned char>) const {
+  if (kind == illegal_kind::truncated)
+    return "character cut off by the end of the input";
   return "no character of " + source_;
 }
 
