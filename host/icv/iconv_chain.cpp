@@ -79,6 +79,18 @@ iconv_descriptor::~iconv_descriptor() {
 
 utf8_chain::utf8_chain() : middle_(middle_size) {}
 
+std::size_t utf8_chain::iconv_window::of(std::size_t left) const {
+  return std::min(left, size_);
+}
+
+void utf8_chain::iconv_window::went_through() {
+  size_ = std::min(2 * size_, middle_size);
+}
+
+void utf8_chain::iconv_window::refused() {
+  size_ = smallest;
+}
+
 icv_host::call_result utf8_chain::convert(const char **in, std::size_t *inleft, char **out,
                                           std::size_t *outleft) {
   count_ = 0;
@@ -134,16 +146,23 @@ bool module_then_iconv::drain(char **out, std::size_t *outleft) {
       throw std::system_error(r.error, std::generic_category(), "iconv(3) refused an escape");
   }
   while (middle_begin_ < middle_end_) {
+    // The window ends where a character starts.
+    std::size_t end = middle_begin_ + window_.of(middle_end_ - middle_begin_);
+    while (end < middle_end_ && (static_cast<unsigned char>(middle_[end]) & 0xC0) == 0x80)
+      ++end;
     char *in = middle_.data() + middle_begin_;
-    std::size_t left = middle_end_ - middle_begin_;
+    std::size_t left = end - middle_begin_;
     const icv_host::call_result r = iconv_call(cd_.get(), &in, &left, out, outleft);
-    middle_begin_ = middle_end_ - left;
-    if (!r.failed())
-      break;
+    middle_begin_ = end - left;
+    if (!r.failed()) {
+      window_.went_through();
+      continue;
+    }
     if (r.error == E2BIG)
       return false;
     if (r.error != EILSEQ)
       throw std::system_error(r.error, std::generic_category(), "iconv(3) call failed");
+    window_.refused();
     refused_character();
     if (!escape_.empty())
       return drain(out, outleft);
@@ -180,15 +199,17 @@ std::span<const unsigned char> module_then_iconv::source_of(std::size_t middle_o
   while (piece_matched_ < piece_.size()) {
     const std::span<const unsigned char> rest = std::span(piece_).subspan(piece_matched_);
     const std::size_t length = units_.character_length(rest);
-    char out[64];
-    std::size_t inlen = length;
-    std::size_t outlen = sizeof out;
-    if (icv_host::convert_string(module_, reinterpret_cast<const char *>(rest.data()), &inlen, out,
-                                 &outlen, 0)
-            .failed())
-      throw std::logic_error("the module refused a character that it converted");
     if (middle_matched_ == middle_offset)
       return rest.first(length);
+    if (!walker_)
+      walker_.emplace(module_, 0);
+    char out[64];
+    char *outp = out;
+    std::size_t outlen = sizeof out;
+    const char *in = reinterpret_cast<const char *>(rest.data());
+    std::size_t inlen = length;
+    if (walker_->convert(&in, &inlen, &outp, &outlen).failed() || inlen != 0)
+      throw std::logic_error("the module refused a character that it converted");
     piece_matched_ += length;
     middle_matched_ += sizeof out - outlen;
   }
@@ -293,12 +314,20 @@ std::optional<icv_host::call_result> iconv_then_module::first_step(const char **
                                                                    std::size_t *inleft, char **out,
                                                                    std::size_t *outleft) {
   char *next = const_cast<char *>(*in);
+  const std::size_t window = window_.of(*inleft);
+  std::size_t left = window;
   char *middle = middle_.data();
   std::size_t room = middle_.size();
-  const icv_host::call_result r = iconv_call(cd_.get(), &next, inleft, &middle, &room);
+  const icv_host::call_result r = iconv_call(cd_.get(), &next, &left, &middle, &room);
   *in = next;
+  *inleft -= window - left;
   middle_written(room);
-  if (!r.failed() || r.error == E2BIG)
+  if (!r.failed())
+    window_.went_through();
+  else if (r.error == EILSEQ)
+    window_.refused();
+  // A character cut off by the end of the window is taken whole with the next.
+  if (!r.failed() || r.error == E2BIG || (r.error == EINVAL && left < *inleft))
     return std::nullopt;
   // Illegal input, or a character cut off by the end.
   return failed_with(r.error, out, outleft);

@@ -8,9 +8,9 @@
 // as the module treats one, by the handle's flags: counted and dropped, written as the set's
 // "?", or escaped ("NI--" and the hexadecimal digits of its bytes in the input, as the module
 // escapes its own source's bytes); with //TRANSLIT iconv(3) transliterates it. What the module's
-// target lacks, the module treats as ever (escaping the bytes of its UTF-8). Illegal input of the other set, as a source, is refused at its
-// position in the input, as the module refuses its own, and the source's classifier
-// (iconv_units.h) tells the unit.
+// target lacks, the module treats as ever (escaping the bytes of its UTF-8). Illegal input of the
+// other set, as a source, is refused at its position in the input, as the module refuses its own,
+// and the source's classifier (iconv_units.h) tells the unit.
 #pragma once
 
 #include <cstddef>
@@ -70,6 +70,21 @@ protected:
   // The middle holds what the first step wrote, leaving room of it.
   void middle_written(std::size_t room);
 
+  // How much iconv(3) is given at once: it converts all it is given through its own steps before
+  // it stops at a character that it refuses, so after a refusal it is given little, and more
+  // with each call that goes through.
+  class iconv_window {
+  public:
+    std::size_t of(std::size_t left) const;
+    void went_through();
+    void refused();
+
+  private:
+    static constexpr std::size_t smallest = 64;
+    std::size_t size_ = smallest;
+  };
+
+  iconv_window window_;
   std::vector<char> middle_; // UTF-8 from the first step, not yet through the second
   std::size_t middle_begin_ = 0;
   std::size_t middle_end_ = 0;
@@ -107,6 +122,7 @@ private:
   // The input of the module's last call, and how far its characters have been matched with
   // the middle's bytes, to find the bytes of a character that iconv(3) refused.
   std::vector<unsigned char> piece_;
+  std::optional<icv_host::handle> walker_; // converts them one at a time
   std::size_t piece_matched_ = 0;
   std::size_t middle_matched_ = 0;
 };

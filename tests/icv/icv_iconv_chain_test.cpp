@@ -88,6 +88,23 @@ TEST(icv_iconv_chain, both_ways_write_what_glibc_writes) {
   }
 }
 
+// Texts of megabytes, whose output fills the converter's buffer many times over on both sides
+// of the chain, and whose escapes are found among the characters of every call.
+TEST(icv_iconv_chain, megabytes_go_through_whole) {
+  const std::string gb = icv_test::repeated(sample_gb, 4000);
+  const std::string utf32 = by_glibc(icv_test::repeated(sample_utf8, 4000), "UTF-8", "UTF-32BE");
+  const icv_test::icv_result there = run_icv({"-t", "UTF-32BE"}, gb);
+  EXPECT_EQ(there.status, 0) << there.err;
+  EXPECT_TRUE(there.out == utf32);
+  const icv_test::icv_result back = run_icv({"-f", "UTF-32BE", "-t", "GB18030"}, utf32);
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_TRUE(back.out == gb);
+  const icv_test::icv_result escaped =
+      run_icv({"--hex", "-s", "-t", "LATIN1"}, icv_test::repeated("x\xD6\xD0", 300000));
+  EXPECT_EQ(escaped.status, 1);
+  EXPECT_TRUE(escaped.out == icv_test::repeated("xNI--D6NI--D0", 300000));
+}
+
 // 中 (D6 D0 at 2), which Latin-1 has no code for, and a byte that begins no character (80 at 5).
 const std::string gb_text = "ab\xD6\xD0"
                             "c\x80"
