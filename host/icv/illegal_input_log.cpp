@@ -61,8 +61,9 @@ void illegal_input_log::progress(std::uint64_t bytes_read) {
 std::string illegal_input_log::describe(const input_unit &unit) const {
   if (unit.illegal)
     return units_ != nullptr ? units_->describe(*unit.illegal, unit.view()) : _("illegal sequence");
-  const std::optional<char32_t> code_point =
-      units_ != nullptr ? units_->code_point(unit.view()) : std::nullopt;
+  const std::optional<char32_t> code_point = unit.code_point     ? unit.code_point
+                                             : units_ != nullptr ? units_->code_point(unit.view())
+                                                                 : std::nullopt;
   if (!code_point)
     return _("no ") + target_ + _(" code for the character");
   char text[16];

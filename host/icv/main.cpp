@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -12,9 +13,12 @@
 
 #include "charset_names.h"
 #include "conversion_list.h"
+#include "conversion_route.h"
 #include "diagnostics.h"
 #include "fatal_error.h"
 #include "host/icv_host.h"
+#include "iconv_chain.h"
+#include "iconv_units.h"
 #include "illegal_input_log.h"
 #include "input_file.h"
 #include "module_directory.h"
@@ -154,17 +158,40 @@ int list_conversions(const std::filesystem::path &dir) {
   return exit_clean;
 }
 
+// A handle of the route: the module's own, or the module chained with iconv(3).
+std::unique_ptr<conversion_handle> open_route(const conversion_route &route,
+                                              const icv_host::module &m, int flags,
+                                              const options &o, const source_classifier *units) {
+  switch (route.kind) {
+  case route_kind::module:
+    return std::make_unique<module_handle>(open_handle(m, flags));
+  case route_kind::module_then_iconv:
+    return std::make_unique<module_then_iconv>(m, route.other, o.translit, flags, *units);
+  case route_kind::iconv_then_module:
+    break;
+  }
+  return std::make_unique<iconv_then_module>(m, route.other, flags);
+}
+
 int convert(const options &o, const std::filesystem::path &dir, diagnostics &diag) {
-  const auto conversion = find_conversion(conversions_in(dir), o.from, o.to);
-  if (!conversion)
-    throw fatal_error(_("conversion from ") + quoted_name(o.from) + _(" to ") + quoted_name(o.to) +
-                      _(" is not supported"));
-  const auto &[source, target] = *conversion;
-  const source_classifier *const units = classifier_for(source);
+  const conversion_route route = route_between(conversions_in(dir), o.from, o.to);
+  const std::string &source = route.module_source;
+  const std::string &target = route.module_target;
+  // The set that the output is written in, as messages name it.
+  const std::string &written =
+      route.kind == route_kind::module_then_iconv ? route.other : route.module_target;
+  std::optional<iconv_units> other_units;
+  if (route.kind == route_kind::iconv_then_module)
+    other_units.emplace(route.other);
+  const source_classifier *const units = other_units ? &*other_units : classifier_for(source);
+  const std::string &read = route.kind == route_kind::iconv_then_module ? route.other : source;
   if (units == nullptr && (o.report || o.check))
     throw fatal_error(std::string(o.check ? "--check" : "--report") +
                       _(" names each illegal unit, and icv does not know the units of ") +
-                      quoted_name(source) + _("; convert without it"));
+                      quoted_name(read) + _("; convert without it"));
+  if (route.kind == route_kind::module_then_iconv && o.unhex)
+    throw fatal_error(_("--unhex restores bytes of the module's target, and iconv(3) writes ") +
+                      quoted_name(written) + _("; convert to UTF-8 with it"));
   std::optional<icv_host::module> loaded;
   try {
     loaded.emplace(icv_host::module::load(dir, source, target));
@@ -176,16 +203,16 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   const illegal_policy policy =
       o.check && o.policy == illegal_policy::stop ? illegal_policy::drop : o.policy;
   const int flags = handle_flags(o, policy, units != nullptr);
-  icv_host::handle handle = open_handle(*loaded, flags);
+  const std::unique_ptr<conversion_handle> handle = open_route(route, *loaded, flags, o, units);
   if (units == nullptr && policy != illegal_policy::stop && !o.silent)
-    diag.message(_("warning: icv does not know the units of ") + quoted_name(source) +
+    diag.message(_("warning: icv does not know the units of ") + quoted_name(read) +
                  _(": the module acts on illegal input by its own flags, and icv cannot count it"));
   // UTF-8 has every character: no call of a conversion into it has a character to count.
-  const bool target_may_lack = !same_name(target, "UTF-8");
+  const bool target_may_lack = !same_name(written, "UTF-8");
   if (o.translit && target_may_lack && !o.silent && !transliteration_library_loaded())
     diag.message(_("warning: the module cannot load its transliteration library: //TRANSLIT "
                    "writes the replacement character of ") +
-                 quoted_name(target) + _(" instead"));
+                 quoted_name(written) + _(" instead"));
 
   discarding_sink nothing;
   std::optional<output_file> file;
@@ -206,17 +233,19 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   };
   // The target's codes serve where the classifier gives every code point, as UTF-8's does.
   std::optional<target_codes> codes;
-  if (settings.target_may_lack && units == &utf8_classifier())
+  if (route.kind == route_kind::module && settings.target_may_lack && units == &utf8_classifier())
     codes = target_codes::of(*loaded, target);
   if (codes)
     settings.codes = &*codes;
-  settings.open_probe = [&m = *loaded, flags] { return open_handle(m, flags); };
-  stream_converter converter(handle, std::move(settings), sink);
-  progress_meter progress(diag, !o.silent && ::isatty(STDERR_FILENO) == 1);
+  settings.open_probe = [&route, &m = *loaded, flags, &o, units] {
+    return open_route(route, m, flags, o, units);
+  };
+  stream_converter converter(*handle, std::move(settings), sink);
+  progress_meter progress(diag, progress_wanted(o.silent, file && file->is_terminal()));
   illegal_input_log log(
       diag, progress,
       {o.report || o.check, !o.silent && o.policy == illegal_policy::hex && !o.unhex}, units,
-      target);
+      written);
 
   std::vector<std::string> inputs = o.inputs;
   if (inputs.empty())
@@ -249,7 +278,7 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   if (log.sequences() > 0 && !o.silent)
     diag.message(summary_text(log.sequences(), log.bytes(), summary_verb(o)));
   if (log.non_identical_characters() > 0 && !o.silent)
-    diag.message(non_identical_summary(log.non_identical_characters(), target, summary_verb(o)));
+    diag.message(non_identical_summary(log.non_identical_characters(), written, summary_verb(o)));
   if (input_missed)
     return exit_trouble;
   return log.sequences() + log.non_identical_characters() == 0 ? exit_clean : exit_illegal;

@@ -102,7 +102,11 @@ void apply(options &o, option_id id, std::string_view value) {
     o.to = value;
     break;
   case option_id::output:
-    o.output = std::string(value);
+    // "-" is standard output, as for iconv(1).
+    if (value == "-")
+      o.output.reset();
+    else
+      o.output = std::string(value);
     break;
   case option_id::drop:
     set_policy(o, illegal_policy::drop);

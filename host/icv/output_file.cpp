@@ -226,4 +226,8 @@ void output_file::fail_write(int error) const {
   throw fatal_error(with_reason(_("cannot write output"), error));
 }
 
+bool output_file::is_terminal() const {
+  return ::isatty(fd_) == 1;
+}
+
 } // namespace icv

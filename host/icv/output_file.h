@@ -39,6 +39,8 @@ public:
   // Puts the output in place. Returns a warning for the user when the replaced file's owner or
   // group could not be kept. Throws fatal_error.
   [[nodiscard]] std::optional<std::string> commit();
+  // Whether the output goes to a terminal.
+  bool is_terminal() const;
 
 private:
   [[noreturn]] void fail_write(int error) const;

@@ -15,6 +15,10 @@ constexpr auto redraw = std::chrono::milliseconds(500);
 
 } // namespace
 
+bool progress_wanted(bool silent, bool output_is_terminal) {
+  return !silent && !output_is_terminal && ::isatty(STDERR_FILENO) == 1;
+}
+
 void progress_meter::start(const std::string &name, std::optional<std::uint64_t> size) {
   name_ = name;
   size_ = size;

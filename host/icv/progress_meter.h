@@ -32,6 +32,10 @@ private:
   clock::time_point drawn_;
 };
 
+// Whether a conversion shows the progress line: not with -s, only on a terminal, and not when
+// the converted text goes to a terminal too, which the line would run into.
+bool progress_wanted(bool silent, bool output_is_terminal);
+
 // The text of the line, e.g. "icv: big.txt: 12.6 MB (42%), 95.1 MB/s", within one column less
 // than the terminal has (80 when it does not say): a long name is shortened to its end
 // ("icv: ...ong/name.txt: ..."), or left out on a narrow terminal.

@@ -67,6 +67,11 @@ public:
   virtual std::size_t complete_prefix(std::span<const unsigned char> bytes) const = 0;
   // A byte that is illegal input wherever it stands.
   virtual unsigned char illegal_byte() const = 0;
+  // Whether the character ends a line: 0x0A, which is no byte of a longer character of GB18030,
+  // whose trail bytes are 0x30 and above, nor of UTF-8, whose are 0x80 and above.
+  virtual bool is_newline(std::span<const unsigned char> character) const {
+    return character.size() == 1 && character[0] == 0x0A;
+  }
 };
 
 // The classifier of the source that modules name so, or null.

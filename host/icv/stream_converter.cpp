@@ -35,7 +35,7 @@ bool stops(non_identical_policy policy) {
 
 } // namespace
 
-stream_converter::stream_converter(icv_host::handle &handle, stream_settings settings,
+stream_converter::stream_converter(conversion_handle &handle, stream_settings settings,
                                    byte_sink &sink)
     : handle_(handle), settings_(std::move(settings)), sink_(sink), output_(output_buffer_size),
       output_next_(output_.data()), output_room_(output_.size()) {
@@ -207,7 +207,7 @@ std::optional<input_unit> stream_converter::find_by_codes(std::span<const unsign
     if (length == 0) {
       if (q > text_start)
         observer.text(done.subspan(text_start, q - text_start), offset + text_start);
-      const input_unit character = make_unit(done.subspan(q, k), std::nullopt, offset + q);
+      const input_unit character = non_identical_unit(done.subspan(q, k), offset + q);
       observer.unit(character);
       if (stops(settings_.non_identical)) {
         // The output of the characters before it is what the call wrote first.
@@ -247,7 +247,7 @@ std::optional<input_unit> stream_converter::find_on_probe(std::span<const unsign
     if (r.value > 0) {
       if (q > text_start)
         observer.text(done.subspan(text_start, q - text_start), offset + text_start);
-      const input_unit character = make_unit(done.subspan(q, k), std::nullopt, offset + q);
+      const input_unit character = non_identical_unit(done.subspan(q, k), offset + q);
       observer.unit(character);
       if (stops(settings_.non_identical)) {
         // The output of the characters before it, instead of the call's, is the probe's
@@ -306,10 +306,17 @@ icv_host::call_result stream_converter::probe_call(std::span<const unsigned char
   }
 }
 
-icv_host::handle &stream_converter::probe() {
+conversion_handle &stream_converter::probe() {
   if (!probe_)
-    probe_.emplace(settings_.open_probe());
+    probe_ = settings_.open_probe();
   return *probe_;
+}
+
+input_unit stream_converter::non_identical_unit(std::span<const unsigned char> character,
+                                                std::uint64_t offset) {
+  input_unit unit = make_unit(character, std::nullopt, offset);
+  unit.code_point = handle_.code_point(character);
+  return unit;
 }
 
 void stream_converter::write_replacement(std::span<const unsigned char> unit) {
@@ -319,16 +326,18 @@ void stream_converter::write_replacement(std::span<const unsigned char> unit) {
     break;
   case illegal_policy::replace: {
     const std::string text = settings_.units ? replacement_ : settings_.substitute(unit);
-    append(text);
+    append(handle_.own_text(text));
     break;
   }
-  case illegal_policy::hex:
+  case illegal_policy::hex: {
+    std::string escapes;
     for (const unsigned char b : unit) {
       static constexpr char digits[] = "0123456789ABCDEF";
-      const char escape[] = {'I', 'L', '-', '-', digits[b >> 4], digits[b & 0xF]};
-      append(escape);
+      escapes.append("IL--").append({digits[b >> 4], digits[b & 0xF]});
     }
+    append(handle_.own_text(escapes));
     break;
+  }
   }
 }
 

@@ -35,13 +35,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "byte_stream.h"
-#include "host/icv_host.h"
+#include "conversion_handle.h"
 #include "source_classifier.h"
 
 namespace icv {
@@ -71,6 +72,8 @@ struct input_unit {
   std::optional<illegal_kind> illegal; // none for a character the target cannot represent
   std::array<unsigned char, 8> bytes;  // the first of them, for a longer unit
   std::size_t length;
+  // Of a character that the target cannot represent, where the handle tells it.
+  std::optional<char32_t> code_point = std::nullopt;
 
   std::span<const unsigned char> view() const {
     return {bytes.data(), length < bytes.size() ? length : bytes.size()};
@@ -110,7 +113,7 @@ struct stream_settings {
   // character.
   const target_codes *codes = nullptr;
   // Opens the probe: a second handle with the flags of the converter's.
-  std::function<icv_host::handle()> open_probe;
+  std::function<std::unique_ptr<conversion_handle>()> open_probe;
 };
 
 class stream_converter {
@@ -119,7 +122,7 @@ public:
   // full buffer is written in preferred writes with little left to move to its front.
   static constexpr std::size_t output_buffer_size = 1024 * 1024 + 4096;
 
-  stream_converter(icv_host::handle &handle, stream_settings settings, byte_sink &sink);
+  stream_converter(conversion_handle &handle, stream_settings settings, byte_sink &sink);
 
   // Converts the input to its end, or with a stop policy up to the first unit it stops at, which
   // it returns. Everything before that unit has been written to the sink.
@@ -146,7 +149,8 @@ private:
   bool codes_tell() const;
   std::size_t written_for(std::span<const unsigned char> character) const;
   std::size_t count_on_probe(std::span<const unsigned char> done);
-  icv_host::handle &probe();
+  conversion_handle &probe();
+  input_unit non_identical_unit(std::span<const unsigned char> character, std::uint64_t offset);
   icv_host::call_result probe_call(std::span<const unsigned char> piece);
   void write_replacement(std::span<const unsigned char> unit);
   void append(std::span<const char> bytes);
@@ -154,8 +158,8 @@ private:
   void flush();
   void make_room();
 
-  icv_host::handle &handle_;
-  std::optional<icv_host::handle> probe_;
+  conversion_handle &handle_;
+  std::unique_ptr<conversion_handle> probe_;
   stream_settings settings_;
   byte_sink &sink_;
   std::string replacement_;       // for a unit, when the classifier gives the module's

@@ -5,14 +5,14 @@ namespace icv {
 void text_position::advance_text(std::span<const unsigned char> bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
-    if (bytes[i] == 0x0A) {
+    const std::size_t length = units_->character_length(bytes.subspan(i));
+    if (units_->is_newline(bytes.subspan(i, length))) {
       ++line_;
       column_ = 1;
-      ++i;
-      continue;
+    } else {
+      ++column_;
     }
-    ++column_;
-    i += units_->character_length(bytes.subspan(i));
+    i += length;
   }
 }
 

@@ -1,7 +1,6 @@
 // Line and column of a place in the input, for reports. Lines and columns count from 1; a
 // column counts characters, as the source's classifier measures them, and an illegal unit
-// counts as one. 0x0A ends a line: it never occurs inside a multi-byte character of GB18030,
-// whose trail bytes are 0x30 and above, nor of UTF-8, whose are 0x80 and above.
+// counts as one. The classifier tells which character ends a line.
 #pragma once
 
 #include <cstddef>

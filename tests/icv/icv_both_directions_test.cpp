@@ -36,8 +36,9 @@ TEST(icv_both_directions, sets_read_as_gb18030_are_no_target_and_list_shows_both
   for (const char *name : {"GBK", "CP936", "GB2312", "EUC-CN"}) {
     const icv_test::icv_result r = run_icv({"-f", "UTF-8", "-t", name}, "text");
     EXPECT_EQ(r.status, 2) << name;
-    EXPECT_EQ(r.err,
-              "icv: conversion from `UTF-8' to `" + std::string(name) + "' is not supported\n");
+    EXPECT_EQ(r.err, "icv: from `UTF-8' to `" + std::string(name) +
+                         "' is for iconv(1): icv converts GB18030 (and GBK, GB2312 as sources) to "
+                         "and from UTF-8 and the character sets of iconv(3), and UTF-8 to UTF-8\n");
   }
   const icv_test::icv_result list = run_icv({"-l"});
   EXPECT_TRUE(list.out.starts_with("GB18030 -> UTF-8\nUTF-8 -> GB18030\n\n")) << list.out;

@@ -96,12 +96,14 @@ TEST(icv_habits, names_match_as_iconv_has_them_and_odd_spellings_are_refused) {
                    2,
                    "",
                    "icv: conversion from `GB18030' to `utf_8' is not supported\n"});
-  // GBK is read as GB18030, but GB18030 text is not GBK text.
+  // GBK is read as GB18030, but GB18030 text is not GBK text: UTF-8 to GBK is iconv(3)'s.
   cases.push_back({{"-f", "UTF-8", "-t", "GBK"},
                    gb2312_text,
                    2,
                    "",
-                   "icv: conversion from `UTF-8' to `GBK' is not supported\n"});
+                   "icv: from `UTF-8' to `GBK' is for iconv(1): icv converts GB18030 (and GBK, "
+                   "GB2312 as sources) to and "
+                   "from UTF-8 and the character sets of iconv(3), and UTF-8 to UTF-8\n"});
   expect_habits(cases);
 }
 

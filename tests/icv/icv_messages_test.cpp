@@ -213,11 +213,12 @@ TEST(icv_messages, a_conversion_that_cannot_be_had_ends_with_status_2) {
   std::filesystem::copy_file(icv_test::source_path("examples/sample.utf8.txt"),
                              junk_dir + "/GB18030%UTF-8.so");
 
-  expect_case({{"-t", "UTF-16", sample_gb},
+  // A set that neither the modules nor iconv(3) know.
+  expect_case({{"-t", "UTF-17", sample_gb},
                "",
                2,
                "",
-               "icv: conversion from `GB18030' to `UTF-16' is not supported\n"});
+               "icv: conversion from `GB18030' to `UTF-17' is not supported\n"});
   expect_case({{"--module-dir", no_dir, sample_gb},
                "",
                2,

@@ -96,6 +96,10 @@ pid_t start(const launch &l) {
     case output_target::full_device:
       open_as(STDOUT_FILENO, "/dev/full", O_WRONLY);
       break;
+    case output_target::terminal:
+      if (::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
+        child_fails();
+      break;
     }
     if (l.user &&
         (::setgroups(0, nullptr) != 0 || ::setgid(l.user->gid) != 0 || ::setuid(l.user->uid) != 0))
@@ -188,7 +192,7 @@ icv_result run_icv_counting_error_writes(const std::vector<std::string> &args,
 }
 
 icv_result run_icv_on_terminal(const std::vector<std::string> &args, unsigned short columns,
-                               const std::function<void()> &while_running) {
+                               const std::function<void()> &while_running, output_target target) {
   int terminal = -1;
   int device = -1;
   winsize size{};
@@ -201,26 +205,34 @@ icv_result run_icv_on_terminal(const std::vector<std::string> &args, unsigned sh
   l.argv = with_program(args);
   l.stdin_path = io.file("stdin", "");
   l.stdout_path = io.path("stdout");
+  l.target = target;
   l.error_fd = device;
   const pid_t pid = start(l);
   ::close(device);
+  // The terminal is read meanwhile, so that a child that writes much to it never waits for
+  // room; with the last writer gone, it gives what it holds, then EIO.
+  std::string sent;
+  std::thread reader([terminal, &sent] {
+    char block[4096];
+    for (;;) {
+      const ssize_t n = ::read(terminal, block, sizeof block);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0)
+        break;
+      sent.append(block, static_cast<std::size_t>(n));
+    }
+  });
   while_running();
   int wstatus = 0;
   while (::waitpid(pid, &wstatus, 0) < 0)
     check(errno == EINTR, "waitpid");
-  // With the last writer gone, the terminal gives what it holds, then EIO.
+  reader.join();
   icv_result result = result_of(wstatus);
-  char block[4096];
-  for (;;) {
-    const ssize_t n = ::read(terminal, block, sizeof block);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    result.err.append(block, static_cast<std::size_t>(n));
-  }
+  result.err = std::move(sent);
   ::close(terminal);
-  result.out = read_file(l.stdout_path);
+  if (target == output_target::captured)
+    result.out = read_file(l.stdout_path);
   return result;
 }
 

@@ -17,6 +17,7 @@ enum class output_target {
   captured,    // a file, read back into icv_result::out
   closed_pipe, // a pipe whose reading end is closed
   full_device, // /dev/full
+  terminal,    // the terminal that standard error is on (run_icv_on_terminal)
 };
 
 struct icv_result {
@@ -45,9 +46,10 @@ icv_result run_icv_counting_error_writes(const std::vector<std::string> &args, s
 
 // The same with standard error on a pseudo-terminal of the given width, and no standard input;
 // while_running runs meanwhile (to feed a FIFO that the child reads, say). The result's err is
-// all that the terminal was sent.
+// all that the terminal was sent; with output_target::terminal, standard output is on it too.
 icv_result run_icv_on_terminal(const std::vector<std::string> &args, unsigned short columns,
-                               const std::function<void()> &while_running);
+                               const std::function<void()> &while_running,
+                               output_target target = output_target::captured);
 
 // The same as another user, with no supplementary groups.
 icv_result run_icv_as(const credentials &user, const std::vector<std::string> &args,

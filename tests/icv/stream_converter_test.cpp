@@ -91,7 +91,7 @@ int flags_of(non_identical_policy p) {
 outcome convert(const std::string &input, const policies &p, std::size_t chunk, bool codes) {
   const icv_host::module &m = reverse_module();
   const int flags = flags_of(p.non_identical);
-  icv_host::handle handle(m, flags);
+  module_handle handle(icv_host::handle(m, flags));
   const std::optional<target_codes> &target = reverse_codes();
   EXPECT_TRUE(target.has_value());
   outcome o;
@@ -105,7 +105,7 @@ outcome convert(const std::string &input, const policies &p, std::size_t chunk, 
   settings.codes = codes && target ? &*target : nullptr;
   settings.open_probe = [&m, flags, &o] {
     ++o.probes;
-    return icv_host::handle(m, flags);
+    return std::make_unique<module_handle>(icv_host::handle(m, flags));
   };
   memory_sink sink;
   recording_observer observer;
