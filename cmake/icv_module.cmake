@@ -102,8 +102,7 @@ endfunction()
 #              KERNELS <source>...                the pair's kernel table and portable kernel
 #              [KERNELS_X86_64 <source>...]       kernels built only on x86-64
 #              [KERNELS_AARCH64 <source>...]      kernels built only on aarch64
-#              [GCONV <from> <to> <min-from> <max-from> <min-to> <max-to>]
-#              [UNSHIPPED])
+#              [GCONV <from> <to> <min-from> <max-from> <min-to> <max-to>])
 # makes a pair of encodings into everything that converts with it, from the folder
 # module/<pair>/, whose <pair>_iconv.h names the pair's sides (<pair>_source, <pair>_target), its
 # Ops (<pair>_ops) and its instance (<pair>_iconv):
@@ -111,15 +110,12 @@ endfunction()
 #                    and its kernels, which tests and the gconv module link
 #   <pair>_module    the module <FROM>%<TO>.so in the module directory, installed, with the entry
 #                    points of the pair (made from pair_open.cpp.in) and its version script (from
-#                    exports.map.in); icv_add_pair_module makes other copies of it. UNSHIPPED
-#                    writes it to lib/iconv-unshipped of the build tree instead and installs
-#                    nothing, so that no host finds it (nor icv -l lists it) until a change that
-#                    ships it
+#                    exports.map.in); icv_add_pair_module makes other copies of it
 # and lists the pair in the global property ICV_PAIRS, for the tests that every pair gets. With
 # GCONV the pair is also a direction of the gconv module: glibc's names of its two charsets and
 # the fewest and most bytes of a character on each side, which make its line of gconv-modules.
 function(icv_add_pair pair)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "UNSHIPPED"
+  cmake_parse_arguments(PARSE_ARGV 1 arg ""
     "FROM;TO" "ENCODINGS;KERNELS;KERNELS_X86_64;KERNELS_AARCH64;GCONV")
   foreach(keyword FROM TO ENCODINGS KERNELS)
     if(NOT arg_${keyword})
@@ -163,14 +159,9 @@ function(icv_add_pair pair)
     ICV_PAIR_EXPORTS "${generated}/${pair}.map"
     ICV_PAIR_GCONV "${arg_GCONV}")
 
-  if(arg_UNSHIPPED)
-    icv_add_module(${pair}_module PAIR ${pair} DIRECTORY "${PROJECT_BINARY_DIR}/lib/iconv-unshipped"
-                   OPEN generic_iconv_open_default)
-  else()
-    icv_add_module(${pair}_module PAIR ${pair} DIRECTORY "${ICV_MODULE_DIR}"
-                   OPEN generic_iconv_open_default)
-    install(TARGETS ${pair}_module LIBRARY DESTINATION lib/iconv)
-  endif()
+  icv_add_module(${pair}_module PAIR ${pair} DIRECTORY "${ICV_MODULE_DIR}"
+                 OPEN generic_iconv_open_default)
+  install(TARGETS ${pair}_module LIBRARY DESTINATION lib/iconv)
   set_property(GLOBAL APPEND PROPERTY ICV_PAIRS ${pair})
 endfunction()
 

@@ -41,7 +41,8 @@ TEST(icv_both_directions, sets_read_as_gb18030_are_no_target_and_list_shows_both
                          "and from UTF-8 and the character sets of iconv(3), and UTF-8 to UTF-8\n");
   }
   const icv_test::icv_result list = run_icv({"-l"});
-  EXPECT_TRUE(list.out.starts_with("GB18030 -> UTF-8\nUTF-8 -> GB18030\n\n")) << list.out;
+  EXPECT_TRUE(list.out.starts_with("GB18030 -> UTF-8\nUTF-8 -> GB18030\nUTF-8 -> UTF-8\n\n"))
+      << list.out;
 }
 
 TEST(icv_both_directions, translit_lets_the_module_approximate_what_gb18030_lacks) {
