@@ -382,6 +382,39 @@ std::vector<target> corpus_targets(const corpus_result &r, const judged_kernels 
   return t;
 }
 
+// Each kernel row of a corpus that its table picks by itself, against every kernel row before it
+// (rows labelled prefix + kernel + " kernel", in the order of the table): at least as fast, or
+// the table must not pick it on this processor.
+std::vector<target> kernel_order_targets(const corpus_result &r, const std::string &prefix,
+                                         bool reverse) {
+  const std::string suffix = " kernel";
+  std::vector<std::string> before;
+  std::vector<target> t;
+  for (const bench_case &c : r.cases) {
+    const std::string &label = c.label;
+    if (label.size() <= prefix.size() + suffix.size() || label.rfind(prefix, 0) != 0 ||
+        label.compare(label.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    const std::string kernel =
+        label.substr(prefix.size(), label.size() - prefix.size() - suffix.size());
+    if (kernel.find(',') != std::string::npos)
+      continue;
+    if (bench::chosen_by_default(kernel, reverse))
+      for (const std::string &earlier : before)
+        t.push_back({kernel + " kernel no slower than the " + earlier + " kernel before it", label,
+                     prefix + earlier + suffix, 1});
+    before.push_back(kernel);
+  }
+  return t;
+}
+
+void print_target(const corpus_result &r, const target &t) {
+  const double measured = speedup(find_case(r, t.faster), find_case(r, t.slower));
+  std::cout << "| " << r.name << ": " << t.what << ", >= " << fixed(t.goal, 2) << "x | " << t.faster
+            << " / " << t.slower << " | " << fixed(measured, 2) << "x | "
+            << (measured >= t.goal ? "yes" : "no") << " |\n";
+}
+
 void print_targets(const std::vector<corpus_result> &results, bool with_encoding_rs,
                    const std::string &w) {
   const judged_kernels k;
@@ -391,13 +424,13 @@ void print_targets(const std::vector<corpus_result> &results, bool with_encoding
                                  : "")
             << ". Each target is a ratio of medians: the first row against the second.\n\n"
             << "| target | rows | measured | met |\n| --- | --- | ---: | --- |\n";
-  for (const corpus_result &r : results)
-    for (const target &t : corpus_targets(r, k, with_encoding_rs, w)) {
-      const double measured = speedup(find_case(r, t.faster), find_case(r, t.slower));
-      std::cout << "| " << r.name << ": " << t.what << ", >= " << fixed(t.goal, 2) << "x | "
-                << t.faster << " / " << t.slower << " | " << fixed(measured, 2) << "x | "
-                << (measured >= t.goal ? "yes" : "no") << " |\n";
-    }
+  for (const corpus_result &r : results) {
+    for (const target &t : corpus_targets(r, k, with_encoding_rs, w))
+      print_target(r, t);
+    const bool illegal = r.name == illegal_corpus;
+    for (const target &t : kernel_order_targets(r, illegal ? "module, DROP, " : "module, ", false))
+      print_target(r, t);
+  }
 }
 
 // The module's kernels: the default one, which the module loaded from its file runs, and those that
@@ -439,6 +472,15 @@ void print_reverse_targets(const std::vector<corpus_result> &results) {
     std::cout << "| " << r.name << ": module vs glibc, >= 3x | " << fixed(measured, 2) << " | "
               << (measured >= 3 ? "yes" : "no") << " |\n";
   }
+  std::vector<std::pair<const corpus_result *, target>> order;
+  for (const corpus_result &r : results)
+    for (const target &t : kernel_order_targets(r, "module, ", true))
+      order.emplace_back(&r, t);
+  if (order.empty())
+    return;
+  std::cout << "\n| target | rows | measured | met |\n| --- | --- | ---: | --- |\n";
+  for (const auto &[r, t] : order)
+    print_target(*r, t);
 }
 
 options parse(int argc, char **argv) {

@@ -21,6 +21,10 @@ std::vector<std::string> all_kernels();
 // The kernel that the table picks on this processor: the one that the module's handles run.
 std::string default_kernel();
 
+// Whether the table of the direction (GB18030 to UTF-8, or with reverse UTF-8 to GB18030) picks
+// the named kernel by itself when the processor runs it, rather than only when it is named.
+bool chosen_by_default(const std::string &kernel, bool reverse);
+
 // A handle of the linked instance with the given flags that runs the named kernel. The choice is
 // the process's: each run forces the kernel again before it converts, and the converter's
 // destruction leaves the table to choose the best kernel again.
