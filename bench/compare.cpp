@@ -326,7 +326,7 @@ struct target {
 // The kernel rows that judge the targets on this processor. The module loaded from its file (the
 // row "module") runs the default kernel. Where the processor has AVX-512, the forced avx2 row
 // stands in for the default kernel of a processor that has only AVX2 and is judged by the same
-// targets, and the avx512 row must be no slower than it.
+// targets (that the avx512 row is no slower than it is one of kernel_order_targets).
 struct judged_kernels {
   std::string default_kernel = bench::default_kernel();
   bool avx2_stands_in;
@@ -356,9 +356,6 @@ std::vector<target> corpus_targets(const corpus_result &r, const judged_kernels 
   if (r.name == illegal_corpus) {
     default_and_stand_in("DROP vs glibc //IGNORE", "module, DROP", "module, DROP, avx2 kernel",
                          "glibc //IGNORE", 2);
-    if (k.avx2_stands_in)
-      t.push_back({"avx512 kernel DROP no slower than avx2 kernel DROP",
-                   "module, DROP, avx512 kernel", "module, DROP, avx2 kernel", 1});
     return t;
   }
   const std::map<std::string, double> glibc_goals = {
@@ -371,9 +368,6 @@ std::vector<target> corpus_targets(const corpus_result &r, const judged_kernels 
     default_and_stand_in("vs encoding_rs", "module", "module, avx2 kernel", "encoding_rs",
                          real_text ? 1.5 : 1);
   }
-  if (k.avx2_stands_in)
-    t.push_back({"avx512 kernel no slower than avx2 kernel", "module, avx512 kernel",
-                 "module, avx2 kernel", 1});
   if (r.name == "mostly-chinese")
     t.push_back({"portable kernel vs glibc", "module, portable kernel", "glibc iconv(3)", 3});
   t.push_back({"portable kernel no slower than the plain table loop", "module, portable kernel",
@@ -441,8 +435,10 @@ std::string kernels_line() {
   for (const std::string &kernel : bench::all_kernels())
     if (std::find(runnable.begin(), runnable.end(), kernel) == runnable.end())
       lacked += (lacked.empty() ? "" : ", ") + kernel;
+  const std::string named = bench::named_kernel();
   return "Kernel: " + bench::default_kernel() +
-         " (the default here, which the module's rows run); the kernel rows force each kernel in "
+         (named.empty() ? " (the default here" : " (ICV_KERNEL=" + named + ", the choice here") +
+         ", which the module's rows run); the kernel rows force each kernel in "
          "the instance linked into icv_compare" +
          (lacked.empty() ? std::string() : "; not run on this processor: " + lacked) + ".";
 }

@@ -82,6 +82,11 @@ std::vector<std::string> all_kernels() {
   return names;
 }
 
+std::string named_kernel() {
+  const char *named = generic_engine::named_kernel();
+  return named == nullptr ? std::string() : named;
+}
+
 std::string default_kernel() {
   return kernels().choose_best()->name();
 }
