@@ -3,15 +3,13 @@
 # bash completion) and icv-dev (the component "dev": the headers, the pkg-config file and the
 # CMake package), which depends on icv of the same version. Included by cmake/icv_package.cmake.
 #
-# The packages lay their files under the prefix the build was configured for, which is where the
-# installed modules look for the transliteration library: configure with
+# The packages lay their files under the prefix the build was configured for: configure with
 # -DCMAKE_INSTALL_PREFIX=/usr for packages of the system. cpack installs each component into a
 # staging directory of its own, which writes a manifest per component into the build tree but
 # leaves the install_manifest.txt of cmake --install as it was; cmake/icv_debian_stage.cmake then
 # adds what Debian wants in each package (copyright file, compressed changelog and manual page).
 
-set(ICV_PACKAGE_MAINTAINER
-    "Seed ed692230 maintainers <maintainers@users.noreply.c-seed-ed692230.example>"
+set(ICV_PACKAGE_MAINTAINER "${ICV_COPYRIGHT_HOLDER} <${ICV_BUG_REPORT_ADDRESS}>"
     CACHE STRING "Maintainer field of the Debian packages, as Name <address>")
 if(NOT ICV_PACKAGE_MAINTAINER MATCHES "^[^<>,]*[^<>, ] <[^<>@ ]+@[^<>@ ]+>$")
   message(FATAL_ERROR

@@ -10,15 +10,13 @@ foreach(layer IN LISTS ICV_LAYERS)
   add_compile_options("-ffile-prefix-map=${ICV_LAYER_${layer}}/=")
 endforeach()
 
-# Where the installed module looks for the transliteration library: by default the lib/iconv
-# directory of the install prefix, where cmake --install puts it.
+# Where the installed module looks for the transliteration library: by default in its own
+# directory (where cmake --install and the package put the library, under whatever prefix), and
+# where there is none at ICV_TRANSLIT_SYSTEM_PATH, the library's place on the system. A path given
+# in ICV_TRANSLIT_PATH is the only place looked at instead.
+set(ICV_TRANSLIT_SYSTEM_PATH "/usr/lib/iconv/cjkv_translit.so.1")
 set(ICV_TRANSLIT_PATH "" CACHE STRING
-    "Path from which the installed module loads the transliteration library (empty: PREFIX/lib/iconv/cjkv_translit.so.1)")
-if(ICV_TRANSLIT_PATH STREQUAL "")
-  set(ICV_INSTALLED_TRANSLIT_PATH "${CMAKE_INSTALL_PREFIX}/lib/iconv/cjkv_translit.so.1")
-else()
-  set(ICV_INSTALLED_TRANSLIT_PATH "${ICV_TRANSLIT_PATH}")
-endif()
+    "Path from which the installed module loads the transliteration library (empty: beside the module, else ${ICV_TRANSLIT_SYSTEM_PATH})")
 
 # Install rules fall into two components, which the Debian packages follow: the programs, modules
 # and their documentation ("runtime", the default of every install rule) and what building against

@@ -25,6 +25,15 @@ function(icv_add_generic_open name translit_path)
   target_link_libraries(${name} PUBLIC generic_iconv PRIVATE icv_module_code icv_warnings)
 endfunction()
 
+# icv_add_generic_open_beside_module(<object-library-name> <fallback-path>)
+# The same with the open of an installed module: the transliteration library is looked for in the
+# directory of the shared object that links it, and at <fallback-path> where it is not there.
+function(icv_add_generic_open_beside_module name fallback_path)
+  add_library(${name} OBJECT "${PROJECT_SOURCE_DIR}/generic_iconv/generic_iconv_open_beside.cpp")
+  target_compile_definitions(${name} PRIVATE "ICV_TRANSLIT_FALLBACK_PATH=\"${fallback_path}\"")
+  target_link_libraries(${name} PUBLIC generic_iconv PRIVATE icv_module_code icv_warnings)
+endfunction()
+
 # icv_add_module(<target>
 #                PAIR <pair>            the pair (icv_add_pair) whose instance and glue it links
 #                DIRECTORY <directory>  where the shared object is written

@@ -28,22 +28,41 @@ install(FILES "${PROJECT_BINARY_DIR}/packaging/icvConfig.cmake"
               "${PROJECT_BINARY_DIR}/packaging/icvConfigVersion.cmake"
         DESTINATION "${ICV_INSTALL_CMAKE_DIR}" COMPONENT dev)
 
+# icv_install_for_prefix(<file> <destination> <component> <before> <after>) installs a file that
+# names the configured prefix as "<before>PREFIX<after>" and writes the prefix of the install into
+# the installed copy instead, so that an install under another prefix (cmake --install --prefix)
+# names where it lies. <before> and <after> are as a CMake string in install(CODE) reads them.
+function(icv_install_for_prefix file destination component before after)
+  get_filename_component(name "${file}" NAME)
+  install(FILES "${file}" DESTINATION "${destination}" COMPONENT ${component})
+  install(CODE "
+    set(installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/${name}\")
+    file(READ \"\${installed}\" text)
+    string(REPLACE \"${before}${CMAKE_INSTALL_PREFIX}${after}\"
+           \"${before}\${CMAKE_INSTALL_PREFIX}${after}\" text \"\${text}\")
+    file(WRITE \"\${installed}\" \"\${text}\")
+  " COMPONENT ${component})
+endfunction()
+
 # The pkg-config file names the prefix that it is installed under, so that its flags are plain
-# paths (-I/usr/include): it is made for the configured prefix, and an install under another
-# prefix (cmake --install --prefix) writes that prefix into the installed copy.
+# paths (-I/usr/include).
 set(ICV_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
 configure_file("${ICV_PACKAGING_DIR}/icv.pc.in" "${PROJECT_BINARY_DIR}/packaging/icv.pc" @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/packaging/icv.pc" DESTINATION "${ICV_INSTALL_PKGCONFIG_DIR}"
-        COMPONENT dev)
-install(CODE "
-  set(icv_pc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ICV_INSTALL_PKGCONFIG_DIR}/icv.pc\")
-  file(READ \"\${icv_pc}\" icv_pc_text)
-  string(REPLACE \"\\nprefix=${ICV_PC_PREFIX}\\n\" \"\\nprefix=\${CMAKE_INSTALL_PREFIX}\\n\"
-         icv_pc_text \"\${icv_pc_text}\")
-  file(WRITE \"\${icv_pc}\" \"\${icv_pc_text}\")
-" COMPONENT dev)
+icv_install_for_prefix("${PROJECT_BINARY_DIR}/packaging/icv.pc" "${ICV_INSTALL_PKGCONFIG_DIR}" dev
+                       "\\nprefix=" "\\n")
 
-install(FILES "${ICV_PACKAGING_DIR}/icv.1" DESTINATION share/man/man1)
+# The man page names the directories of the tree it is installed in (FILES), and bears the date of
+# the changelog's latest entry, the release that it describes.
+file(STRINGS "${ICV_PACKAGING_DIR}/debian/changelog" changelog_trailer
+     REGEX "^ -- .*  [A-Z][a-z][a-z], [0-9]+ [A-Z][a-z][a-z] [0-9]+ " LIMIT_COUNT 1)
+if(NOT changelog_trailer MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
+  message(FATAL_ERROR "packaging/debian/changelog has no dated entry")
+endif()
+set(ICV_MAN_DATE "${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3}")
+set(ICV_MAN_PREFIX "${CMAKE_INSTALL_PREFIX}")
+configure_file("${ICV_PACKAGING_DIR}/icv.1.in" "${PROJECT_BINARY_DIR}/packaging/icv.1" @ONLY)
+icv_install_for_prefix("${PROJECT_BINARY_DIR}/packaging/icv.1" share/man/man1 runtime "" "/")
+
 install(FILES "${ICV_PACKAGING_DIR}/icv.bash-completion"
         DESTINATION share/bash-completion/completions RENAME icv)
 

@@ -30,8 +30,14 @@ namespace generic_engine {
   X("ssse3")                                                                                       \
   X("sse4.1")                                                                                      \
   X("popcnt")                                                                                      \
-  X("avx2") X("bmi") X("bmi2") X("avx512f") X("avx512bw") X("avx512vl") X("avx512vbmi")            \
-      X("avx512vbmi2")
+  X("avx2")                                                                                        \
+  X("bmi")                                                                                         \
+  X("bmi2")                                                                                        \
+  X("avx512f")                                                                                     \
+  X("avx512bw")                                                                                    \
+  X("avx512vl")                                                                                    \
+  X("avx512vbmi")                                                                                  \
+  X("avx512vbmi2")
 
 #define ICV_FEATURE_NAME(name) name,
 inline constexpr std::string_view cpu_feature_names[] = {ICV_CPU_FEATURES(ICV_FEATURE_NAME)};

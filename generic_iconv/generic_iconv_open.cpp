@@ -1,5 +1,7 @@
-// The engine's open and close. The exported _generic_iconv_open, which names the fixed
-// path of the transliteration library, is in generic_iconv_open_default.cpp.
+// The engine's open and close. The exported _generic_iconv_open, which says where the
+// transliteration library is, is compiled on its own: the installed module's looks beside the
+// module (generic_iconv_open_beside.cpp), others name a fixed path
+// (generic_iconv_open_default.cpp).
 #include <dlfcn.h>
 
 #include <cerrno>

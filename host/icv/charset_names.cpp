@@ -5,6 +5,7 @@
 
 #include "options.h"
 #include "shown_name.h"
+#include "translation.h"
 
 namespace icv {
 
@@ -41,14 +42,14 @@ charset_argument parse_charset(std::string_view text) {
   const std::size_t slash = text.find('/');
   argument.name = std::string(text.substr(0, slash));
   if (argument.name.empty())
-    throw usage_error("no character set named in " + quoted_name(text));
+    throw usage_error(_("no character set named in ") + quoted_name(text));
   if (slash == std::string_view::npos)
     return argument;
   std::string_view rest = text.substr(slash);
   if (rest == "/")
     return argument;
   if (!rest.starts_with("//"))
-    throw usage_error("a suffix of " + quoted_name(text) + " must follow \"//\"");
+    throw usage_error(_("a suffix of ") + quoted_name(text) + _(" must follow \"//\""));
   // Suffixes are separated by commas or slashes; empty ones are nothing.
   rest.remove_prefix(2);
   while (!rest.empty()) {
@@ -59,8 +60,8 @@ charset_argument parse_charset(std::string_view text) {
     else if (same_name(suffix, "TRANSLIT"))
       argument.translit = true;
     else if (!suffix.empty())
-      throw usage_error("unknown suffix " + quoted_name("//" + std::string(suffix)) + " in " +
-                        quoted_name(text) + " (icv knows //IGNORE and //TRANSLIT)");
+      throw usage_error(_("unknown suffix ") + quoted_name("//" + std::string(suffix)) + _(" in ") +
+                        quoted_name(text) + _(" (icv knows //IGNORE and //TRANSLIT)"));
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   }
   return argument;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "encodings/gb18030/gb18030_bytes.h"
+#include "translation.h"
 
 namespace icv {
 
@@ -26,19 +27,19 @@ std::uint32_t position_of(std::span<const unsigned char> bytes) {
 std::string describe(illegal_kind kind, std::span<const unsigned char> bytes) {
   switch (kind) {
   case illegal_kind::bad_lead_byte:
-    return "byte that begins no character";
+    return _("byte that begins no character");
   case illegal_kind::bad_trail_byte:
-    return "bad byte inside a character";
+    return _("bad byte inside a character");
   case illegal_kind::truncated:
-    return "character cut off by the end of the input";
+    return _("character cut off by the end of the input");
   case illegal_kind::unmapped:
-    return "well-formed four-byte sequence outside the mapped range";
+    return _("well-formed four-byte sequence outside the mapped range");
   case illegal_kind::supplementary: {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X",
                   static_cast<unsigned>(supplementary_code_point(bytes)));
     return std::string("character ") + code +
-           " outside the Basic Multilingual Plane, which this conversion does not map";
+           _(" outside the Basic Multilingual Plane, which this conversion does not map");
   }
   case illegal_kind::cut_off:
   case illegal_kind::overlong:

@@ -4,6 +4,7 @@
 
 #include "diagnostics.h"
 #include "progress_meter.h"
+#include "translation.h"
 
 namespace icv {
 
@@ -30,10 +31,10 @@ void illegal_input_log::text(std::span<const unsigned char> bytes, std::uint64_t
   if (settings_.warn_lookalikes && !warned_) {
     if (const auto found = lookalikes_->advance_text(bytes, offset)) {
       warned_ = true;
-      diag_.message("warning: " + name_ + ": text at position " + std::to_string(*found) +
-                    " already reads as an escape (" + std::string(lookalikes_->found_prefix()) +
-                    " and two hexadecimal digits); " +
-                    "--unhex could not tell it from the escapes written by --hex");
+      diag_.message(_("warning: ") + name_ + _(": text at position ") + std::to_string(*found) +
+                    _(" already reads as an escape (") + std::string(lookalikes_->found_prefix()) +
+                    _(" and two hexadecimal digits); ") +
+                    _("--unhex could not tell it from the escapes written by --hex"));
     }
   }
 }
@@ -59,14 +60,14 @@ void illegal_input_log::progress(std::uint64_t bytes_read) {
 
 std::string illegal_input_log::describe(const input_unit &unit) const {
   if (unit.illegal)
-    return units_ != nullptr ? units_->describe(*unit.illegal, unit.view()) : "illegal sequence";
+    return units_ != nullptr ? units_->describe(*unit.illegal, unit.view()) : _("illegal sequence");
   const std::optional<char32_t> code_point =
       units_ != nullptr ? units_->code_point(unit.view()) : std::nullopt;
   if (!code_point)
-    return "no " + target_ + " code for the character";
+    return _("no ") + target_ + _(" code for the character");
   char text[16];
   std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(*code_point));
-  return "no " + target_ + " code for " + text;
+  return _("no ") + target_ + _(" code for ") + text;
 }
 
 std::string report_line(const std::string &name, std::uint64_t line, std::uint64_t column,
@@ -79,20 +80,20 @@ std::string report_line(const std::string &name, std::uint64_t line, std::uint64
     hex += digits[b >> 4];
     hex += digits[b & 0xF];
   }
-  return name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": position " +
+  return name + ":" + std::to_string(line) + ":" + std::to_string(column) + _(": position ") +
          std::to_string(unit.offset) + ": " + hex + ": " + description;
 }
 
 std::string summary_text(std::uint64_t sequences, std::uint64_t bytes, const std::string &what) {
   return std::to_string(sequences) +
-         (sequences == 1 ? " illegal input sequence (" : " illegal input sequences (") +
-         std::to_string(bytes) + (bytes == 1 ? " byte) " : " bytes) ") + what;
+         (sequences == 1 ? _(" illegal input sequence (") : _(" illegal input sequences (")) +
+         std::to_string(bytes) + (bytes == 1 ? _(" byte) ") : _(" bytes) ")) + what;
 }
 
 std::string non_identical_summary(std::uint64_t characters, const std::string &target,
                                   const std::string &what) {
-  return std::to_string(characters) + (characters == 1 ? " character" : " characters") +
-         " without a code in " + target + " " + what;
+  return std::to_string(characters) + (characters == 1 ? _(" character") : _(" characters")) +
+         _(" without a code in ") + target + " " + what;
 }
 
 } // namespace icv

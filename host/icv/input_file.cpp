@@ -12,6 +12,7 @@
 #include "mapped_input_guard.h"
 #include "pipe_capacity.h"
 #include "shown_name.h"
+#include "translation.h"
 
 namespace icv {
 
@@ -28,12 +29,12 @@ std::uint64_t page_size() {
 } // namespace
 
 input_file::input_file(const std::string &path)
-    : fd_(STDIN_FILENO), owned_(path != "-"), path_(owned_ ? path : "(standard input)"),
+    : fd_(STDIN_FILENO), owned_(path != "-"), path_(owned_ ? path : _("(standard input)")),
       name_(shown_name(path_)) {
   if (owned_) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)
-      throw fatal_error(with_reason("cannot open input file " + quoted_name(path), errno));
+      throw fatal_error(with_reason(_("cannot open input file ") + quoted_name(path), errno));
   }
   widen_pipe(fd_);
   struct stat st {};
@@ -70,7 +71,7 @@ std::span<const unsigned char> input_file::next_mapped(std::size_t kept, std::si
       fail_read(std::strerror(errno));
     file_size_ = static_cast<std::uint64_t>(st.st_size);
     if (file_size_ < end_)
-      fail_read("the file shrank while it was read");
+      fail_read(_("the file shrank while it was read"));
     end = std::min(end, file_size_);
   }
   if (end == end_) { // nothing more: the kept bytes alone
@@ -127,11 +128,11 @@ std::span<const unsigned char> input_file::next_read(std::size_t kept, std::size
 
 void input_file::check_intact() const {
   if (mapped_window_lost())
-    fail_read("the file shrank while it was read");
+    fail_read(_("the file shrank while it was read"));
 }
 
 void input_file::fail_read(const std::string &reason) const {
-  throw fatal_error("cannot read input file " + quoted_name(path_) + ": " + reason);
+  throw fatal_error(_("cannot read input file ") + quoted_name(path_) + ": " + reason);
 }
 
 void input_file::unmap() {

@@ -25,6 +25,8 @@
 #include "source_classifier.h"
 #include "stream_converter.h"
 #include "target_codes.h"
+#include "translation.h"
+#include "transliteration_library.h"
 #include "usage_text.h"
 #include "utf8_units.h"
 
@@ -41,24 +43,24 @@ void print(const std::string &text) {
   if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     if (errno == EPIPE)
       throw output_closed();
-    throw fatal_error(with_reason("cannot write output", errno));
+    throw fatal_error(with_reason(_("cannot write output"), errno));
   }
 }
 
 const char *summary_verb(const options &o) {
   if (o.check)
-    return "found";
+    return _("found");
   switch (o.policy) {
   case illegal_policy::drop:
-    return "dropped";
+    return _("dropped");
   case illegal_policy::replace:
-    return "replaced";
+    return _("replaced");
   case illegal_policy::hex:
-    return "escaped";
+    return _("escaped");
   case illegal_policy::stop:
     break;
   }
-  return "met";
+  return _("met");
 }
 
 // What becomes of characters that the target cannot represent: as of illegal input, except
@@ -117,7 +119,7 @@ icv_host::handle open_handle(const icv_host::module &m, int flags) {
   try {
     return icv_host::handle(m, flags);
   } catch (const std::system_error &e) {
-    throw fatal_error(with_reason("cannot open a conversion handle", e.code().value()));
+    throw fatal_error(with_reason(_("cannot open a conversion handle"), e.code().value()));
   }
 }
 
@@ -131,7 +133,7 @@ std::string substitute(const icv_host::module &m, std::span<const unsigned char>
       icv_host::convert_string(m, reinterpret_cast<const char *>(bytes.data()), &inlen, out.data(),
                                &outlen, CONV_SUBST_INVALID);
   if (r.failed())
-    throw fatal_error(with_reason("the module writes no replacement character", r.error));
+    throw fatal_error(with_reason(_("the module writes no replacement character"), r.error));
   out.resize(out.size() - outlen);
   return out;
 }
@@ -140,11 +142,11 @@ std::string stop_message(const std::string &name, const input_unit &at,
                          const illegal_input_log &log) {
   const std::string position = std::to_string(at.offset);
   if (at.illegal == illegal_kind::truncated)
-    return name + ": incomplete character or shift sequence at end of buffer (position " +
+    return name + _(": incomplete character or shift sequence at end of buffer (position ") +
            position + ")";
   if (!at.illegal || at.illegal == illegal_kind::supplementary)
-    return name + ": " + log.describe(at) + ", at position " + position;
-  return name + ": illegal input sequence at position " + position;
+    return name + ": " + log.describe(at) + _(", at position ") + position;
+  return name + _(": illegal input sequence at position ") + position;
 }
 
 int list_conversions(const std::filesystem::path &dir) {
@@ -155,19 +157,19 @@ int list_conversions(const std::filesystem::path &dir) {
 int convert(const options &o, const std::filesystem::path &dir, diagnostics &diag) {
   const auto conversion = find_conversion(conversions_in(dir), o.from, o.to);
   if (!conversion)
-    throw fatal_error("conversion from " + quoted_name(o.from) + " to " + quoted_name(o.to) +
-                      " is not supported");
+    throw fatal_error(_("conversion from ") + quoted_name(o.from) + _(" to ") + quoted_name(o.to) +
+                      _(" is not supported"));
   const auto &[source, target] = *conversion;
   const source_classifier *const units = classifier_for(source);
   if (units == nullptr && (o.report || o.check))
     throw fatal_error(std::string(o.check ? "--check" : "--report") +
-                      " names each illegal unit, and icv does not know the units of " +
-                      quoted_name(source) + "; convert without it");
+                      _(" names each illegal unit, and icv does not know the units of ") +
+                      quoted_name(source) + _("; convert without it"));
   std::optional<icv_host::module> loaded;
   try {
     loaded.emplace(icv_host::module::load(dir, source, target));
   } catch (const icv_host::load_error &e) {
-    throw fatal_error("cannot load conversion from " + quoted_name(o.from) + " to " +
+    throw fatal_error(_("cannot load conversion from ") + quoted_name(o.from) + _(" to ") +
                       quoted_name(o.to) + ": " + shown_name(e.what()));
   }
   // --check reads every input to its end, whatever the policy.
@@ -176,8 +178,14 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   const int flags = handle_flags(o, policy, units != nullptr);
   icv_host::handle handle = open_handle(*loaded, flags);
   if (units == nullptr && policy != illegal_policy::stop && !o.silent)
-    diag.message("warning: icv does not know the units of " + quoted_name(source) +
-                 ": the module acts on illegal input by its own flags, and icv cannot count it");
+    diag.message(_("warning: icv does not know the units of ") + quoted_name(source) +
+                 _(": the module acts on illegal input by its own flags, and icv cannot count it"));
+  // UTF-8 has every character: no call of a conversion into it has a character to count.
+  const bool target_may_lack = !same_name(target, "UTF-8");
+  if (o.translit && target_may_lack && !o.silent && !transliteration_library_loaded())
+    diag.message(_("warning: the module cannot load its transliteration library: //TRANSLIT "
+                   "writes the replacement character of ") +
+                 quoted_name(target) + _(" instead"));
 
   discarding_sink nothing;
   std::optional<output_file> file;
@@ -190,8 +198,7 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   settings.non_identical = non_identical_policy_of(o);
   settings.chunk_size = o.chunk_size;
   settings.units = units;
-  // UTF-8 has every character: no call of a conversion into it has a character to count.
-  settings.target_may_lack = !same_name(target, "UTF-8");
+  settings.target_may_lack = target_may_lack;
   settings.name_each = o.report || o.check;
   settings.handles_hold_text = o.unhex;
   settings.substitute = [&m = *loaded](std::span<const unsigned char> bytes) {
@@ -255,12 +262,12 @@ int run(std::span<const std::string_view> args) {
     o = parse_options(args);
   } catch (const usage_error &e) {
     diag.message(e.what());
-    std::fputs("Try 'icv --help' for more information.\n", stderr);
+    std::fputs(_("Try 'icv --help' for more information.\n"), stderr);
     return exit_trouble;
   }
   try {
     if (o.help) {
-      print(help_text);
+      print(_(help_text) + std::string(_("Report bugs to: ")) + "<" + bug_report_address + ">\n");
       return exit_clean;
     }
     if (o.usage) {
@@ -286,7 +293,7 @@ int run(std::span<const std::string_view> args) {
     diag.message(e.what());
     return exit_trouble;
   } catch (const std::exception &e) {
-    diag.message("internal error: " + shown_name(e.what()));
+    diag.message(_("internal error: ") + shown_name(e.what()));
     return exit_trouble;
   }
 }
@@ -298,6 +305,7 @@ int run(std::span<const std::string_view> args) {
 int main(int argc, char **argv) {
   // A closed pipe shows as EPIPE from write(), so that the program ends as it chooses.
   std::signal(SIGPIPE, SIG_IGN);
+  icv::start_translation();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   return icv::run(args);
 }

@@ -7,15 +7,20 @@
 #include "fatal_error.h"
 #include "host/icv_host.h"
 #include "shown_name.h"
+#include "translation.h"
 
 namespace icv {
 
+std::filesystem::path program_tree(std::error_code &ec) {
+  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
+}
+
 std::filesystem::path default_module_directory() {
   std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::filesystem::path tree = program_tree(ec);
   if (ec)
-    throw fatal_error(with_reason("cannot find the program's own file", ec.value()));
-  return self.parent_path().parent_path() / "lib" / "iconv";
+    throw fatal_error(with_reason(_("cannot find the program's own file"), ec.value()));
+  return tree / "lib" / "iconv";
 }
 
 std::vector<std::pair<std::string, std::string>> conversions_in(const std::filesystem::path &dir) {
@@ -23,7 +28,7 @@ std::vector<std::pair<std::string, std::string>> conversions_in(const std::files
   std::filesystem::directory_iterator probe(dir, ec);
   if (ec)
     throw fatal_error(
-        with_reason("cannot read module directory " + quoted_name(dir.string()), ec.value()));
+        with_reason(_("cannot read module directory ") + quoted_name(dir.string()), ec.value()));
   return icv_host::list_conversions(dir);
 }
 

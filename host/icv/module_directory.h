@@ -4,10 +4,15 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 namespace icv {
+
+// "<directory of the running program>/..", the top of the tree that the program lies in; sets ec
+// when the program cannot find its own file.
+std::filesystem::path program_tree(std::error_code &ec);
 
 // "<directory of the running program>/../lib/iconv": the layout of the build tree and of an
 // installation alike. Throws fatal_error when the program cannot find itself.

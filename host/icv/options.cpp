@@ -5,6 +5,7 @@
 
 #include "charset_names.h"
 #include "shown_name.h"
+#include "translation.h"
 
 namespace icv {
 
@@ -66,13 +67,13 @@ const option_entry &find_long(std::string_view arg, std::string_view name) {
     candidates.push_back(&opt);
   }
   if (candidates.empty())
-    throw usage_error("unrecognized option " + quoted_name(arg, "'", "'"));
+    throw usage_error(_("unrecognized option ") + quoted_name(arg, "'", "'"));
   if (candidates.size() > 1) {
     std::string names;
     for (const option_entry *opt : candidates)
       names += " '--" + std::string(opt->long_name) + "'";
-    throw usage_error("option " + quoted_name(arg, "'", "'") +
-                      " is ambiguous; possibilities:" + names);
+    throw usage_error(_("option ") + quoted_name(arg, "'", "'") +
+                      _(" is ambiguous; possibilities:") + names);
   }
   return *candidates.front();
 }
@@ -81,14 +82,14 @@ std::size_t parse_chunk_size(std::string_view text) {
   std::size_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || value == 0 || value > max_chunk_size)
-    throw usage_error("invalid chunk size " + quoted_name(text, "'", "'") + " (1 to " +
-                      std::to_string(max_chunk_size) + " bytes)");
+    throw usage_error(_("invalid chunk size ") + quoted_name(text, "'", "'") + " (1 to " +
+                      std::to_string(max_chunk_size) + _(" bytes)"));
   return value;
 }
 
 void set_policy(options &o, illegal_policy policy) {
   if (o.policy != illegal_policy::stop && o.policy != policy)
-    throw usage_error("-c, --replace and --hex exclude each other");
+    throw usage_error(_("-c, --replace and --hex exclude each other"));
   o.policy = policy;
 }
 
@@ -167,10 +168,10 @@ options parse_options(std::span<const std::string_view> args) {
         else if (i + 1 < args.size())
           value = args[++i];
         else
-          throw usage_error("option " + quoted_name(arg, "'", "'") + " requires an argument");
+          throw usage_error(_("option ") + quoted_name(arg, "'", "'") + _(" requires an argument"));
       } else if (eq != std::string_view::npos) {
         throw usage_error("option '--" + std::string(opt->long_name) +
-                          "' doesn't allow an argument");
+                          _("' doesn't allow an argument"));
       }
       apply(o, opt->id, value);
     } else {
@@ -179,7 +180,8 @@ options parse_options(std::span<const std::string_view> args) {
       for (std::size_t k = 1; k < arg.size(); ++k) {
         const option_entry *opt = find_short(arg[k]);
         if (opt == nullptr)
-          throw usage_error("invalid option -- " + quoted_name(std::string(1, arg[k]), "'", "'"));
+          throw usage_error(_("invalid option -- ") +
+                            quoted_name(std::string(1, arg[k]), "'", "'"));
         std::string_view value;
         if (opt->takes_value) {
           if (k + 1 < arg.size())
@@ -187,7 +189,7 @@ options parse_options(std::span<const std::string_view> args) {
           else if (i + 1 < args.size())
             value = args[++i];
           else
-            throw usage_error("option requires an argument -- " +
+            throw usage_error(_("option requires an argument -- ") +
                               quoted_name(std::string(1, arg[k]), "'", "'"));
           k = arg.size();
         }
@@ -196,7 +198,7 @@ options parse_options(std::span<const std::string_view> args) {
     }
   }
   if (o.check && o.output)
-    throw usage_error("--check writes no output; -o cannot be used with it");
+    throw usage_error(_("--check writes no output; -o cannot be used with it"));
   // Suffixes of either name: //IGNORE is -c.
   for (std::string *name : {&o.from, &o.to}) {
     const charset_argument argument = parse_charset(*name);

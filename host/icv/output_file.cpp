@@ -15,6 +15,7 @@
 #include "output_target.h"
 #include "pipe_capacity.h"
 #include "shown_name.h"
+#include "translation.h"
 
 namespace icv {
 
@@ -91,7 +92,7 @@ output_file::output_file(const std::string &path) : fd_(-1), path_(path) {
   case output_target::kind::special_file:
     fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0)
-      throw fatal_error(with_reason("cannot open output file " + quoted_name(path), errno));
+      throw fatal_error(with_reason(_("cannot open output file ") + quoted_name(path), errno));
     owned_ = true;
     widen_pipe(fd_);
     return;
@@ -118,10 +119,10 @@ void output_file::make_temporary(const std::string &path, bool target_exists) {
     if (fd_ < 0) {
       const int error = errno;
       if (target_exists)
-        throw fatal_error(with_reason("cannot create a temporary file in " + quoted_name(dir) +
-                                          " for output file " + quoted_name(path),
+        throw fatal_error(with_reason(_("cannot create a temporary file in ") + quoted_name(dir) +
+                                          _(" for output file ") + quoted_name(path),
                                       error));
-      throw fatal_error(with_reason("cannot open output file " + quoted_name(path), error));
+      throw fatal_error(with_reason(_("cannot open output file ") + quoted_name(path), error));
     }
     remove_on_interrupt(name.data());
   }
@@ -142,8 +143,8 @@ void output_file::make_temporary(const std::string &path, bool target_exists) {
   }
   struct stat now {};
   if (::fstat(fd_, &now) != 0 || now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
-    std::string text = "warning: " + quoted_name(path) + " now belongs to " +
-                       owner_text(now.st_uid, now.st_gid) + ", not " +
+    std::string text = _("warning: ") + quoted_name(path) + _(" now belongs to ") +
+                       owner_text(now.st_uid, now.st_gid) + _(", not ") +
                        owner_text(old.st_uid, old.st_gid) + " (" +
                        std::strerror(error != 0 ? error : EPERM) + ")";
     // The set-id bits would hand their powers to the new owner or group, and the group's
@@ -152,9 +153,9 @@ void output_file::make_temporary(const std::string &path, bool target_exists) {
     if (now.st_gid != old.st_gid)
       cleared_bits_ |= old.st_mode & S_IRWXG;
     if ((cleared_bits_ & set_id_bits) != 0)
-      text += "; its set-user-ID and set-group-ID bits are cleared";
+      text += _("; its set-user-ID and set-group-ID bits are cleared");
     if ((cleared_bits_ & S_IRWXG) != 0)
-      text += "; its group permissions are cleared";
+      text += _("; its group permissions are cleared");
     ownership_warning_ = text;
   }
 }
@@ -221,8 +222,8 @@ std::optional<std::string> output_file::commit() {
 
 void output_file::fail_write(int error) const {
   if (path_)
-    throw fatal_error(with_reason("cannot write output file " + quoted_name(*path_), error));
-  throw fatal_error(with_reason("cannot write output", error));
+    throw fatal_error(with_reason(_("cannot write output file ") + quoted_name(*path_), error));
+  throw fatal_error(with_reason(_("cannot write output"), error));
 }
 
 } // namespace icv

@@ -9,6 +9,7 @@
 
 #include "fatal_error.h"
 #include "shown_name.h"
+#include "translation.h"
 
 namespace icv {
 
@@ -18,7 +19,7 @@ namespace {
 constexpr int max_links = 40;
 
 [[noreturn]] void refuse(const std::string &name, int error) {
-  throw fatal_error(with_reason("cannot open output file " + quoted_name(name), error));
+  throw fatal_error(with_reason(_("cannot open output file ") + quoted_name(name), error));
 }
 
 // N of "<prefix>N", or -1.
@@ -47,10 +48,10 @@ void follow_only_a_trusted_link(const std::string &name, const std::filesystem::
   const bool shared = (dir_status.st_mode & S_ISVTX) != 0 && (dir_status.st_mode & S_IWOTH) != 0;
   if (!shared || link_status.st_uid == ::geteuid() || link_status.st_uid == dir_status.st_uid)
     return;
-  throw fatal_error("cannot open output file " + quoted_name(name) +
-                    ": not following the symbolic link " + quoted_name(link.string()) +
-                    ", which is in a sticky directory that everyone may write and belongs to "
-                    "neither this user nor the directory's owner");
+  throw fatal_error(_("cannot open output file ") + quoted_name(name) +
+                    _(": not following the symbolic link ") + quoted_name(link.string()) +
+                    _(", which is in a sticky directory that everyone may write and belongs to "
+                      "neither this user nor the directory's owner"));
 }
 
 } // namespace

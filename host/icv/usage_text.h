@@ -1,9 +1,10 @@
-// The texts of --help, --usage and --version.
+// The texts of --help (which ends with the bug-report address), --usage and --version.
 #pragma once
 
 namespace icv {
 
-extern const char help_text[];
+extern const char *const help_text; // marked for translation
+extern const char bug_report_address[];
 extern const char usage_text[];
 extern const char version_text[];
 

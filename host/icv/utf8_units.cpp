@@ -6,6 +6,7 @@
 #include <string>
 
 #include "encodings/utf8/utf8_bytes.h"
+#include "translation.h"
 
 namespace icv {
 
@@ -58,24 +59,24 @@ public:
   std::string describe(illegal_kind kind, std::span<const unsigned char>) const override {
     switch (kind) {
     case illegal_kind::bad_lead_byte:
-      return "byte that begins no character";
+      return _("byte that begins no character");
     case illegal_kind::truncated:
-      return "character cut off by the end of the input";
+      return _("character cut off by the end of the input");
     case illegal_kind::cut_off:
-      return "character cut off by a byte that cannot continue it";
+      return _("character cut off by a byte that cannot continue it");
     case illegal_kind::overlong:
-      return "start of an over-long form";
+      return _("start of an over-long form");
     case illegal_kind::surrogate:
-      return "start of the form of a surrogate code point";
+      return _("start of the form of a surrogate code point");
     case illegal_kind::beyond_unicode:
-      return "start of a value above U+10FFFF";
+      return _("start of a value above U+10FFFF");
     case illegal_kind::bad_trail_byte:
     case illegal_kind::unmapped:
     case illegal_kind::supplementary:
     case illegal_kind::unclassified:
       break; // kinds of GB18030, and of no classifier
     }
-    return "illegal sequence";
+    return _("illegal sequence");
   }
 
   std::size_t character_length(std::span<const unsigned char> bytes) const override {

@@ -1,6 +1,7 @@
 // The gconv module through glibc's iconv(3), found through GCONV_PATH (ctest sets it to the
 // build tree's gconv directory): the same results as glibc's own GB18030 module wherever the
-// two agree on the input, chains to other targets, and conversions on eight threads at once.
+// two agree on the input, chains to other targets and through the module's two directions,
+// //TRANSLIT as glibc's modules have it, and conversions on eight threads at once.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -275,4 +276,45 @@ TEST(gconv_iconv, text_full_of_characters_without_a_code_is_skipped_under_ignore
   }
   const std::string skipping = std::string(module_name) + "//IGNORE";
   EXPECT_EQ(convert_whole(skipping.c_str(), "UTF-8", input), read_fixture("prose.gb18030.txt"));
+}
+
+// GB18030-2000 to GB18030-2000, the identity that validates a file, chains the module's two
+// directions: call for call what glibc's module does from GB18030 to GB18030, and the prose
+// comes back as it was.
+TEST(gconv_iconv, identity_calls_match_glibc_gb18030) {
+  for (const char *suffix : {"", "//IGNORE"})
+    for (const std::string &input : agreeing_inputs)
+      for (const size_t room : {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{4096}}) {
+        const std::string to_module = std::string(module_name) + suffix;
+        const std::string to_glibc = std::string(glibc_name) + suffix;
+        EXPECT_EQ(conversion_trace(to_module.c_str(), module_name, input, room),
+                  conversion_trace(to_glibc.c_str(), glibc_name, input, room))
+            << "to " << to_module << ", room " << room << ", input "
+            << testing::PrintToString(input);
+      }
+  const std::string gb = read_fixture("prose.gb18030.txt");
+  EXPECT_EQ(convert_whole(module_name, module_name, gb), gb);
+}
+
+// //TRANSLIT reaches a step from the first one of the chain that reads glibc's INTERNAL form
+// on: from UTF-16 (which glibc reads into INTERNAL and writes to UTF-8 before this module's
+// step), a character of another plane becomes a question mark, call for call as glibc's GBK
+// module makes it, on text whose characters both encodings write alike. The other way, glibc's
+// ASCII step transliterates what the module's step hands it.
+TEST(gconv_iconv, translit_writes_question_marks_as_glibc_does) {
+  const std::string smiley = "\xF0\x9F\x98\x80";
+  for (const std::string &utf8 :
+       {"A" + smiley + "B", smiley + smiley, "\xE5\x95\x8A" + smiley + "\xE4\xB8\xAD" + smiley}) {
+    const std::string utf16 = convert_whole("UTF-16LE", "UTF-8", utf8);
+    for (const size_t room : {size_t{1}, size_t{2}, size_t{3}, size_t{4096}})
+      EXPECT_EQ(conversion_trace("GB18030-2000//TRANSLIT", "UTF-16LE", utf16, room),
+                conversion_trace("GBK//TRANSLIT", "UTF-16LE", utf16, room))
+          << "room " << room << ", input " << testing::PrintToString(utf8);
+  }
+  const std::string gb = "A\xB0\xA1\x81\x30\x8A\x31"
+                         "B";
+  for (const size_t room : {size_t{1}, size_t{2}, size_t{4096}})
+    EXPECT_EQ(conversion_trace("ASCII//TRANSLIT", module_name, gb, room),
+              conversion_trace("ASCII//TRANSLIT", glibc_name, gb, room))
+        << "room " << room;
 }

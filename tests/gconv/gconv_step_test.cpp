@@ -228,7 +228,8 @@ TEST(gconv_step, full_output_before_a_character_that_does_not_fit) {
 }
 
 // A row of the table of last-step calls: input, output room and flags against the status, the
-// input consumed, the output and the units skipped and counted.
+// input consumed, the output, the units skipped and counted, and the characters written as a
+// question mark and counted.
 struct step_case {
   const char *name;
   std::string input;
@@ -239,6 +240,7 @@ struct step_case {
   size_t consumed;
   std::string written;
   size_t skipped;
+  size_t replaced = 0;
 };
 
 static void run_step_cases(const char *from, const char *to, const std::vector<step_case> &cases) {
@@ -249,9 +251,10 @@ static void run_step_cases(const char *from, const char *to, const std::vector<s
     EXPECT_EQ(chain.convert(c.input, c.with_count ? &irreversible : nullptr), c.status) << c.name;
     EXPECT_EQ(chain.consumed, c.consumed) << c.name;
     EXPECT_EQ(chain.written(), c.written) << c.name;
-    EXPECT_EQ(irreversible, 5 + c.skipped) << c.name;
+    EXPECT_EQ(irreversible, 5 + c.skipped + c.replaced) << c.name;
     EXPECT_EQ((chain.data().__flags & skipped_illegal_input_bit) != 0, c.skipped != 0) << c.name;
     EXPECT_TRUE(chain.state_untouched()) << c.name;
+    EXPECT_TRUE(chain.guard_intact()) << c.name;
   }
 }
 
@@ -397,6 +400,83 @@ TEST(gconv_step, next_step_loaded_from_a_file_is_never_called) {
   chain.next().__shlib_handle = reinterpret_cast<__gconv_loaded_object *>(&loaded_object);
   size_t irreversible = 0;
   EXPECT_EQ(chain.convert(gb_text, &irreversible), __GCONV_ILLEGAL_DESCRIPTOR);
+  EXPECT_EQ(chain.consumed, 0u);
   EXPECT_EQ(chain.flush(), __GCONV_ILLEGAL_DESCRIPTOR);
   EXPECT_EQ(next_record.calls, 0);
+}
+
+// GB18030-2000 to GB18030-2000 as glibc chains it: two steps of the module, both from the one
+// loaded object of its file, the second one last. The first calls the second directly (never
+// through the function pointer, which glibc keeps mangled) for every round of a small buffer.
+TEST(gconv_step, next_step_of_the_module_itself_is_called_directly) {
+  int loaded_object = 0;
+  auto *const object = reinterpret_cast<__gconv_loaded_object *>(&loaded_object);
+  std::string from_gb = gb18030_name, to_utf8 = utf8_name, from_utf8 = utf8_name,
+              to_gb = gb18030_name;
+  __gconv_step steps[2]{};
+  steps[0].__from_name = from_gb.data();
+  steps[0].__to_name = to_utf8.data();
+  steps[1].__from_name = from_utf8.data();
+  steps[1].__to_name = to_gb.data();
+  for (__gconv_step &s : steps) {
+    s.__shlib_handle = object;
+    ASSERT_EQ(gconv_module::get().init(&s), __GCONV_OK);
+  }
+  std::string between(16, '\0');
+  std::string out(1024, '\0');
+  __gconv_step_data data[2]{};
+  data[0].__outbuf = reinterpret_cast<unsigned char *>(between.data());
+  data[0].__outbufend = data[0].__outbuf + between.size();
+  data[1].__outbuf = reinterpret_cast<unsigned char *>(out.data());
+  data[1].__outbufend = data[1].__outbuf + out.size();
+  data[1].__flags = __GCONV_IS_LAST;
+
+  std::string input;
+  for (int i = 0; i < 100; ++i)
+    input += gb_text;
+  const auto *const begin = reinterpret_cast<const unsigned char *>(input.data());
+  const unsigned char *in = begin;
+  size_t irreversible = 0;
+  EXPECT_EQ(gconv_module::get().convert(&steps[0], &data[0], &in, begin + input.size(), nullptr,
+                                        &irreversible, 0, 0),
+            __GCONV_EMPTY_INPUT);
+  EXPECT_EQ(in, begin + input.size());
+  EXPECT_EQ(out.substr(0, static_cast<size_t>(data[1].__outbuf -
+                                              reinterpret_cast<unsigned char *>(out.data()))),
+            input);
+  EXPECT_GT(data[1].__invocation_counter, 1);
+  EXPECT_EQ(irreversible, 0u);
+  EXPECT_EQ(
+      gconv_module::get().convert(&steps[0], &data[0], nullptr, nullptr, nullptr, nullptr, 1, 0),
+      __GCONV_OK);
+  for (__gconv_step &s : steps)
+    gconv_module::get().end(&s);
+}
+
+// //TRANSLIT (which glibc gives the steps from the first one that reads its INTERNAL form on)
+// writes a character with no code in the target as a question mark, counted as irreversible but
+// not as skipped; it wins over //IGNORE for such a character, and an illegal unit still stops
+// the call or is skipped. Without a count (glibc's internal callers) nothing is replaced.
+TEST(gconv_step, translit_writes_a_question_mark_for_a_character_without_a_code) {
+  constexpr int translit = __GCONV_IS_LAST | __GCONV_TRANSLIT;
+  constexpr int both = translit | __GCONV_IGNORE_ERRORS;
+  const std::string smiley = "\xF0\x9F\x98\x80";
+  const std::string text = "A" + smiley + "B" + smiley + smiley + "\xE5\x95\x8A";
+  const std::string marked = "A?B??\xB0\xA1";
+  const std::vector<step_case> cases = {
+      {"every such character", text, 64, translit, true, __GCONV_EMPTY_INPUT, text.size(), marked,
+       0, 3},
+      {"full before a question mark", text, 1, translit, true, __GCONV_FULL_OUTPUT, 1, "A", 0, 0},
+      {"full after one", text, 2, translit, true, __GCONV_FULL_OUTPUT, 5, "A?", 0, 1},
+      {"full before a character after them", text, 6, translit, true, __GCONV_FULL_OUTPUT, 14,
+       "A?B??", 0, 3},
+      {"no count", text, 64, translit, false, __GCONV_ILLEGAL_INPUT, 1, "A", 0, 0},
+      {"question mark over ignore", text, 64, both, true, __GCONV_EMPTY_INPUT, text.size(), marked,
+       0, 3},
+      {"illegal unit stops", "A\x80" + smiley, 64, translit, true, __GCONV_ILLEGAL_INPUT, 1, "A", 0,
+       0},
+      {"illegal unit skipped", "A\x80" + smiley, 64, both, true, __GCONV_ILLEGAL_INPUT, 6, "A?", 1,
+       1},
+  };
+  run_step_cases(utf8_name, gb18030_name, cases);
 }

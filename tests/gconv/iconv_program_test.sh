@@ -1,8 +1,8 @@
 #!/bin/sh
 # iconv(1) with the gconv module: unknown without GCONV_PATH; with it, real text both ways, the
 # same output, messages and exit status as glibc's own GB18030 module on inputs where the two
-# agree (both ways), and a file of more than 300 KB with a character across every 8 KiB
-# boundary.
+# agree (both ways and through the identity GB18030-2000 to GB18030-2000), //TRANSLIT as glibc's
+# GBK module has it, and a file of more than 300 KB with a character across every 8 KiB boundary.
 #
 #   iconv_program_test.sh GCONV_DIR DATA_DIR
 set -eu
@@ -101,6 +101,30 @@ for input in 'plain ASCII\n' 'A\345\225\212\344\270\255\303\244B\n' 'A\200B\n' '
     same_run module glibc "UTF-8 input '$input', $mode"
   done
 done
+
+# GB18030-2000 to GB18030-2000, the identity that validates a file: the prose as it was, and the
+# same output, messages and exit status as glibc's module from GB18030 to GB18030 on the inputs
+# above, plain and with -c.
+checks=$((checks + 1))
+iconv -f GB18030-2000 -t GB18030-2000 "$data/prose.gb18030.txt" | cmp -s - "$data/prose.gb18030.txt" ||
+  fail "prose through the identity"
+for input in 'A\260\241\326\320\201\060\212\061B\n' 'A\200B\n' 'A\201 B\260\241' 'A\260'; do
+  printf "$input" >"$work/in"
+  for skip in '' -c; do
+    run_iconv module $skip -f GB18030-2000 -t GB18030-2000
+    run_iconv glibc $skip -f GB18030 -t GB18030
+    same_run module glibc "identity of '$input' ${skip:-plain}"
+  done
+done
+
+# //TRANSLIT writes a character of another plane as a question mark, as glibc's GBK module does,
+# where glibc asks it of the module's step: from UTF-16, read through glibc's INTERNAL form.
+printf 'A\360\237\230\200B\345\225\212\n' | iconv -f UTF-8 -t UTF-16 >"$work/in"
+run_iconv module -f UTF-16 -t GB18030-2000//TRANSLIT
+run_iconv glibc -f UTF-16 -t GBK//TRANSLIT
+same_run module glibc "//TRANSLIT from UTF-16"
+checks=$((checks + 1))
+[ "$(cat "$work/module.out")" = "$(printf 'A?B\260\241')" ] || fail "//TRANSLIT writes no question mark"
 
 # More than 300 KB of the prose text with a character across every 8 KiB boundary: a two-byte
 # character from the byte before it, four-byte characters from one, two and three bytes before

@@ -1,8 +1,9 @@
 // Both directions through icv: text comes back byte for byte, the names and suffixes are taken on
 // either side, a set read as GB18030 is no target, and //TRANSLIT asks the module to approximate
-// what GB18030 lacks.
+// what GB18030 lacks, with the transliteration library that the modules find beside them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "icv_process.h"
@@ -56,6 +57,52 @@ TEST(icv_both_directions, translit_lets_the_module_approximate_what_gb18030_lack
   const icv_test::icv_result plain =
       run_icv({"--module-dir", TRANSLIT_MODULE_DIR, "-f", "UTF-8", "-t", "GB18030"}, text);
   EXPECT_NE(plain.out, "AAB:-D\n") << "transliterated without being asked";
+}
+
+// The modules of the build tree, copied into a directory of their own, with the transliteration
+// library or without it: a moved tree, as an install under another prefix is.
+std::string moved_modules(const icv_test::scratch_dir &dir, bool with_library) {
+  namespace fs = std::filesystem;
+  const fs::path modules = dir.path("lib/iconv");
+  fs::create_directories(modules);
+  for (const char *file : {"GB18030%UTF-8.so", "UTF-8%GB18030.so", "cjkv_translit.so.1"})
+    if (with_library || std::string(file) != "cjkv_translit.so.1")
+      fs::copy_file(fs::path(ICV_MODULE_DIR) / file, modules / file);
+  return modules.string();
+}
+
+TEST(icv_both_directions, modules_find_the_transliteration_library_beside_them) {
+  const std::string text = "A\xF0\x9D\x90\x80"
+                           "B\xF0\x9F\x98\x80\n";
+  const icv_test::scratch_dir dir;
+  for (const std::string &modules : {std::string(ICV_MODULE_DIR), moved_modules(dir, true)}) {
+    const icv_test::icv_result r =
+        run_icv({"--module-dir", modules, "-f", "UTF-8", "-t", "GB18030//TRANSLIT"}, text);
+    EXPECT_EQ(r.status, 0) << modules << ": " << r.err;
+    EXPECT_EQ(r.err, "") << modules;
+    EXPECT_EQ(r.out, "AAB:-D\n") << modules;
+  }
+}
+
+TEST(icv_both_directions, translit_without_the_library_warns_that_it_writes_the_replacement) {
+  if (std::filesystem::exists("/usr/lib/iconv/cjkv_translit.so.1"))
+    GTEST_SKIP() << "the system's transliteration library stands in for the missing one";
+  const icv_test::scratch_dir dir;
+  const std::string modules = moved_modules(dir, false);
+  const std::string text = "A\xF0\x9F\x98\x80\n";
+  const icv_test::icv_result r =
+      run_icv({"--module-dir", modules, "-f", "UTF-8", "-t", "GB18030//TRANSLIT"}, text);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "A?\n");
+  EXPECT_EQ(r.err, "icv: warning: the module cannot load its transliteration library: //TRANSLIT "
+                   "writes the replacement character of `GB18030' instead\n");
+  const icv_test::icv_result silent =
+      run_icv({"-s", "--module-dir", modules, "-f", "UTF-8", "-t", "GB18030//TRANSLIT"}, text);
+  EXPECT_EQ(silent.err, "");
+  // Into UTF-8, which has every character, there is nothing to transliterate and nothing to say.
+  const icv_test::icv_result into_utf8 =
+      run_icv({"--module-dir", modules, "-f", "GB18030", "-t", "UTF-8//TRANSLIT"}, "A");
+  EXPECT_EQ(into_utf8.err, "");
 }
 
 } // namespace

@@ -101,7 +101,9 @@ TEST(icv_conversion, list_shows_the_conversions_of_the_module_directory_and_othe
   EXPECT_EQ(r.err, "");
 }
 
-TEST(icv_conversion, help_describes_options_messages_and_exit_statuses) {
+// The help is one screen, as iconv(1)'s; what it leaves out is in the man page
+// (man_page_lists_every_option).
+TEST(icv_conversion, help_is_one_screen_of_options_with_the_bug_report_address) {
   const icv_test::icv_result r = run_icv({"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
@@ -117,11 +119,6 @@ TEST(icv_conversion, help_describes_options_messages_and_exit_statuses) {
                              "-s, --silent",
                              "--module-dir",
                              "--version",
-                             "illegal input sequence at position N",
-                             "incomplete character or shift sequence at end of buffer",
-                             "cannot open input file",
-                             "cannot write output",
-                             "is not supported",
                              "Exit status:",
                              "-?, --help",
                              "--usage",
@@ -130,29 +127,18 @@ TEST(icv_conversion, help_describes_options_messages_and_exit_statuses) {
                              "1 to 16777216",
                              "//IGNORE",
                              "//TRANSLIT",
-                             "GB18030-2000",
                              "GBK",
-                             "CP936",
                              "GB2312",
-                             "EUC-CN",
-                             "superset",
-                             "0x80",
-                             "Basic Multilingual Plane",
-                             "hard links",
-                             "owner, group and mode",
-                             "/dev/stdout",
-                             "cannot create a temporary file",
-                             "now belongs to",
-                             "unique beginning",
-                             "SIGPIPE",
-                             "SIGHUP",
-                             "left as it was"})
+                             "icv(1)",
+                             "\nReport bugs to: <" ICV_BUG_REPORT_ADDRESS ">\n"})
     EXPECT_NE(r.out.find(needle), std::string::npos) << needle;
-  // Every line fits a terminal of 80 columns.
-  for (std::size_t start = 0, end; start < r.out.size(); start = end + 1) {
+  // Every line fits a terminal of 80 columns, and the whole one of 25 lines.
+  std::size_t lines = 0;
+  for (std::size_t start = 0, end; start < r.out.size(); start = end + 1, ++lines) {
     end = r.out.find('\n', start);
     EXPECT_LE(end - start, 80U) << r.out.substr(start, end - start);
   }
+  EXPECT_LE(lines, 25U) << r.out;
   // -? is --help, as in iconv(1).
   EXPECT_EQ(run_icv({"-?"}).out, r.out);
 }
@@ -168,11 +154,20 @@ TEST(icv_conversion, usage_lists_every_option_in_short) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
-TEST(icv_conversion, version_names_the_program_and_the_project_version) {
+// GNU's form: the program, the package and the version on the first line, then the copyright,
+// the licence and the warranty.
+TEST(icv_conversion, version_names_the_program_copyright_licence_and_warranty) {
   for (const char *option : {"--version", "-V"}) {
     const icv_test::icv_result r = run_icv({option});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "icv (" ICV_PROJECT_NAME ") " ICV_VERSION "\n") << option;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with("icv (" ICV_PROJECT_NAME ") " ICV_VERSION "\n"
+                                  "Copyright (C) 2026 " ICV_COPYRIGHT_HOLDER "\n"
+                                  "License Apache-2.0 OR MIT: "))
+        << option << ": " << r.out;
+    EXPECT_TRUE(r.out.ends_with("This is free software: you are free to change and redistribute "
+                                "it.\nThere is NO WARRANTY, to the extent permitted by law.\n"))
+        << option << ": " << r.out;
   }
 }
 

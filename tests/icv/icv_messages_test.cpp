@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "icv_process.h"
@@ -255,6 +256,33 @@ TEST(icv_messages, usage_errors_point_to_help_with_status_2) {
   };
   for (const message_case &c : cases)
     expect_case(c);
+}
+
+// Messages in Simplified Chinese, as iconv(1) speaks them, where the user asks for them: in a
+// locale with a character set, as C.UTF-8, gettext takes the language from LANGUAGE; in the C
+// locale it keeps to English.
+TEST(icv_messages, speak_simplified_chinese_where_the_user_asks_for_it) {
+  if (!std::filesystem::exists(ICV_CATALOGUE_DIR "/zh_CN/LC_MESSAGES/icv.mo"))
+    GTEST_SKIP() << "built without msgfmt: no message catalogues";
+  const std::string broken = icv_test::source_path("examples/broken.gb18030.txt");
+  for (const char *locale : {"LANGUAGE=zh_CN LC_ALL=C.UTF-8",
+                             "LANGUAGE=zh_CN:en LC_ALL= LC_MESSAGES=C.UTF-8 LC_CTYPE=C.UTF-8"}) {
+    const std::string run = std::string(locale) + " exec \"$0\" \"$@\"";
+    const icv_test::icv_result stop = icv_test::run_shell(run, {broken});
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_TRUE(stop.err.ends_with("icv: " + broken + "：非法输入序列，位置 32\n")) << stop.err;
+    const icv_test::icv_result usage = icv_test::run_shell(run, {"--bogus"});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.err,
+              "icv: 无法识别的选项 '--bogus'\n请尝试执行 'icv --help' 来获取更多信息。\n");
+    const icv_test::icv_result help = icv_test::run_shell(run, {"--help"});
+    EXPECT_NE(help.out.find("\n  -f, --from-code=NAME  从 NAME 转换"), std::string::npos)
+        << help.out;
+    EXPECT_NE(help.out.find("请将错误报告给：<"), std::string::npos) << help.out;
+  }
+  const icv_test::icv_result english =
+      icv_test::run_shell("LANGUAGE=zh_CN LC_ALL=C exec \"$0\" \"$@\"", {broken});
+  EXPECT_TRUE(english.err.ends_with(": illegal input sequence at position 32\n")) << english.err;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <grp.h>
@@ -17,6 +18,14 @@
 namespace icv_test {
 
 namespace {
+
+// The icv that the tests start speaks English, whatever the language of the user who runs them:
+// the C locale, in which gettext ignores LANGUAGE. A test of another language sets its own.
+[[maybe_unused]] const bool english_messages = [] {
+  ::setenv("LC_ALL", "C", 1);
+  ::unsetenv("LANGUAGE");
+  return true;
+}();
 
 void check(bool ok, const char *what) {
   if (!ok)

@@ -27,7 +27,9 @@ EXPORT size_t _icv_iconv(void *cd, const char **inbuf, size_t *inbytesleft, char
   return (size_t)-1;
 }
 
-EXPORT void _icv_close(void *cd) { (void)cd; }
+EXPORT void _icv_close(void *cd) {
+  (void)cd;
+}
 
 EXPORT size_t _icv_iconvstr(const char *inarray, size_t *inlen, char *outarray, size_t *outlen,
                             int flags) {

@@ -25,6 +25,8 @@ for file in bin/icv lib/iconv/GB18030%UTF-8.so lib/iconv/UTF-8%GB18030.so \
 done
 
 check_installed_tree "$prefix"
+check "the installed man page names the install's module directory" \
+  grep -qF ".I $prefix/lib/iconv" "$prefix/share/man/man1/icv.1"
 
 PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 export PKG_CONFIG_PATH

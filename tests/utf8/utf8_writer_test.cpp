@@ -58,7 +58,8 @@ TEST(utf8_writer, writes_the_shortest_form_of_every_range_boundary) {
     // Exactly the room the form needs, and then more: the result is the same.
     for (size_t room : {c.form.size(), out.size()}) {
       std::fill(out.begin(), out.end(), UNTOUCHED);
-      ASSERT_EQ(utf8_desc.output_char(&st, c.value, out.data(), room), static_cast<int>(c.form.size()));
+      ASSERT_EQ(utf8_desc.output_char(&st, c.value, out.data(), room),
+                static_cast<int>(c.form.size()));
       EXPECT_EQ(st._errno, 0);
       EXPECT_EQ(bytes(out.begin(), out.begin() + static_cast<long>(c.form.size())), c.form);
       EXPECT_EQ(out[c.form.size()], UNTOUCHED);
