@@ -326,7 +326,7 @@ struct target {
 // The kernel rows that judge the targets on this processor. The module loaded from its file (the
 // row "module") runs the default kernel. Where the processor has AVX-512, the forced avx2 row
 // stands in for the default kernel of a processor that has only AVX2 and is judged by the same
-// targets, and the avx512 row must be no slower than it.
+// targets (that the avx512 row is no slower than it is one of kernel_order_targets).
 struct judged_kernels {
   std::string default_kernel = bench::default_kernel();
   bool avx2_stands_in;
@@ -356,9 +356,6 @@ std::vector<target> corpus_targets(const corpus_result &r, const judged_kernels 
   if (r.name == illegal_corpus) {
     default_and_stand_in("DROP vs glibc //IGNORE", "module, DROP", "module, DROP, avx2 kernel",
                          "glibc //IGNORE", 2);
-    if (k.avx2_stands_in)
-      t.push_back({"avx512 kernel DROP no slower than avx2 kernel DROP",
-                   "module, DROP, avx512 kernel", "module, DROP, avx2 kernel", 1});
     return t;
   }
   const std::map<std::string, double> glibc_goals = {
@@ -371,15 +368,45 @@ std::vector<target> corpus_targets(const corpus_result &r, const judged_kernels 
     default_and_stand_in("vs encoding_rs", "module", "module, avx2 kernel", "encoding_rs",
                          real_text ? 1.5 : 1);
   }
-  if (k.avx2_stands_in)
-    t.push_back({"avx512 kernel no slower than avx2 kernel", "module, avx512 kernel",
-                 "module, avx2 kernel", 1});
   if (r.name == "mostly-chinese")
     t.push_back({"portable kernel vs glibc", "module, portable kernel", "glibc iconv(3)", 3});
   t.push_back({"portable kernel no slower than the plain table loop", "module, portable kernel",
                "plain table loop", 1});
   t.push_back({w + " within 10% of the whole buffer", "module, " + w, "module", 0.9});
   return t;
+}
+
+// Each kernel row of a corpus that its table picks by itself, against every kernel row before it
+// (rows labelled prefix + kernel + " kernel", in the order of the table): at least as fast, or
+// the table must not pick it on this processor.
+std::vector<target> kernel_order_targets(const corpus_result &r, const std::string &prefix,
+                                         bool reverse) {
+  const std::string suffix = " kernel";
+  std::vector<std::string> before;
+  std::vector<target> t;
+  for (const bench_case &c : r.cases) {
+    const std::string &label = c.label;
+    if (label.size() <= prefix.size() + suffix.size() || label.rfind(prefix, 0) != 0 ||
+        label.compare(label.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    const std::string kernel =
+        label.substr(prefix.size(), label.size() - prefix.size() - suffix.size());
+    if (kernel.find(',') != std::string::npos)
+      continue;
+    if (bench::chosen_by_default(kernel, reverse))
+      for (const std::string &earlier : before)
+        t.push_back({kernel + " kernel no slower than the " + earlier + " kernel before it", label,
+                     prefix + earlier + suffix, 1});
+    before.push_back(kernel);
+  }
+  return t;
+}
+
+void print_target(const corpus_result &r, const target &t) {
+  const double measured = speedup(find_case(r, t.faster), find_case(r, t.slower));
+  std::cout << "| " << r.name << ": " << t.what << ", >= " << fixed(t.goal, 2) << "x | " << t.faster
+            << " / " << t.slower << " | " << fixed(measured, 2) << "x | "
+            << (measured >= t.goal ? "yes" : "no") << " |\n";
 }
 
 void print_targets(const std::vector<corpus_result> &results, bool with_encoding_rs,
@@ -391,13 +418,13 @@ void print_targets(const std::vector<corpus_result> &results, bool with_encoding
                                  : "")
             << ". Each target is a ratio of medians: the first row against the second.\n\n"
             << "| target | rows | measured | met |\n| --- | --- | ---: | --- |\n";
-  for (const corpus_result &r : results)
-    for (const target &t : corpus_targets(r, k, with_encoding_rs, w)) {
-      const double measured = speedup(find_case(r, t.faster), find_case(r, t.slower));
-      std::cout << "| " << r.name << ": " << t.what << ", >= " << fixed(t.goal, 2) << "x | "
-                << t.faster << " / " << t.slower << " | " << fixed(measured, 2) << "x | "
-                << (measured >= t.goal ? "yes" : "no") << " |\n";
-    }
+  for (const corpus_result &r : results) {
+    for (const target &t : corpus_targets(r, k, with_encoding_rs, w))
+      print_target(r, t);
+    const bool illegal = r.name == illegal_corpus;
+    for (const target &t : kernel_order_targets(r, illegal ? "module, DROP, " : "module, ", false))
+      print_target(r, t);
+  }
 }
 
 // The module's kernels: the default one, which the module loaded from its file runs, and those that
@@ -408,8 +435,10 @@ std::string kernels_line() {
   for (const std::string &kernel : bench::all_kernels())
     if (std::find(runnable.begin(), runnable.end(), kernel) == runnable.end())
       lacked += (lacked.empty() ? "" : ", ") + kernel;
+  const std::string named = bench::named_kernel();
   return "Kernel: " + bench::default_kernel() +
-         " (the default here, which the module's rows run); the kernel rows force each kernel in "
+         (named.empty() ? " (the default here" : " (ICV_KERNEL=" + named + ", the choice here") +
+         ", which the module's rows run); the kernel rows force each kernel in "
          "the instance linked into icv_compare" +
          (lacked.empty() ? std::string() : "; not run on this processor: " + lacked) + ".";
 }
@@ -439,6 +468,15 @@ void print_reverse_targets(const std::vector<corpus_result> &results) {
     std::cout << "| " << r.name << ": module vs glibc, >= 3x | " << fixed(measured, 2) << " | "
               << (measured >= 3 ? "yes" : "no") << " |\n";
   }
+  std::vector<std::pair<const corpus_result *, target>> order;
+  for (const corpus_result &r : results)
+    for (const target &t : kernel_order_targets(r, "module, ", true))
+      order.emplace_back(&r, t);
+  if (order.empty())
+    return;
+  std::cout << "\n| target | rows | measured | met |\n| --- | --- | ---: | --- |\n";
+  for (const auto &[r, t] : order)
+    print_target(*r, t);
 }
 
 options parse(int argc, char **argv) {

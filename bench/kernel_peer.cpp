@@ -8,6 +8,7 @@
 #include "icv/descriptors.h"
 #include "module/gb18030_utf8/gb18030_utf8_iconv.h"
 #include "module/gb18030_utf8/gb18030_utf8_kernels.h"
+#include "module/utf8_gb18030/utf8_gb18030_kernels.h"
 
 namespace bench {
 
@@ -81,8 +82,22 @@ std::vector<std::string> all_kernels() {
   return names;
 }
 
+std::string named_kernel() {
+  const char *named = generic_engine::named_kernel();
+  return named == nullptr ? std::string() : named;
+}
+
 std::string default_kernel() {
   return kernels().choose_best()->name();
+}
+
+bool chosen_by_default(const std::string &kernel, bool reverse) {
+  const generic_engine::kernel_table &table =
+      reverse ? detail::utf8_gb18030_kernels : detail::gb18030_utf8_kernels;
+  for (const generic_engine::kernel_row &row : table.rows())
+    if (row.name() == kernel)
+      return row.chosen_by_default();
+  return false;
 }
 
 std::unique_ptr<converter> kernel_converter(const std::string &kernel, int flags) {

@@ -18,8 +18,16 @@ std::vector<std::string> runnable_kernels();
 // Every kernel of the table, runnable or not.
 std::vector<std::string> all_kernels();
 
-// The kernel that the table picks on this processor: the one that the module's handles run.
+// The kernel that the table picks on this processor: the one that the module's handles run
+// (the one that ICV_KERNEL names, where the processor runs it).
 std::string default_kernel();
+
+// The value of ICV_KERNEL as the tables read it, empty when it is not set.
+std::string named_kernel();
+
+// Whether the table of the direction (GB18030 to UTF-8, or with reverse UTF-8 to GB18030) picks
+// the named kernel by itself when the processor runs it, rather than only when it is named.
+bool chosen_by_default(const std::string &kernel, bool reverse);
 
 // A handle of the linked instance with the given flags that runs the named kernel. The choice is
 // the process's: each run forces the kernel again before it converts, and the converter's

@@ -37,20 +37,33 @@ using plain_run_kernel = plain_run_taken (*)(const unsigned char *in, size_t lef
                                              unsigned char *out, size_t room,
                                              const ascii_stops &stops);
 
+// Whether a table picks a kernel by itself: every kernel of a table is at least as fast as every
+// kernel before it on every text, or the table takes it only when it is named (ICV_KERNEL, force).
+enum class kernel_choice : bool { best_supported, only_when_named };
+
 // One kernel: the instruction set it is written for (generic_iconv_isa.h), which names it
-// ("portable", "avx512", ...) and says whether this processor runs it, and its run.
+// ("portable", "avx512", ...) and says whether this processor runs it, its run, and whether the
+// table picks it by itself.
 struct kernel_row {
   const instruction_set *isa;
   plain_run_kernel run;
+  kernel_choice choice = kernel_choice::best_supported;
 
   [[nodiscard]] const char *name() const { return isa->name; }
   [[nodiscard]] bool supported() const { return processor_runs(*isa); }
+  [[nodiscard]] bool chosen_by_default() const { return choice == kernel_choice::best_supported; }
 };
 
-// The kernels of one pair in order of preference, the portable one first; the best kernel is the
-// last row that the processor supports. A table is constant-initialised (constinit), so that
-// choosing a kernel needs no guard of a local static, and its choice is an atomic, so that threads
-// that race on the first call make the same choice.
+// The kernel that the environment variable ICV_KERNEL names ("portable", "avx2", ...), read once
+// per process with secure_getenv (so not in a set-user-ID program); null when it is not set.
+[[nodiscard]] const char *named_kernel();
+
+// The kernels of one pair in order of preference, the portable one first. The table runs the
+// kernel that ICV_KERNEL names when it has a row of that name that the processor supports, and
+// otherwise the best kernel: the last row that the processor supports and that the table picks
+// by itself (chosen_by_default). A table is constant-initialised (constinit), so that choosing a
+// kernel needs no guard of a local static, and its choice is an atomic, so that threads that race
+// on the first call make the same choice.
 class kernel_table {
 public:
   constexpr kernel_table(const kernel_row *rows, size_t count) : rows_(rows), count_(count) {}
@@ -77,9 +90,12 @@ public:
   // changed, when the table has no such kernel or the processor does not run it.
   bool force(const char *name);
 
-  // Makes run call the best kernel that the processor supports, as on the first call (undoes
+  // Makes run call the kernel that the first call chooses (the named one or the best; undoes
   // force), and returns its row.
   const kernel_row *choose_best();
+
+  // The row that choose_best takes when the kernel of that name is named (null: none is).
+  [[nodiscard]] const kernel_row *choice_for(const char *named) const;
 
 private:
   const kernel_row *rows_;

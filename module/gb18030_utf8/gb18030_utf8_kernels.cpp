@@ -14,7 +14,10 @@ constexpr generic_engine::kernel_row rows[] = {
     {&isa::neon, gb18030_utf8_run_neon},
 #endif
 #if defined(__x86_64__)
-    {&isa::sse41, gb18030_utf8_run_sse41},       {&isa::avx2, gb18030_utf8_run_avx2},
+    // Slower than the portable kernel on Chinese and on mostly-ASCII text (bench/RESULTS.md), so
+    // a processor without AVX2 runs the portable kernel unless this one is named.
+    {&isa::sse41, gb18030_utf8_run_sse41, generic_engine::kernel_choice::only_when_named},
+    {&isa::avx2, gb18030_utf8_run_avx2},
     {&isa::avx512, gb18030_utf8_run_avx512},
 #endif
 };

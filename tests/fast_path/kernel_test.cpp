@@ -6,7 +6,10 @@
 // just below and above what a block needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -101,8 +104,18 @@ std::string pair_kernel_name(const ::testing::TestParamInfo<pair_kernel> &info) 
 INSTANTIATE_TEST_SUITE_P(fast_path, kernels, ::testing::ValuesIn(every_kernel_of_every_pair()),
                          pair_kernel_name);
 
+// The kernel that a table chooses by itself: the last that this processor runs, of those that
+// the table picks without being named.
+std::string best_kernel(const generic_engine::kernel_table &table) {
+  const char *best = table.rows()[0].name();
+  for (const generic_engine::kernel_row &row : table.rows())
+    if (row.supported() && row.chosen_by_default())
+      best = row.name();
+  return best;
+}
+
 // Each pair's table has the portable kernel first, which every processor runs, and the kernel
-// chosen is the last that this processor runs.
+// chosen is the last that this processor runs, of those that the table picks by itself.
 class kernel_tables : public ::testing::TestWithParam<const pair_under_test *> {};
 
 TEST_P(kernel_tables, portable_first_and_the_best_that_the_processor_runs_chosen) {
@@ -111,13 +124,60 @@ TEST_P(kernel_tables, portable_first_and_the_best_that_the_processor_runs_chosen
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(std::string(rows[0].name()), "portable");
   EXPECT_TRUE(rows[0].supported());
-  const char *best = rows[0].name();
-  for (const generic_engine::kernel_row &row : rows)
-    if (row.supported())
-      best = row.name();
+  EXPECT_TRUE(rows[0].chosen_by_default());
+  const std::string best = best_kernel(table);
   EXPECT_EQ(std::string(table.choose_best()->name()), best);
   EXPECT_EQ(std::string(table.active_name()), best);
 }
+
+// ICV_KERNEL names a kernel for every table of the process: in a process of its own, started
+// afresh with the variable set (the threadsafe style of death tests), each table runs the named
+// kernel where it has it and the processor runs it, and its best kernel otherwise. Every name
+// of every table is tried, and one that names no kernel.
+class kernel_named_by_the_environment : public ::testing::TestWithParam<std::string> {
+protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// What each table of every pair should run with the kernel named, one line per pair.
+std::string expected_choices(const std::string &named) {
+  std::string lines;
+  for (const pair_under_test &pair : pairs_under_test()) {
+    std::string chosen = best_kernel(*pair.kernels);
+    for (const generic_engine::kernel_row &row : pair.kernels->rows())
+      if (row.supported() && row.name() == named)
+        chosen = named;
+    lines += pair.name + " " + chosen + "\n";
+  }
+  return lines;
+}
+
+[[noreturn]] void report_choices_with_kernel_named(const std::string &named) {
+  setenv("ICV_KERNEL", named.c_str(), 1);
+  std::string lines;
+  for (const pair_under_test &pair : pairs_under_test())
+    lines += pair.name + " " + pair.kernels->choose_best()->name() + "\n";
+  std::fputs(lines.c_str(), stderr);
+  std::exit(0);
+}
+
+TEST_P(kernel_named_by_the_environment, every_table_runs_it_where_the_processor_does) {
+  const std::string expected = expected_choices(GetParam());
+  EXPECT_EXIT(report_choices_with_kernel_named(GetParam()), ::testing::ExitedWithCode(0),
+              ::testing::Eq(expected));
+}
+
+std::vector<std::string> every_kernel_name() {
+  std::vector<std::string> names = {"none"};
+  for (const pair_under_test &pair : pairs_under_test())
+    for (const generic_engine::kernel_row &row : pair.kernels->rows())
+      if (std::find(names.begin(), names.end(), row.name()) == names.end())
+        names.emplace_back(row.name());
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(fast_path, kernel_named_by_the_environment,
+                         ::testing::ValuesIn(every_kernel_name()));
 
 std::vector<const pair_under_test *> every_pair() {
   std::vector<const pair_under_test *> all;
