@@ -20,6 +20,8 @@
 #include "module_directory.h"
 #include "options.h"
 #include "output_file.h"
+#include "parallel_converter.h"
+#include "piece_cuts.h"
 #include "progress_meter.h"
 #include "shown_name.h"
 #include "source_classifier.h"
@@ -204,6 +206,9 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   if (codes)
     settings.codes = &*codes;
   settings.open_probe = [&m = *loaded, flags] { return open_handle(m, flags); };
+  parallel_settings parallel{1, o.piece_size, o.unhex, settings, nullptr};
+  if (codes)
+    parallel.make_codes = [&m = *loaded, &target] { return target_codes::of(m, target); };
   stream_converter converter(handle, std::move(settings), sink);
   progress_meter progress(diag, !o.silent && ::isatty(STDERR_FILENO) == 1);
   illegal_input_log log(
@@ -229,7 +234,13 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
     input_file &input = *opened;
     log.start_input(input.name());
     progress.start(input.name(), input.size());
-    const std::optional<input_unit> stop = converter.convert(input, log);
+    // A named regular file is cut for threads; standard input may start past its file's start.
+    parallel.threads = threads_for(o.threads, path == "-" ? std::nullopt : input.size(),
+                                   units != nullptr && has_cut_rule(*units));
+    const std::optional<input_unit> stop =
+        parallel.threads > 1 && *input.size() > o.piece_size
+            ? parallel_converter(parallel).convert(input, sink, log)
+            : converter.convert(input, log);
     progress.finish();
     if (stop) {
       diag.message(stop_message(input.name(), *stop, log));
