@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <sched.h>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -257,6 +258,20 @@ private:
   bool stopping_ = false;
 };
 
+// The address space that a thread takes: its stack, its allocator's arena, its pieces.
+constexpr std::uint64_t address_space_per_thread = 80 * 1024 * 1024;
+
+// As many of the CPUs as the limit of the address space leaves room for (ulimit -v), so that
+// threads that were not asked for cannot make a conversion fail.
+unsigned cpus_within_address_space() {
+  const unsigned cpus = cpu_count();
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    return cpus;
+  return static_cast<unsigned>(
+      std::clamp<std::uint64_t>(limit.rlim_cur / address_space_per_thread, 1, cpus));
+}
+
 // Finds where pieces end.
 class cutter {
 public:
@@ -331,7 +346,7 @@ unsigned threads_for(std::optional<unsigned> requested, std::optional<std::uint6
   if (!regular_size || !cuttable)
     return 1;
   if (!requested)
-    return *regular_size >= auto_threads_size ? cpu_count() : 1;
+    return *regular_size >= auto_threads_size ? cpus_within_address_space() : 1;
   return *requested == 0 ? cpu_count() : *requested;
 }
 

@@ -25,7 +25,8 @@ class input_file;
 
 // The threads for an input: one for a pipe or another file that is not regular and for a file
 // whose grammar has no cut rule; otherwise as asked, 0 for every CPU, or without asking every
-// CPU for files of at least auto_threads_size bytes and one below.
+// CPU (as far as a limit of the address space leaves room) for files of at least
+// auto_threads_size bytes and one below.
 inline constexpr std::uint64_t auto_threads_size = 32 * 1024 * 1024;
 unsigned threads_for(std::optional<unsigned> requested, std::optional<std::uint64_t> regular_size,
                      bool cuttable);

@@ -24,6 +24,7 @@ Reads the FILEs in order, or standard input when there is none or a FILE is "-".
                         program's own bin directory)
   -s, --silent          no summary, warnings or progress line
       --chunk-size=N    read N bytes at a time, 1 to 16777216 (default 262144)
+  -j, --threads=N       convert a file on N threads, 0 for every CPU
 
 Names: case does not matter. GB18030 is also GB18030-2000; as a source GBK,
 CP936, MS936, WINDOWS-936, GB2312, EUC-CN, EUCCN, CSGB2312 and CN-GB are read as
