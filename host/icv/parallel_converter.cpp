@@ -143,6 +143,10 @@ struct piece {
   std::optional<input_unit> stop;
   std::exception_ptr error;
   bool done = false;
+  // Where a sink that takes writes at places puts the output, and whether it is there.
+  std::uint64_t output_at = 0;
+  std::exception_ptr write_error;
+  bool written = false;
 };
 
 stream_settings with_codes(stream_settings s, const std::optional<target_codes> &codes) {
@@ -187,9 +191,14 @@ private:
 };
 
 // The threads and the pieces that wait for one. Stopping drops the waiting pieces and joins.
+//
+// Where the sink takes writes at places, the threads write the output too: a piece's place is
+// known once the pieces before it are converted, none failed and none stopped, and the thread
+// that converts the last of them places and writes those that follow in turn.
 class crew {
 public:
-  crew(const parallel_settings &settings, const input_file &file) : file_(file) {
+  crew(const parallel_settings &settings, const input_file &file, byte_sink &sink)
+      : file_(file), sink_(sink), placing_(sink.writes_at()) {
     for (unsigned i = 0; i < settings.threads; ++i)
       converters_.push_back(std::make_unique<piece_converter>(settings));
     for (auto &converter : converters_)
@@ -199,20 +208,29 @@ public:
   crew &operator=(const crew &) = delete;
   ~crew() { stop(); }
 
+  // Whether the threads write the output.
+  bool writes() const { return placing_; }
+  // The bytes written at places so far.
+  std::uint64_t placed() const { return placed_end_; }
+
   void give(piece &p) {
     p.done = false;
+    p.written = false;
     p.stop.reset();
     p.error = nullptr;
+    p.write_error = nullptr;
     {
       const std::lock_guard lock(mutex_);
       waiting_.push_back(&p);
+      unplaced_.push_back(&p);
     }
     work_ready_.notify_one();
   }
 
+  // Waits until the piece is converted and, where the threads write, written or never to be.
   void wait_for(const piece &p) {
     std::unique_lock lock(mutex_);
-    piece_done_.wait(lock, [&] { return p.done; });
+    piece_done_.wait(lock, [&] { return p.done && (!placing_ || p.written || p.error); });
   }
 
   void stop() {
@@ -240,21 +258,59 @@ private:
         waiting_.pop_front();
       }
       converter.convert(file_, *p);
+      std::vector<piece *> to_write;
       {
         const std::lock_guard lock(mutex_);
         p->done = true;
+        if (placing_)
+          to_write = place();
       }
       piece_done_.notify_all();
+      for (piece *q : to_write) {
+        try {
+          sink_.write_at(q->output, q->output_at);
+        } catch (...) {
+          q->write_error = std::current_exception();
+        }
+        {
+          const std::lock_guard lock(mutex_);
+          q->written = true;
+        }
+        piece_done_.notify_all();
+      }
     }
   }
 
+  // The converted pieces next in turn, placed. Called with the mutex held.
+  std::vector<piece *> place() {
+    std::vector<piece *> placed;
+    while (!closed_ && !unplaced_.empty() && unplaced_.front()->done) {
+      piece *q = unplaced_.front();
+      unplaced_.pop_front();
+      if (q->error) {
+        closed_ = true;
+        break;
+      }
+      q->output_at = placed_end_;
+      placed_end_ += q->output.size();
+      placed.push_back(q);
+      closed_ = q->stop.has_value();
+    }
+    return placed;
+  }
+
   const input_file &file_;
+  byte_sink &sink_;
+  const bool placing_;
   std::vector<std::unique_ptr<piece_converter>> converters_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable piece_done_;
   std::deque<piece *> waiting_;
+  std::deque<piece *> unplaced_; // given, in input order, until placed
+  std::uint64_t placed_end_ = 0;
+  bool closed_ = false; // a piece failed or stopped: nothing after it is placed
   bool stopping_ = false;
 };
 
@@ -315,7 +371,8 @@ private:
   std::vector<unsigned char> block_;
 };
 
-void hand_on(const piece &p, byte_sink &sink, conversion_observer &observer) {
+// Tells the observer what the piece met and writes its output, unless the threads wrote it.
+void hand_on(const piece &p, byte_sink &sink, bool written, conversion_observer &observer) {
   for (const event &e : p.events) {
     switch (e.what) {
     case event::kind::text:
@@ -334,7 +391,9 @@ void hand_on(const piece &p, byte_sink &sink, conversion_observer &observer) {
       break;
     }
   }
-  if (!p.output.empty())
+  if (p.write_error)
+    std::rethrow_exception(p.write_error);
+  if (!written && !p.output.empty())
     sink.write(p.output);
   observer.progress(p.end);
 }
@@ -360,7 +419,7 @@ std::optional<input_unit> parallel_converter::convert(input_file &input, byte_si
   std::deque<std::unique_ptr<piece>> under_way;
   std::vector<std::unique_ptr<piece>> spare;
   std::optional<crew> threads;
-  threads.emplace(settings_, input);
+  threads.emplace(settings_, input, sink);
   std::uint64_t next = 0;
   bool rest_on_one_thread = false;
   for (;;) {
@@ -388,8 +447,10 @@ std::optional<input_unit> parallel_converter::convert(input_file &input, byte_si
       threads.reset();
       std::rethrow_exception(first.error);
     }
-    hand_on(first, sink, observer);
+    hand_on(first, sink, threads->writes(), observer);
     if (first.stop) {
+      if (threads->writes())
+        sink.skip(threads->placed());
       threads.reset();
       input_unit stop = *first.stop;
       stop.offset += first.offset;
@@ -398,6 +459,8 @@ std::optional<input_unit> parallel_converter::convert(input_file &input, byte_si
     spare.push_back(std::move(under_way.front()));
     under_way.pop_front();
   }
+  if (threads->writes())
+    sink.skip(threads->placed());
   threads.reset();
   if (!rest_on_one_thread)
     return std::nullopt;

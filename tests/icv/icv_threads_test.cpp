@@ -3,6 +3,7 @@
 // a few bytes (the hidden --piece-size) put cuts next to every kind of unit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,23 @@ void expect_same_on_threads(const std::vector<std::string> &charsets,
         EXPECT_EQ(r.out, expected.out) << where;
         EXPECT_EQ(r.err, expected.err) << where;
       }
+      // Into a file of -o, which the threads write at places: there or not, and its bytes.
+      const auto into_file = [&](const std::vector<std::string> &threads) {
+        const std::string out = dir.path("out");
+        std::filesystem::remove(out);
+        std::vector<std::string> to_file = args;
+        to_file.insert(to_file.end(), {"-o", out});
+        to_file.insert(to_file.end(), threads.begin(), threads.end());
+        to_file.push_back(file);
+        icv_result r = run_icv(to_file);
+        r.out = std::filesystem::exists(out) ? "written: " + read_file(out) : "not written";
+        return r;
+      };
+      const icv_result one_file = into_file({"-j", "1"});
+      const icv_result r = into_file({"-j", "3", "--piece-size=5"});
+      EXPECT_EQ(r.status, one_file.status) << input.what;
+      EXPECT_EQ(r.err, one_file.err) << input.what;
+      EXPECT_EQ(r.out, one_file.out) << input.what;
     }
   }
 }
