@@ -3,8 +3,9 @@
 # output file (-o): wall time (median and range of interleaved runs), peak resident memory, and
 # whether the outputs of both are byte for byte the same. The large file is a corpus file
 # repeated (10 times 100 MiB of mostly-chinese makes 1 GB), made in a temporary directory, on
-# /dev/shm where it exists so that the disk's speed does not set the figures. Prints a Markdown
-# table and one of the targets (-j N at least 5x as fast as -j 1 both ways, peak RSS with -j N
+# /dev/shm where it exists so that the disk's speed does not set the figures. The same runs into
+# /dev/null show the conversion without the writes to one file, which the kernel makes one at a
+# time (each takes the file's lock). Prints a Markdown table and one of the targets (-j N at least 5x as fast as -j 1 both ways, peak RSS with -j N
 # under 64 MiB), each with whether it was met.
 #
 # Usage: bench/threads_cli.sh [BUILD_DIR [CORPUS_FILE [TIMES [THREADS [RUNS]]]]]
@@ -56,28 +57,38 @@ echo
 echo "| way | -j 1 s (median, min-max) | -j $threads s (median, min-max) | speed-up | -j 1 peak RSS MiB | -j $threads peak RSS MiB | outputs |"
 echo "| --- | ---: | ---: | ---: | ---: | ---: | --- |"
 declare -A speedup peak
-for way in forward reverse; do
-  if [[ $way == forward ]]; then
-    args=(-f GB18030 -t UTF-8 "$work/in.gb18030")
-  else
-    args=(-f UTF-8 -t GB18030 "$work/in.utf8")
-  fi
-  rm -f "$work"/*.times
-  for ((r = 0; r < runs; ++r)); do
-    for j in 1 "$threads"; do
-      time_once "$work/j$j.times" "$icv" -j "$j" -o "$work/out.j$j" "${args[@]}"
+for into in file /dev/null; do
+  for way in forward reverse; do
+    if [[ $way == forward ]]; then
+      args=(-f GB18030 -t UTF-8 "$work/in.gb18030")
+    else
+      args=(-f UTF-8 -t GB18030 "$work/in.utf8")
+    fi
+    rm -f "$work"/*.times
+    for ((r = 0; r < runs; ++r)); do
+      for j in 1 "$threads"; do
+        out="$work/out.j$j"
+        [[ $into == file ]] || out=/dev/null
+        time_once "$work/j$j.times" "$icv" -j "$j" -o "$out" "${args[@]}"
+      done
     done
+    read -r m1 lo1 hi1 kib1 <<<"$(summary "$work/j1.times")"
+    read -r mn lon hin kibn <<<"$(summary "$work/j$threads.times")"
+    same="identical"
+    if [[ $into == file ]]; then
+      cmp -s "$work/out.j1" "$work/out.j$threads" || same="DIFFER"
+      speedup[$way]="$(awk -v a="$m1" -v b="$mn" 'BEGIN { printf "%.2f", a / b }')"
+      peak[$way]="$(awk -v k="$kibn" 'BEGIN { printf "%.1f", k / 1024 }')"
+    else
+      same="(not kept)"
+    fi
+    printf '| %s, into %s | %s (%s-%s) | %s (%s-%s) | %sx | %.1f | %.1f | %s |\n' "$way" "$into" \
+      "$m1" "$lo1" "$hi1" "$mn" "$lon" "$hin" \
+      "$(awk -v a="$m1" -v b="$mn" 'BEGIN { printf "%.2f", a / b }')" \
+      "$(awk -v k="$kib1" 'BEGIN { print k / 1024 }')" "$(awk -v k="$kibn" 'BEGIN { print k / 1024 }')" \
+      "$same"
+    rm -f "$work"/out.*
   done
-  read -r m1 lo1 hi1 kib1 <<<"$(summary "$work/j1.times")"
-  read -r mn lon hin kibn <<<"$(summary "$work/j$threads.times")"
-  same="identical"
-  cmp -s "$work/out.j1" "$work/out.j$threads" || same="DIFFER"
-  speedup[$way]="$(awk -v a="$m1" -v b="$mn" 'BEGIN { printf "%.2f", a / b }')"
-  peak[$way]="$(awk -v k="$kibn" 'BEGIN { printf "%.1f", k / 1024 }')"
-  printf '| %s | %s (%s-%s) | %s (%s-%s) | %sx | %.1f | %s | %s |\n' "$way" "$m1" "$lo1" "$hi1" \
-    "$mn" "$lon" "$hin" "${speedup[$way]}" "$(awk -v k="$kib1" 'BEGIN { print k / 1024 }')" \
-    "${peak[$way]}" "$same"
-  rm -f "$work"/out.*
 done
 echo
 echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
