@@ -201,8 +201,13 @@ public:
       : file_(file), sink_(sink), placing_(sink.writes_at()) {
     for (unsigned i = 0; i < settings.threads; ++i)
       converters_.push_back(std::make_unique<piece_converter>(settings));
-    for (auto &converter : converters_)
-      threads_.emplace_back([this, &converter] { work(*converter); });
+    try {
+      for (auto &converter : converters_)
+        threads_.emplace_back([this, &converter] { work(*converter); });
+    } catch (...) {
+      stop(); // the threads that started, before the error ends the conversion
+      throw;
+    }
   }
   crew(const crew &) = delete;
   crew &operator=(const crew &) = delete;
