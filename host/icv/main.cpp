@@ -208,7 +208,7 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   settings.open_probe = [&m = *loaded, flags] { return open_handle(m, flags); };
   parallel_settings parallel{1, o.piece_size, o.unhex, settings, nullptr};
   if (codes)
-    parallel.make_codes = [&m = *loaded, &target] { return target_codes::of(m, target); };
+    parallel.make_codes = [&m = *loaded, &t = target] { return target_codes::of(m, t); };
   stream_converter converter(handle, std::move(settings), sink);
   progress_meter progress(diag, !o.silent && ::isatty(STDERR_FILENO) == 1);
   illegal_input_log log(
