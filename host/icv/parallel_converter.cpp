@@ -58,7 +58,8 @@ public:
 
   std::span<const unsigned char> next(std::size_t kept, std::size_t most) override {
     const std::size_t fresh = static_cast<std::size_t>(std::min<std::uint64_t>(most, end_ - next_));
-    std::memmove(buffer_.data(), buffer_.data() + held_ - kept, kept);
+    if (kept > 0)
+      std::memmove(buffer_.data(), buffer_.data() + held_ - kept, kept);
     buffer_.resize(kept + fresh);
     file_.read_at(next_, std::span(buffer_).subspan(kept));
     next_ += fresh;
