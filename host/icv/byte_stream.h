@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <stdexcept>
 
 namespace icv {
 
@@ -27,6 +29,17 @@ public:
   // regular file: at the end of one of its large aligned blocks), or 0 where any write is as
   // good as another (a pipe, a terminal).
   virtual std::size_t preferred_write() const { return 0; }
+  // Whether write_at() and skip() may be used: the sink is a file of the converter's own.
+  virtual bool writes_at() const { return false; }
+  // Writes all of bytes `ahead` bytes past the place of the next write(), which stays where it
+  // is; several threads may call it at once. Throws fatal_error.
+  virtual void write_at(std::span<const char>, std::uint64_t) const {
+    throw std::logic_error("the sink takes no writes at a place");
+  }
+  // Moves the place of the next write() past the bytes that write_at() put there.
+  virtual void skip(std::uint64_t) {
+    throw std::logic_error("the sink takes no writes at a place");
+  }
 };
 
 } // namespace icv

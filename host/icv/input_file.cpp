@@ -131,6 +131,20 @@ void input_file::check_intact() const {
     fail_read(_("the file shrank while it was read"));
 }
 
+void input_file::read_at(std::uint64_t offset, std::span<unsigned char> into) const {
+  while (!into.empty()) {
+    const ssize_t got = ::pread(fd_, into.data(), into.size(), static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      fail_read(std::strerror(errno));
+    if (got == 0)
+      fail_read("the file shrank while it was read");
+    into = into.subspan(static_cast<std::size_t>(got));
+    offset += static_cast<std::uint64_t>(got);
+  }
+}
+
 void input_file::fail_read(const std::string &reason) const {
   throw fatal_error(_("cannot read input file ") + quoted_name(path_) + ": " + reason);
 }

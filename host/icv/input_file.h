@@ -28,6 +28,10 @@ public:
   // Throws fatal_error ("cannot read input file") when a mapped window lost pages.
   void check_intact() const override;
 
+  // Fills into with the bytes of a regular file from offset on, as the file stands, wherever
+  // next() is. Throws fatal_error ("cannot read input file") when the file holds fewer.
+  void read_at(std::uint64_t offset, std::span<unsigned char> into) const;
+
   // How messages name it: the path (shown_name), or "(standard input)".
   const std::string &name() const { return name_; }
   // The size in bytes when it is a regular file.

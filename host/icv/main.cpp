@@ -24,6 +24,8 @@
 #include "module_directory.h"
 #include "options.h"
 #include "output_file.h"
+#include "parallel_converter.h"
+#include "piece_cuts.h"
 #include "progress_meter.h"
 #include "shown_name.h"
 #include "source_classifier.h"
@@ -240,6 +242,9 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   settings.open_probe = [&route, &m = *loaded, flags, &o, units] {
     return open_route(route, m, flags, o, units);
   };
+  parallel_settings parallel{1, o.piece_size, o.unhex, settings, nullptr};
+  if (codes)
+    parallel.make_codes = [&m = *loaded, &t = target] { return target_codes::of(m, t); };
   stream_converter converter(*handle, std::move(settings), sink);
   progress_meter progress(diag, progress_wanted(o.silent, file && file->is_terminal()));
   illegal_input_log log(
@@ -265,7 +270,16 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
     input_file &input = *opened;
     log.start_input(input.name());
     progress.start(input.name(), input.size());
-    const std::optional<input_unit> stop = converter.convert(input, log);
+    // A named regular file is cut for threads; standard input may start past its file's start.
+    // A chain through iconv(3) runs on one thread: iconv(3) may begin its output with a
+    // byte-order mark or a shift state, which every piece would then repeat.
+    parallel.threads =
+        threads_for(o.threads, path == "-" ? std::nullopt : input.size(),
+                    units != nullptr && has_cut_rule(*units) && route.kind == route_kind::module);
+    const std::optional<input_unit> stop =
+        parallel.threads > 1 && *input.size() > o.piece_size
+            ? parallel_converter(parallel).convert(input, sink, log)
+            : converter.convert(input, log);
     progress.finish();
     if (stop) {
       diag.message(stop_message(input.name(), *stop, log));

@@ -28,6 +28,8 @@ enum class option_id {
   usage,
   version,
   chunk_size,
+  threads,
+  piece_size, // for tests: pieces of a few bytes, so that small files are cut often
 };
 
 struct option_entry {
@@ -46,6 +48,7 @@ constexpr option_entry option_table[] = {
     {option_id::check, '\0', "check", false},     {option_id::module_dir, '\0', "module-dir", true},
     {option_id::help, '?', "help", false},        {option_id::usage, '\0', "usage", false},
     {option_id::version, 'V', "version", false},  {option_id::chunk_size, '\0', "chunk-size", true},
+    {option_id::threads, 'j', "threads", true},   {option_id::piece_size, '\0', "piece-size", true},
 };
 
 const option_entry *find_short(char c) {
@@ -84,6 +87,23 @@ std::size_t parse_chunk_size(std::string_view text) {
   if (ec != std::errc() || end != text.data() + text.size() || value == 0 || value > max_chunk_size)
     throw usage_error(_("invalid chunk size ") + quoted_name(text, "'", "'") + " (1 to " +
                       std::to_string(max_chunk_size) + _(" bytes)"));
+  return value;
+}
+
+unsigned parse_threads(std::string_view text) {
+  unsigned value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value > max_threads)
+    throw usage_error("invalid number of threads " + quoted_name(text, "'", "'") +
+                      " (0 for every CPU, up to " + std::to_string(max_threads) + ")");
+  return value;
+}
+
+std::size_t parse_piece_size(std::string_view text) {
+  std::size_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value == 0)
+    throw usage_error("invalid piece size " + quoted_name(text, "'", "'"));
   return value;
 }
 
@@ -146,6 +166,12 @@ void apply(options &o, option_id id, std::string_view value) {
     break;
   case option_id::chunk_size:
     o.chunk_size = parse_chunk_size(value);
+    break;
+  case option_id::threads:
+    o.threads = parse_threads(value);
+    break;
+  case option_id::piece_size:
+    o.piece_size = parse_piece_size(value);
     break;
   }
 }

@@ -9,12 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "parallel_converter.h"
 #include "stream_converter.h"
 
 namespace icv {
 
 // The largest --chunk-size (16 MiB): the input buffer is of this size.
 inline constexpr std::size_t max_chunk_size = 16 * 1024 * 1024;
+// The most threads of -j.
+inline constexpr unsigned max_threads = 1024;
 
 struct options {
   std::string from = "GB18030";
@@ -31,8 +34,10 @@ struct options {
   bool help = false;
   bool usage = false;
   bool version = false;
-  std::size_t chunk_size = 256 * 1024; // bytes read at a time
-  std::vector<std::string> inputs;     // in order; none means standard input
+  std::size_t chunk_size = 256 * 1024;         // bytes read at a time
+  std::optional<unsigned> threads;             // -j; none: chosen by the input, 0: every CPU
+  std::size_t piece_size = default_piece_size; // the usual piece of a file cut for threads
+  std::vector<std::string> inputs;             // in order; none means standard input
 };
 
 // A command line that makes no sense; what() is the message without the program's name.

@@ -186,6 +186,25 @@ void output_file::write(std::span<const char> bytes) {
   }
 }
 
+void output_file::write_at(std::span<const char> bytes, std::uint64_t ahead) const {
+  for (std::uint64_t at = *offset_ + ahead; !bytes.empty();) {
+    const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(at));
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      fail_write(errno);
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+    at += static_cast<std::uint64_t>(n);
+  }
+}
+
+void output_file::skip(std::uint64_t bytes) {
+  *offset_ += bytes;
+  if (::lseek(fd_, static_cast<off_t>(*offset_), SEEK_SET) < 0)
+    fail_write(errno);
+}
+
 std::size_t output_file::preferred_write() const {
   return offset_ ? static_cast<std::size_t>(preferred_block - *offset_ % preferred_block) : 0;
 }

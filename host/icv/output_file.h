@@ -36,6 +36,10 @@ public:
   // For a regular file, the bytes up to the end of its current 512 KiB block, so that whole
   // pages of its page cache are written at once.
   std::size_t preferred_write() const override;
+  // The temporary file of -o is written at places, from several threads.
+  bool writes_at() const override { return temporary_.has_value(); }
+  void write_at(std::span<const char> bytes, std::uint64_t ahead) const override;
+  void skip(std::uint64_t bytes) override;
   // Puts the output in place. Returns a warning for the user when the replaced file's owner or
   // group could not be kept. Throws fatal_error.
   [[nodiscard]] std::optional<std::string> commit();

@@ -15,6 +15,7 @@ Convert text from one character set to another, the FILEs in order or "-".
       --module-dir=DIR  take the modules from DIR
   -s, --silent          no summary, warnings or progress line
       --chunk-size=N    read N bytes at a time, 1 to 16777216 (default 262144)
+  -j, --threads=N       convert a file on N threads, 0 for every CPU
   -?, --help            show this help
       --usage           show a short usage message
   -V, --version         show the version
@@ -27,16 +28,16 @@ Illegal input and characters without a code in TO (by default icv stops there):
       --report          say on standard error where each illegal sequence is
       --check           only report them, writing no output
 A name may end in //IGNORE (-c) or //TRANSLIT (to transliterate what TO lacks).
-
 Exit status: 0 converted, 1 illegal input met, 2 trouble. More in icv(1).
 )");
 
 const char bug_report_address[] = ICV_BUG_REPORT_ADDRESS;
 
-const char usage_text[] = R"(Usage: icv [-cls?V] [-f NAME] [-t NAME] [-o FILE] [--from-code=NAME]
+const char usage_text[] = R"(Usage: icv [-cls?V] [-f NAME] [-t NAME] [-o FILE] [-j N]
+           [--from-code=NAME]
            [--to-code=NAME] [--output=FILE] [--list] [--module-dir=DIR]
-           [--silent] [--chunk-size=N] [--replace] [--hex] [--unhex] [--report]
-           [--check] [--help] [--usage] [--version] [FILE...]
+           [--silent] [--chunk-size=N] [--threads=N] [--replace] [--hex] [--unhex]
+           [--report] [--check] [--help] [--usage] [--version] [FILE...]
 )";
 
 // GNU's form: the version, the copyright, the licence, the warranty.
