@@ -3,10 +3,12 @@
 // encoding_rs and a plain table loop over the module's tables, in one run on one CPU, and prints
 // the figures and the targets as Markdown tables; then, in a section of its own, the
 // reverse direction: the corpora converted to UTF-8 and back through the UTF-8 to GB18030 module
-// and glibc.
+// and each of its kernels, glibc, encoding_rs (both builds: default features and
+// fast-gb-hanzi-encode) and a flat-table loop.
 //
 //   icv_compare [--corpus DIR] [--module FILE] [--reverse-module FILE] [--rounds N] [--cpu N]
-//               [--window BYTES] [--only NAME] [--encoding-rs LIBRARY] [--table FILE]
+//               [--window BYTES] [--only NAME] [--encoding-rs LIBRARY]
+//               [--encoding-rs-fast LIBRARY] [--table FILE]
 //
 // The figures go to standard output, progress to standard error. --table also writes the figures
 // as tab-separated values (corpus, converter, median, min and max MB/s), which bench/plot.py draws.
@@ -53,6 +55,7 @@ struct options {
   size_t window = 64 * 1024;
   std::string only;
   fs::path encoding_rs = ICV_BENCH_ENCODING_RS_FILE;
+  fs::path encoding_rs_fast = ICV_BENCH_ENCODING_RS_FAST_FILE;
   fs::path table;
 };
 
@@ -241,6 +244,17 @@ corpus_result run_reverse_corpus(const std::string &name, const fs::path &file,
                             "text");
   result.cases.emplace_back("glibc iconv(3)", bench::glibc_converter("GB18030", "UTF-8"), 0, "text",
                             nullptr, true);
+  result.cases.emplace_back("flat-table loop", bench::flat_table_loop_converter(), 0, "text");
+  for (const std::string &kernel : bench::runnable_kernels(bench::direction::reverse))
+    result.cases.emplace_back("module, " + kernel + " kernel",
+                              bench::kernel_converter(kernel, 0, bench::direction::reverse), 0,
+                              "text");
+  if (!opt.encoding_rs.empty())
+    result.cases.emplace_back("encoding_rs", bench::encoding_rs_encoder(opt.encoding_rs), 0,
+                              "text");
+  if (!opt.encoding_rs_fast.empty())
+    result.cases.emplace_back("encoding_rs, fast-gb-hanzi-encode",
+                              bench::encoding_rs_encoder(opt.encoding_rs_fast), 0, "text");
   // out has room: a GB18030 code is at most twice as long as the UTF-8 form of its character,
   // which is at most one and a half times as long as the code in the corpus.
   run_cases(result.name, in, result.cases, out, opt);
@@ -329,14 +343,16 @@ struct target {
 // targets (that the avx512 row is no slower than it is one of kernel_order_targets).
 struct judged_kernels {
   std::string default_kernel = bench::default_kernel();
-  bool avx2_stands_in;
+  std::string default_reverse_kernel = bench::default_kernel(bench::direction::reverse);
+  bool avx2_stands_in = stands_in(bench::direction::forward);
+  bool reverse_avx2_stands_in = stands_in(bench::direction::reverse);
 
-  judged_kernels() {
-    const std::vector<std::string> runnable = bench::runnable_kernels();
+  static bool stands_in(bench::direction d) {
+    const std::vector<std::string> runnable = bench::runnable_kernels(d);
     const auto runs = [&](const char *name) {
       return std::find(runnable.begin(), runnable.end(), name) != runnable.end();
     };
-    avx2_stands_in = runs("avx2") && runs("avx512");
+    return runs("avx2") && runs("avx512");
   }
 };
 
@@ -429,14 +445,14 @@ void print_targets(const std::vector<corpus_result> &results, bool with_encoding
 
 // The module's kernels: the default one, which the module loaded from its file runs, and those that
 // this processor lacks, which have no row.
-std::string kernels_line() {
-  const std::vector<std::string> runnable = bench::runnable_kernels();
+std::string kernels_line(bench::direction d = bench::direction::forward) {
+  const std::vector<std::string> runnable = bench::runnable_kernels(d);
   std::string lacked;
-  for (const std::string &kernel : bench::all_kernels())
+  for (const std::string &kernel : bench::all_kernels(d))
     if (std::find(runnable.begin(), runnable.end(), kernel) == runnable.end())
       lacked += (lacked.empty() ? "" : ", ") + kernel;
   const std::string named = bench::named_kernel();
-  return "Kernel: " + bench::default_kernel() +
+  return "Kernel: " + bench::default_kernel(d) +
          (named.empty() ? " (the default here" : " (ICV_KERNEL=" + named + ", the choice here") +
          ", which the module's rows run); the kernel rows force each kernel in "
          "the instance linked into icv_compare" +
@@ -458,25 +474,40 @@ void write_table(const std::vector<corpus_result> &results, const fs::path &path
     throw std::runtime_error("cannot write " + path.string());
 }
 
-// UTF-8 to GB18030 on the real texts: the module at least 3x glibc.
+// The targets of UTF-8 to GB18030 on one corpus: on the real texts the default kernel (the row
+// "module") and the avx2 row where it stands in for an AVX2-only default at least 5x glibc and 2x
+// the flat-table loop; on every corpus the portable kernel no slower than the flat-table loop.
+// That each kernel is no slower than those before it is one of kernel_order_targets.
+std::vector<target> reverse_targets(const corpus_result &r, const judged_kernels &k) {
+  std::vector<target> t;
+  if (r.name.rfind("mostly-", 0) == 0)
+    for (const auto &[slower, goal] :
+         {std::pair{"glibc iconv(3)", 5.0}, {"flat-table loop", 2.0}}) {
+      t.push_back({"default kernel (" + k.default_reverse_kernel + ") vs " + slower, "module",
+                   slower, goal});
+      if (k.reverse_avx2_stands_in)
+        t.push_back({"avx2 kernel (standing in for an AVX2-only default) vs " + std::string(slower),
+                     "module, avx2 kernel", slower, goal});
+    }
+  t.push_back({"portable kernel no slower than the flat-table loop", "module, portable kernel",
+               "flat-table loop", 1});
+  return t;
+}
+
 void print_reverse_targets(const std::vector<corpus_result> &results) {
-  std::cout << "\n| target | measured | met |\n| --- | --- | --- |\n";
+  const judged_kernels k;
+  std::cout << "\nTargets: the row \"module\" runs the default kernel, " << k.default_reverse_kernel
+            << (k.reverse_avx2_stands_in
+                    ? "; with AVX-512 here, the forced avx2 row stands in for the "
+                      "default kernel of a processor that has only AVX2"
+                    : "")
+            << ".\n\n| target | rows | measured | met |\n| --- | --- | ---: | --- |\n";
   for (const corpus_result &r : results) {
-    if (r.name.rfind("mostly-", 0) != 0)
-      continue;
-    const double measured = speedup(find_case(r, "module"), find_case(r, "glibc iconv(3)"));
-    std::cout << "| " << r.name << ": module vs glibc, >= 3x | " << fixed(measured, 2) << " | "
-              << (measured >= 3 ? "yes" : "no") << " |\n";
-  }
-  std::vector<std::pair<const corpus_result *, target>> order;
-  for (const corpus_result &r : results)
+    for (const target &t : reverse_targets(r, k))
+      print_target(r, t);
     for (const target &t : kernel_order_targets(r, "module, ", true))
-      order.emplace_back(&r, t);
-  if (order.empty())
-    return;
-  std::cout << "\n| target | rows | measured | met |\n| --- | --- | ---: | --- |\n";
-  for (const auto &[r, t] : order)
-    print_target(*r, t);
+      print_target(r, t);
+  }
 }
 
 options parse(int argc, char **argv) {
@@ -502,6 +533,8 @@ options parse(int argc, char **argv) {
       opt.only = value;
     else if (arg == "--encoding-rs")
       opt.encoding_rs = value;
+    else if (arg == "--encoding-rs-fast")
+      opt.encoding_rs_fast = value;
     else if (arg == "--table")
       opt.table = value;
     else
@@ -546,7 +579,7 @@ int main(int argc, char **argv) {
     std::cout << "\nMB = 10^6 input bytes per second; medians of " << opt.rounds
               << " interleaved rounds after one warm-up; ratios are of medians. All outputs "
                  "of a corpus agree (checksums).\n";
-    if (opt.encoding_rs.empty())
+    if (opt.encoding_rs.empty() || opt.encoding_rs_fast.empty())
       std::cout << "\nencoding_rs was not built (it needs cargo and the crate sources of "
                    "librust-encoding-rs-dev), so it is not compared.\n";
 
@@ -559,6 +592,7 @@ int main(int argc, char **argv) {
     }
     if (!reverse_results.empty()) {
       std::cout << "\n### UTF-8 to GB18030\n\n";
+      std::cout << kernels_line(bench::direction::reverse) << "\n\n";
       print_figures(reverse_results);
       print_reverse_targets(reverse_results);
     }

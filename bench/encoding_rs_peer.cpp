@@ -9,23 +9,39 @@ namespace bench {
 
 namespace {
 
-// The C interface of bench/encoding_rs/peer.rs.
-struct decoder;
+// The C interface of bench/encoding_rs/peer.rs: a decoder or an encoder, made, fed and freed by
+// functions of the same form.
+struct coder;
 constexpr int decode_input_empty = 0;
-using new_fn = decoder *(*)();
-using free_fn = void (*)(decoder *);
-using decode_fn = int (*)(decoder *, const unsigned char *input, size_t *in_len,
+using new_fn = coder *(*)();
+using free_fn = void (*)(coder *);
+using decode_fn = int (*)(coder *, const unsigned char *input, size_t *in_len,
                           unsigned char *output, size_t *out_len, bool last);
+
+// The names of one side's functions.
+struct coder_symbols {
+  const char *make;
+  const char *free;
+  const char *convert;
+  bool whole_buffers_only; // the encoder takes whole characters only: no input windows
+};
+constexpr coder_symbols decoder_symbols = {"icv_bench_encoding_rs_new",
+                                           "icv_bench_encoding_rs_free",
+                                           "icv_bench_encoding_rs_decode", false};
+constexpr coder_symbols encoder_symbols = {"icv_bench_encoding_rs_encoder_new",
+                                           "icv_bench_encoding_rs_encoder_free",
+                                           "icv_bench_encoding_rs_encode", true};
 
 class encoding_rs_handle final : public converter {
 public:
-  explicit encoding_rs_handle(const std::string &library)
-      : library_(dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL), dlclose) {
+  encoding_rs_handle(const std::string &library, const coder_symbols &names)
+      : library_(dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL), dlclose),
+        whole_buffers_only_(names.whole_buffers_only) {
     if (!library_)
       throw std::runtime_error("encoding_rs: " + std::string(dlerror()));
-    new_ = reinterpret_cast<new_fn>(symbol("icv_bench_encoding_rs_new"));
-    free_ = reinterpret_cast<free_fn>(symbol("icv_bench_encoding_rs_free"));
-    decode_ = reinterpret_cast<decode_fn>(symbol("icv_bench_encoding_rs_decode"));
+    new_ = reinterpret_cast<new_fn>(symbol(names.make));
+    free_ = reinterpret_cast<free_fn>(symbol(names.free));
+    decode_ = reinterpret_cast<decode_fn>(symbol(names.convert));
   }
   encoding_rs_handle(const encoding_rs_handle &) = delete;
   encoding_rs_handle &operator=(const encoding_rs_handle &) = delete;
@@ -34,7 +50,9 @@ public:
   // the conversion proper). Every window but the last is decoded with more input to come, so that
   // a character cut by the window's end is completed by the next.
   size_t run(std::string_view in, std::span<char> out, size_t window) override {
-    const std::unique_ptr<decoder, free_fn> d(new_(), free_);
+    if (window != 0 && whole_buffers_only_)
+      throw std::logic_error("encoding_rs's encoder: converts whole buffers only");
+    const std::unique_ptr<coder, free_fn> d(new_(), free_);
     const size_t step = window == 0 ? in.size() : window;
     const auto *next = reinterpret_cast<const unsigned char *>(in.data());
     auto *put = reinterpret_cast<unsigned char *>(out.data());
@@ -65,6 +83,7 @@ private:
   }
 
   std::unique_ptr<void, int (*)(void *)> library_;
+  bool whole_buffers_only_;
   new_fn new_ = nullptr;
   free_fn free_ = nullptr;
   decode_fn decode_ = nullptr;
@@ -73,7 +92,11 @@ private:
 } // namespace
 
 std::unique_ptr<converter> encoding_rs_converter(const std::string &library) {
-  return std::make_unique<encoding_rs_handle>(library);
+  return std::make_unique<encoding_rs_handle>(library, decoder_symbols);
+}
+
+std::unique_ptr<converter> encoding_rs_encoder(const std::string &library) {
+  return std::make_unique<encoding_rs_handle>(library, encoder_symbols);
 }
 
 } // namespace bench

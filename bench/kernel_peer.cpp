@@ -4,29 +4,32 @@
 #include <new>
 #include <stdexcept>
 
+#include "encodings/utf8/utf8_strict.h"
 #include "generic_iconv/generic_iconv.h"
 #include "icv/descriptors.h"
 #include "module/gb18030_utf8/gb18030_utf8_iconv.h"
 #include "module/gb18030_utf8/gb18030_utf8_kernels.h"
+#include "module/utf8_gb18030/utf8_gb18030_iconv.h"
 #include "module/utf8_gb18030/utf8_gb18030_kernels.h"
 
 namespace bench {
 
 namespace {
 
-generic_engine::kernel_table &kernels() {
-  return detail::gb18030_utf8_kernels;
+generic_engine::kernel_table &kernels(direction d) {
+  return d == direction::forward ? detail::gb18030_utf8_kernels : detail::utf8_gb18030_kernels;
 }
 
-// Entry points over the linked instance, as the module's open, conversion and close make them:
-// a GB18030 to UTF-8 state that runs the specialised instance.
+// Entry points over a linked instance, as the module's open, conversion and close make them: a
+// state of the pair's descriptors that runs its specialised instance.
+template <const encoding_desc *From, const encoding_desc *To, auto Conversion>
 void *open_attr(int flags, void * /*reserved*/) {
   auto *st = static_cast<generic_state *>(std::calloc(1, sizeof(generic_state)));
   if (st == nullptr)
     throw std::bad_alloc();
-  st->from_enc = &gb18030_desc;
-  st->to_enc = &utf8_desc;
-  st->conversion = gb18030_utf8_iconv;
+  st->from_enc = From;
+  st->to_enc = To;
+  st->conversion = Conversion;
   if (_generic_iconv_open(st) == 0)
     throw std::runtime_error("the linked instance's open failed");
   st->flags = flags;
@@ -43,41 +46,49 @@ void close(void *cd) {
   std::free(cd);
 }
 
-const icv_host::entry_points linked_instance = {nullptr, open_attr, convert,
-                                                close,   nullptr,   nullptr};
+const icv_host::entry_points forward_instance = {
+    nullptr, open_attr<&gb18030_desc, &utf8_desc, gb18030_utf8_iconv>, convert, close, nullptr,
+    nullptr};
+const icv_host::entry_points reverse_instance = {
+    nullptr, open_attr<&utf8_strict_desc, &gb18030_desc, utf8_gb18030_iconv>,
+    convert, close,
+    nullptr, nullptr};
 
 class kernel_handle final : public converter {
 public:
-  kernel_handle(std::string kernel, int flags)
-      : kernel_(std::move(kernel)), handle_(module_converter(linked_instance, flags)) {}
+  kernel_handle(std::string kernel, int flags, direction d)
+      : kernel_(std::move(kernel)), table_(kernels(d)),
+        handle_(module_converter(d == direction::forward ? forward_instance : reverse_instance,
+                                 flags)) {}
   kernel_handle(const kernel_handle &) = delete;
   kernel_handle &operator=(const kernel_handle &) = delete;
-  ~kernel_handle() override { kernels().choose_best(); }
+  ~kernel_handle() override { table_.choose_best(); }
 
   size_t run(std::string_view in, std::span<char> out, size_t window) override {
-    if (!kernels().force(kernel_.c_str()))
+    if (!table_.force(kernel_.c_str()))
       throw std::runtime_error("this processor does not run the kernel " + kernel_);
     return handle_->run(in, out, window);
   }
 
 private:
   std::string kernel_;
+  generic_engine::kernel_table &table_;
   std::unique_ptr<converter> handle_;
 };
 
 } // namespace
 
-std::vector<std::string> runnable_kernels() {
+std::vector<std::string> runnable_kernels(direction d) {
   std::vector<std::string> names;
-  for (const generic_engine::kernel_row &row : kernels().rows())
+  for (const generic_engine::kernel_row &row : kernels(d).rows())
     if (row.supported())
       names.emplace_back(row.name());
   return names;
 }
 
-std::vector<std::string> all_kernels() {
+std::vector<std::string> all_kernels(direction d) {
   std::vector<std::string> names;
-  for (const generic_engine::kernel_row &row : kernels().rows())
+  for (const generic_engine::kernel_row &row : kernels(d).rows())
     names.emplace_back(row.name());
   return names;
 }
@@ -87,8 +98,8 @@ std::string named_kernel() {
   return named == nullptr ? std::string() : named;
 }
 
-std::string default_kernel() {
-  return kernels().choose_best()->name();
+std::string default_kernel(direction d) {
+  return kernels(d).choose_best()->name();
 }
 
 bool chosen_by_default(const std::string &kernel, bool reverse) {
@@ -100,8 +111,8 @@ bool chosen_by_default(const std::string &kernel, bool reverse) {
   return false;
 }
 
-std::unique_ptr<converter> kernel_converter(const std::string &kernel, int flags) {
-  return std::make_unique<kernel_handle>(kernel, flags);
+std::unique_ptr<converter> kernel_converter(const std::string &kernel, int flags, direction d) {
+  return std::make_unique<kernel_handle>(kernel, flags, d);
 }
 
 } // namespace bench

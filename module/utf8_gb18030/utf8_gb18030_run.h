@@ -33,6 +33,26 @@ inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
   return (word & 0x0F) << 12 | (word & 0x3F00) >> 2 | (word >> 16 & 0x3F);
 }
 
+// Writes the four-byte GB18030 code of a code point of U+0080-U+FFFF without a two-byte code at
+// the cursor, `read` bytes of input long, when the code point has one (a surrogate has none) and
+// it fits; true when it was taken. The code is at the code point's computed position in
+// unicode_gbk_tab.
+[[gnu::always_inline]] inline bool put_four_byte(generic_engine::run_cursor &c, uint32_t cp,
+                                                 size_t read) {
+  const int32_t index = ucs4_reverse_index(cp);
+  if (index < 0 || c.room_left() < 4)
+    return false;
+  const uint32_t four = unicode_gbk_tab[index].value;
+  c.o[0] = static_cast<unsigned char>(four >> 24);
+  c.o[1] = static_cast<unsigned char>(four >> 16);
+  c.o[2] = static_cast<unsigned char>(four >> 8);
+  c.o[3] = static_cast<unsigned char>(four);
+  c.o += 4;
+  c.last = c.p;
+  c.p += read;
+  return true;
+}
+
 // Writes the GB18030 code of a code point of U+0080-U+FFFF at the cursor, `read` bytes of input
 // long, when the code point has one (a surrogate has none) and it fits; true when it was taken.
 [[gnu::always_inline]] inline bool put_gb18030(generic_engine::run_cursor &c, uint32_t cp,
@@ -44,20 +64,11 @@ inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
     c.o[0] = static_cast<unsigned char>(two >> 8);
     c.o[1] = static_cast<unsigned char>(two);
     c.o += 2;
-  } else {
-    const int32_t index = ucs4_reverse_index(cp);
-    if (index < 0 || c.room_left() < 4)
-      return false;
-    const uint32_t four = unicode_gbk_tab[index].value;
-    c.o[0] = static_cast<unsigned char>(four >> 24);
-    c.o[1] = static_cast<unsigned char>(four >> 16);
-    c.o[2] = static_cast<unsigned char>(four >> 8);
-    c.o[3] = static_cast<unsigned char>(four);
-    c.o += 4;
+    c.last = c.p;
+    c.p += read;
+    return true;
   }
-  c.last = c.p;
-  c.p += read;
-  return true;
+  return put_four_byte(c, cp, read);
 }
 
 // Takes characters from the cursor on while they are plain and the cursor is before `until` (the
@@ -82,8 +93,14 @@ inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
       const uint32_t two = gb18030_reverse_two_byte_values[cp];
       const bool three = (unsigned{(word & utf8_three_byte_mask) == utf8_three_byte_bits} &
                           unsigned{two != 0} & unsigned{cp >= 0x800}) != 0;
-      if (ascii ? stops.has(static_cast<unsigned char>(b0)) : !three)
-        break;
+      if (ascii ? stops.has(static_cast<unsigned char>(b0)) : !three) {
+        // A three-byte form without a two-byte code (text of the scripts that GB18030 codes in
+        // four bytes) stays in this loop too; everything else goes to the path below.
+        if (ascii || (word & utf8_three_byte_mask) != utf8_three_byte_bits || cp < 0x800 ||
+            !put_four_byte(c, cp, 3))
+          break;
+        continue;
+      }
       c.o[0] = static_cast<unsigned char>(ascii ? b0 : two >> 8);
       *(ascii ? &sink : c.o + 1) = static_cast<unsigned char>(two);
       c.o += ascii ? 1 : 2;
