@@ -17,7 +17,7 @@ namespace bench {
 namespace {
 
 generic_engine::kernel_table &kernels(direction d) {
-  return d == direction::forward ? detail::gb18030_utf8_kernels : detail::utf8_gb18030_kernels;
+  return d == direction::forward ? pairs::gb18030_utf8_kernels : pairs::utf8_gb18030_kernels;
 }
 
 // Entry points over a linked instance, as the module's open, conversion and close make them: a
@@ -104,7 +104,7 @@ std::string default_kernel(direction d) {
 
 bool chosen_by_default(const std::string &kernel, bool reverse) {
   const generic_engine::kernel_table &table =
-      reverse ? detail::utf8_gb18030_kernels : detail::gb18030_utf8_kernels;
+      reverse ? pairs::utf8_gb18030_kernels : pairs::gb18030_utf8_kernels;
   for (const generic_engine::kernel_row &row : table.rows())
     if (row.name() == kernel)
       return row.chosen_by_default();

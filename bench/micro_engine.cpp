@@ -75,13 +75,13 @@ void generic_iconv_unhex(benchmark::State &state) {
 }
 
 void specialised_iconv(benchmark::State &state, const generic_engine::kernel_row *kernel) {
-  if (!detail::gb18030_utf8_kernels.force(kernel->name())) {
+  if (!pairs::gb18030_utf8_kernels.force(kernel->name())) {
     state.SkipWithError(
         (std::string("this processor does not run the kernel ") + kernel->name()).c_str());
     return;
   }
   convert(state, 0, gb18030_utf8_iconv);
-  detail::gb18030_utf8_kernels.choose_best();
+  pairs::gb18030_utf8_kernels.choose_best();
 }
 
 void descriptor_slots(benchmark::State &state) {
@@ -117,7 +117,7 @@ BENCHMARK(generic_iconv)->Apply(widths);
 BENCHMARK(generic_iconv_unhex)->Apply(widths);
 // specialised_iconv/KERNEL for each kernel of the table.
 const bool specialised_registered = [] {
-  for (const generic_engine::kernel_row &kernel : detail::gb18030_utf8_kernels.rows())
+  for (const generic_engine::kernel_row &kernel : pairs::gb18030_utf8_kernels.rows())
     benchmark::RegisterBenchmark((std::string("specialised_iconv/") + kernel.name()).c_str(),
                                  specialised_iconv, &kernel)
         ->Apply(widths);

@@ -67,7 +67,7 @@ void lookup_indexed(benchmark::State &state) {
   for (auto _ : state)
     for (uint32_t inc : codes) {
       uint32_t ucs4 = 0;
-      benchmark::DoNotOptimize(detail::gb18030_to_ucs4_fast(inc, &ucs4));
+      benchmark::DoNotOptimize(encodings::gb18030_to_ucs4_fast(inc, &ucs4));
       benchmark::DoNotOptimize(ucs4);
     }
   state.SetItemsProcessed(bench::total(state, codes.size()));

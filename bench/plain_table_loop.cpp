@@ -31,7 +31,7 @@ void convert_plain(const unsigned char *&p, const unsigned char *end, unsigned c
     uint32_t value;
     size_t read;
     if (gb18030::is_two_byte_code(b1, b2)) {
-      value = detail::gb18030_two_byte_values[gb18030::two_byte_position(b1, b2)];
+      value = encodings::gb18030_two_byte_values[gb18030::two_byte_position(b1, b2)];
       read = 2;
     } else {
       if (end - p < 4 || !gb18030::is_four_byte_code(b1, b2, p[2], p[3]))
@@ -39,7 +39,7 @@ void convert_plain(const unsigned char *&p, const unsigned char *end, unsigned c
       const uint32_t position = gb18030::four_byte_position(b1, b2, p[2], p[3]);
       if (position >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
         return;
-      value = detail::gb18030_four_byte_values[position];
+      value = encodings::gb18030_four_byte_values[position];
       read = 4;
     }
     // Both tables hold values from U+0080 to U+FFFF: a form of two or three bytes.

@@ -26,7 +26,7 @@ struct call_outcome {
   bool failed() const { return result == static_cast<size_t>(-1); }
 };
 
-namespace detail {
+namespace fuzz {
 
 inline constexpr size_t guard_bytes = 16;
 inline constexpr unsigned char guard_pattern = 0xA5;
@@ -58,7 +58,7 @@ inline void check_movement(const call_outcome &c, size_t in_count, size_t in_lef
     require(c.result == 0, "a GB18030 to UTF-8 handle makes no non-identical conversions");
 }
 
-} // namespace detail
+} // namespace fuzz
 
 // A conversion call on in[0..in_count) with room bytes of output; what it writes is appended to
 // out.
@@ -66,7 +66,7 @@ inline call_outcome checked_convert(generic_state *cd, const unsigned char *in, 
                                     size_t room, std::vector<unsigned char> &out) {
   const std::unique_ptr<unsigned char[]> window(new unsigned char[in_count]);
   std::memcpy(window.get(), in, in_count);
-  const detail::output_area area(room);
+  const fuzz::output_area area(room);
 
   const char *in_ptr = reinterpret_cast<const char *>(window.get());
   size_t in_left = in_count;
@@ -79,14 +79,14 @@ inline call_outcome checked_convert(generic_state *cd, const unsigned char *in, 
   c.consumed = static_cast<size_t>(in_ptr - reinterpret_cast<const char *>(window.get()));
   c.written = static_cast<size_t>(out_ptr - reinterpret_cast<char *>(area.bytes.get()));
   c.room_left = room_left;
-  detail::check_movement(c, in_count, in_left, room);
+  fuzz::check_movement(c, in_count, in_left, room);
   area.take(c.written, out);
   return c;
 }
 
 // A reset call with room bytes of output; what it writes out is appended to out.
 inline call_outcome checked_reset(generic_state *cd, size_t room, std::vector<unsigned char> &out) {
-  const detail::output_area area(room);
+  const fuzz::output_area area(room);
   char *out_ptr = reinterpret_cast<char *>(area.bytes.get());
   size_t room_left = room;
   errno = 0;
@@ -95,7 +95,7 @@ inline call_outcome checked_reset(generic_state *cd, size_t room, std::vector<un
   c.error = c.failed() ? errno : 0;
   c.written = static_cast<size_t>(out_ptr - reinterpret_cast<char *>(area.bytes.get()));
   c.room_left = room_left;
-  detail::check_movement(c, 0, 0, room);
+  fuzz::check_movement(c, 0, 0, room);
   area.take(c.written, out);
   return c;
 }

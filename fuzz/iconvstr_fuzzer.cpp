@@ -49,7 +49,7 @@ size_t ample_room(size_t n) {
 string_result checked_iconvstr(const unsigned char *text, size_t n, size_t room, int flags) {
   const std::unique_ptr<unsigned char[]> copy(new unsigned char[n]);
   std::memcpy(copy.get(), text, n);
-  const detail::output_area area(room);
+  const fuzz::output_area area(room);
   string_result r{};
   r.in_left = n;
   size_t room_left = room;

@@ -25,7 +25,7 @@ struct module_entry_points {
   decltype(&_icv_iconvstr) iconvstr;
 };
 
-namespace detail {
+namespace fuzz {
 
 template <typename F> F resolve_entry_point(void *dl, const char *name) {
   void *sym = dlsym(dl, name);
@@ -50,10 +50,10 @@ inline module_entry_points load_module_under_test() {
   return e;
 }
 
-} // namespace detail
+} // namespace fuzz
 
 // The entry points of the module, loading it on first use.
 inline const module_entry_points &module_under_test() {
-  static const module_entry_points entry = detail::load_module_under_test();
+  static const module_entry_points entry = fuzz::load_module_under_test();
   return entry;
 }

@@ -158,7 +158,7 @@ def render(name, length_name, what, key_width, value_width, records):
 
 def render_values(name, length_name, what, records):
     items = [f"0x{v:04X}," for _, v in records]
-    return render_array(f"const uint16_t detail::{name}[{length_name}]", what, items, 10)
+    return render_array(f"const uint16_t encodings::{name}[{length_name}]", what, items, 10)
 
 
 def reverse_two_byte(reverse):

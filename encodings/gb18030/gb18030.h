@@ -14,7 +14,7 @@
 #include "generic_iconv/generic_iconv.h"
 #include "icv/descriptors.h"
 
-namespace detail {
+namespace encodings {
 
 // read_char of the GB18030 descriptor, whose precondition (a state without a code, input left) the
 // descriptor's slot checks (gb18030_desc.cpp). Returns the bytes of the character read (1, 2 or 4)
@@ -47,4 +47,4 @@ namespace detail {
 [[nodiscard]] int output_gb18030_char(generic_state *st, uint32_t inc, unsigned char *outbuf,
                                       size_t outbytesleft);
 
-} // namespace detail
+} // namespace encodings

@@ -25,14 +25,14 @@ struct gb18030_source_of : generic_engine::fixed_side<Desc>, generic_engine::no_
   static constexpr bool touches_only_errno = true;
 
   static int read_char(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc) {
-    return detail::read_gb18030(st, in, left, inc);
+    return encodings::read_gb18030(st, in, left, inc);
   }
   static int read_wchar(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc) {
-    return detail::read_gb18030_wchar(st, in, left, inc);
+    return encodings::read_gb18030_wchar(st, in, left, inc);
   }
   static int hex_to_int(const generic_state *, uint32_t inc) { return ascii_hex_to_int(inc); }
   static int inc_to_ucs4(const generic_state *, uint32_t *ucs4, size_t *ucs4_len, uint32_t inc) {
-    return detail::gb18030_ucs4_form<Tables>(ucs4, ucs4_len, inc);
+    return encodings::gb18030_ucs4_form<Tables>(ucs4, ucs4_len, inc);
   }
   // The descriptor's inc_to_ucs4 takes a code of 1 byte below 0x80, or of 2 or 4 significant
   // bytes (the reader never produces anything else); the grouping of the text is the documented
@@ -136,15 +136,15 @@ struct gb18030_target_of : generic_engine::fixed_side<Desc>,
   static constexpr size_t non_id_chars_len(const generic_state *) { return sizeof replacement; }
 
   static int output_char(generic_state *st, uint32_t inc, unsigned char *out, size_t left) {
-    return detail::output_gb18030_char(st, inc, out, left);
+    return encodings::output_gb18030_char(st, inc, out, left);
   }
   static int output_wchar(generic_state *st, uint32_t inc, unsigned char *out, size_t left) {
-    return detail::output_gb18030_wchar(st, inc, out, left);
+    return encodings::output_gb18030_wchar(st, inc, out, left);
   }
   // Only the first value counts: one character at a time, whatever length the caller passes.
   // Returns 0 with nothing stored for a code point without a code.
   static int ucs4_to_inc(const generic_state *, uint32_t *inc, const uint32_t *ucs4, size_t) {
-    return detail::gb18030_code_of<Tables>(ucs4[0], inc) ? 4 : 0;
+    return encodings::gb18030_code_of<Tables>(ucs4[0], inc) ? 4 : 0;
   }
 };
 

@@ -26,7 +26,7 @@ static_assert(static_cast<uint32_t>(GBK_UNICODE_TAB_LEN) == gb18030::two_byte_co
 // them, so that a 32-bit read at any code point's entry stays within the array.
 inline constexpr int32_t GB18030_REVERSE_TWO_BYTE_LEN = 0x10000 + 1;
 
-namespace detail {
+namespace encodings {
 
 // Generated with the tables; not exported.
 [[gnu::visibility("hidden")]] extern const uint16_t gb18030_two_byte_values[GBK_UNICODE_TAB_LEN];
@@ -34,7 +34,7 @@ namespace detail {
 [[gnu::visibility(
     "hidden")]] extern const uint16_t gb18030_reverse_two_byte_values[GB18030_REVERSE_TWO_BYTE_LEN];
 
-} // namespace detail
+} // namespace encodings
 
 // The tables of the 2000 edition, as the GB18030 sides and lookups below take them: a set of
 // tables of one edition or subset names
@@ -43,14 +43,14 @@ namespace detail {
 //   reverse, reverse_count   the records of code points and their codes, the record of U+u at
 //                       ucs4_reverse_index(u) when there is one
 struct gb18030_2000_tables {
-  static constexpr const uint16_t *two_byte_values = detail::gb18030_two_byte_values;
-  static constexpr const uint16_t *four_byte_values = detail::gb18030_four_byte_values;
+  static constexpr const uint16_t *two_byte_values = encodings::gb18030_two_byte_values;
+  static constexpr const uint16_t *four_byte_values = encodings::gb18030_four_byte_values;
   static constexpr int32_t four_byte_count = GBK4_UNICODE_TAB_LEN;
   static constexpr const map_entry *reverse = unicode_gbk_tab;
   static constexpr int32_t reverse_count = UNICODE_GBK_TAB_LEN;
 };
 
-namespace detail {
+namespace encodings {
 
 // The position (gb18030_bytes.h) of a code in gbk_unicode_tab, which holds every two-byte code in
 // order, or -1 for a value that is no two-byte code.
@@ -145,4 +145,4 @@ template <class Tables = gb18030_2000_tables>
   return 4;
 }
 
-} // namespace detail
+} // namespace encodings

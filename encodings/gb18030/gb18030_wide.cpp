@@ -7,7 +7,7 @@
 #include "generic_iconv/icv_assert.h"
 #include "icv/gb18030_dense.h"
 
-namespace detail {
+namespace encodings {
 
 static_assert(sizeof(wchar_t) == sizeof(int32_t), "a dense code is one 32-bit wchar_t");
 
@@ -74,4 +74,4 @@ int output_gb18030_wchar(generic_state *st, uint32_t inc, unsigned char *outbuf,
   return 4;
 }
 
-} // namespace detail
+} // namespace encodings

@@ -7,7 +7,7 @@
 
 #include "generic_iconv/generic_iconv.h"
 
-namespace detail {
+namespace encodings {
 
 // read_wchar of the GB18030 descriptor. Reads one dense code and stores the internal code of its
 // character (code 0 is NUL, internal code 0); returns 4. EINVAL and 0 with fewer than 4 bytes
@@ -27,4 +27,4 @@ namespace detail {
 // The bytes of a dense code into mb: __wctomb_dense_gb18030 with a null handle.
 [[nodiscard]] int wc_to_gb18030(unsigned char mb[4], int32_t wc);
 
-} // namespace detail
+} // namespace encodings

@@ -4,7 +4,7 @@
 #include "encodings/encoding_common.h"
 #include "encodings/gb18030/gb18030.h"
 
-namespace detail {
+namespace encodings {
 
 int output_gb18030_char(generic_state *st, uint32_t inc, unsigned char *outbuf,
                         size_t outbytesleft) {
@@ -19,4 +19,4 @@ int output_gb18030_char(generic_state *st, uint32_t inc, unsigned char *outbuf,
   return static_cast<int>(len);
 }
 
-} // namespace detail
+} // namespace encodings

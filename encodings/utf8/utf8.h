@@ -17,7 +17,7 @@
 // character (continuation bytes 0x80-0xBF, the two-byte over-long leads 0xC0 and 0xC1, 0xFE, 0xFF).
 extern const int8_t number_of_bytes_in_utf8_char[256];
 
-namespace detail {
+namespace encodings {
 
 // First byte of each form, indexed by the form's length: the length marker in the high bits.
 inline constexpr unsigned char utf8_lead_marker[7] = {0x00, 0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
@@ -63,7 +63,7 @@ inline int write_utf8(generic_state *st, uint32_t inc, unsigned char *outbuf, si
   return static_cast<int>(len);
 }
 
-} // namespace detail
+} // namespace encodings
 
 // Writes the internal code, unexamined, as one 32-bit wide character in host byte order and
 // returns 4; with fewer than 4 bytes of room, E2BIG and 0.

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace detail {
+namespace encodings {
 
 // The length of a well-formed sequence that starts with this byte (1 to 4), with the range of
 // its second byte; length 0 for a byte that begins none.
@@ -80,4 +80,4 @@ constexpr uint32_t utf8_strict_value(const unsigned char *bytes, unsigned length
   return value;
 }
 
-} // namespace detail
+} // namespace encodings

@@ -45,7 +45,7 @@ struct utf8_target : utf8_side, generic_engine::no_output_reset {
   static constexpr size_t non_id_chars_len(const generic_state *) { return sizeof replacement; }
 
   static int output_char(generic_state *st, uint32_t inc, unsigned char *out, size_t left) {
-    return detail::write_utf8(st, inc, out, left);
+    return encodings::write_utf8(st, inc, out, left);
   }
   static int output_wchar(generic_state *st, uint32_t inc, unsigned char *out, size_t left) {
     return output_utf8_wchar(st, inc, out, left);

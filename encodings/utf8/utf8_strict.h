@@ -31,7 +31,7 @@
 
 #include "generic_iconv/generic_iconv.h"
 
-namespace detail {
+namespace encodings {
 
 // read_char of utf8_strict_desc, whose precondition (a state without a code, input left) the
 // descriptor's slot checks. Returns the length of the character read (1 to 4) with its value
@@ -62,7 +62,7 @@ namespace detail {
   return static_cast<int>(unit.length);
 }
 
-} // namespace detail
+} // namespace encodings
 
 // UTF-8 read strictly: utf8_desc with read_strict_utf8 as its byte reader. Not exported: a module
 // that reads strict UTF-8 names it in its _icv_open.

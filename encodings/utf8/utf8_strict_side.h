@@ -15,7 +15,7 @@ struct utf8_strict_source : utf8_source {
     return &utf8_strict_desc;
   }
   static int read_char(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc) {
-    return detail::read_strict_utf8(st, in, left, inc);
+    return encodings::read_strict_utf8(st, in, left, inc);
   }
 };
 

@@ -35,7 +35,7 @@ icv_host::call_result iconv_call(iconv_t cd, char **in, std::size_t *inleft, cha
 
 // The length of the UTF-8 character that starts with the byte, which the module wrote.
 std::size_t utf8_length(char lead) {
-  const unsigned length = detail::utf8_strict_lead_of(static_cast<unsigned char>(lead)).length;
+  const unsigned length = encodings::utf8_strict_lead_of(static_cast<unsigned char>(lead)).length;
   if (length == 0)
     throw std::logic_error("the module wrote a byte that begins no UTF-8 character");
   return length;

@@ -15,7 +15,7 @@ std::size_t printable_length(std::string_view text, std::size_t at) {
   const auto b = static_cast<unsigned char>(text[at]);
   if (b < 0x80)
     return b >= 0x20 && b != 0x7F ? 1 : 0;
-  const detail::utf8_strict_lead lead = detail::utf8_strict_lead_of(b);
+  const encodings::utf8_strict_lead lead = encodings::utf8_strict_lead_of(b);
   if (lead.length == 0 || text.size() - at < lead.length)
     return 0;
   const auto second = static_cast<unsigned char>(text[at + 1]);

@@ -37,18 +37,19 @@ public:
     const unsigned char first = bytes[0];
     if (first < 0x80)
       not_refused("a one-byte character");
-    const detail::utf8_strict_unit unit = detail::utf8_strict_unit_at(bytes.data(), bytes.size());
+    const encodings::utf8_strict_unit unit =
+        encodings::utf8_strict_unit_at(bytes.data(), bytes.size());
     switch (unit.kind) {
-    case detail::utf8_unit_kind::character:
+    case encodings::utf8_unit_kind::character:
       not_refused("a well-formed character");
-    case detail::utf8_unit_kind::cut_off:
+    case encodings::utf8_unit_kind::cut_off:
       not_refused("an incomplete character as illegal");
-    case detail::utf8_unit_kind::illegal:
+    case encodings::utf8_unit_kind::illegal:
       break;
     }
     // The kind of the unit is told by the byte after it: none for a byte that begins nothing, a
     // second byte out of its lead's range, or a later byte that is no continuation.
-    if (detail::utf8_strict_lead_of(first).length == 0)
+    if (encodings::utf8_strict_lead_of(first).length == 0)
       return {1, first == 0xC0 || first == 0xC1 ? illegal_kind::overlong
                                                 : illegal_kind::bad_lead_byte};
     if (unit.length == 1 && is_continuation(bytes[1]))
@@ -80,14 +81,14 @@ public:
   }
 
   std::size_t character_length(std::span<const unsigned char> bytes) const override {
-    const std::size_t length = detail::utf8_strict_lead_of(bytes[0]).length;
+    const std::size_t length = encodings::utf8_strict_lead_of(bytes[0]).length;
     return length == 0 ? 1 : length;
   }
 
   std::optional<char32_t> code_point(std::span<const unsigned char> character) const override {
     if (character.empty() || character.size() > 4)
       return std::nullopt;
-    return detail::utf8_strict_value(character.data(), static_cast<unsigned>(character.size()));
+    return encodings::utf8_strict_value(character.data(), static_cast<unsigned>(character.size()));
   }
 
   std::size_t complete_prefix(std::span<const unsigned char> bytes) const override {
@@ -98,7 +99,7 @@ public:
     std::size_t cut = bytes.size();
     for (std::size_t j = cut; j > 0 && cut - j < 3;) {
       --j;
-      const std::size_t length = detail::utf8_strict_lead_of(bytes[j]).length;
+      const std::size_t length = encodings::utf8_strict_lead_of(bytes[j]).length;
       if (length < 2 || j + length <= cut)
         continue;
       if (!std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(j) + 1,

@@ -47,7 +47,7 @@
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "module/gb18030_utf8/gb18030_utf8_run.h"
 
-namespace detail {
+namespace pairs {
 
 // A four-byte code's lead, digit, lead and digit byte as one 32-bit lane, the first byte lowest.
 constexpr uint32_t four_byte_in_lane(unsigned lead, unsigned digit) {
@@ -103,7 +103,7 @@ template <class V> struct blocks_128 {
     const size_t n = V::leading16(codes);
     if (n == 0)
       return {0, 0};
-    return {2 * n, put_forms(V::values_at16(gb18030_two_byte_values, position), n, o)};
+    return {2 * n, put_forms(V::values_at16(encodings::gb18030_two_byte_values, position), n, o)};
   }
 
   // The same for the four-byte codes in sixteen bytes at p (0 to 4), a candidate in each 32-bit
@@ -123,7 +123,7 @@ template <class V> struct blocks_128 {
     const size_t n = V::leading32(codes);
     if (n == 0)
       return {0, 0};
-    const vector values = V::values_at32(gb18030_four_byte_values,
+    const vector values = V::values_at32(encodings::gb18030_four_byte_values,
                                          V::min32(position, V::splat32(GBK4_UNICODE_TAB_LEN - 1)));
     return {4 * n, put_forms(values, n, o)};
   }
@@ -145,4 +145,4 @@ template <class V> struct blocks_128 {
   }
 };
 
-} // namespace detail
+} // namespace pairs

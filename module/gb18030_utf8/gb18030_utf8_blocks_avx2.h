@@ -23,7 +23,7 @@
 #include "module/gb18030_utf8/gb18030_utf8_kernels.h"
 #include "module/gb18030_utf8/gb18030_utf8_run.h"
 
-namespace detail::avx2 {
+namespace pairs::avx2 {
 
 // A run of ASCII that goes on for streaming_after bytes, in a room of at least streaming_room, is
 // written on with streaming stores, which do not read the output's cache lines first and leave
@@ -75,8 +75,8 @@ ICV_TARGET_AVX2 inline block_taken four_byte_block(const unsigned char *in, unsi
   if (count == 0)
     return {0, 0};
   const __m256i words = _mm256_mask_i32gather_epi32(
-      _mm256_setzero_si256(), reinterpret_cast<const int *>(gb18030_four_byte_values), position,
-      codes, 2);
+      _mm256_setzero_si256(), reinterpret_cast<const int *>(encodings::gb18030_four_byte_values),
+      position, codes, 2);
   const __m256i values = _mm256_and_si256(words, _mm256_set1_epi32(0xFFFF));
   const __m128i lanes =
       _mm_packus_epi32(_mm256_castsi256_si128(values), _mm256_extracti128_si256(values, 1));
@@ -99,6 +99,6 @@ ICV_TARGET_AVX2 inline bool take_four_byte_blocks(run_cursor &c) {
   return true;
 }
 
-} // namespace detail::avx2
+} // namespace pairs::avx2
 
 #endif

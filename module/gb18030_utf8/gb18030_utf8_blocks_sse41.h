@@ -15,7 +15,7 @@
 #include "module/gb18030_utf8/gb18030_utf8_blocks_128.h"
 #include "module/gb18030_utf8/gb18030_utf8_run.h"
 
-namespace detail::sse41 {
+namespace pairs::sse41 {
 
 struct vectors {
   using vector = __m128i;
@@ -133,6 +133,6 @@ struct vectors {
 
 using blocks = blocks_128<vectors>;
 
-} // namespace detail::sse41
+} // namespace pairs::sse41
 
 #endif

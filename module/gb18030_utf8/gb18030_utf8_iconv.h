@@ -14,7 +14,7 @@
 using gb18030_utf8_source = gb18030_source;
 using gb18030_utf8_target = utf8_target;
 using gb18030_utf8_ops = generic_engine::composed_ops<gb18030_utf8_source, gb18030_utf8_target,
-                                                      &detail::gb18030_utf8_kernels>;
+                                                      &pairs::gb18030_utf8_kernels>;
 
 // _generic_iconv's contract and results, for a state whose from_enc is gb18030_desc and whose
 // to_enc is utf8_desc.

@@ -26,7 +26,7 @@
 #include "module/gb18030_utf8/gb18030_utf8_kernels.h"
 #include "module/gb18030_utf8/gb18030_utf8_run.h"
 
-namespace detail {
+namespace pairs {
 
 namespace {
 
@@ -153,7 +153,7 @@ ICV_TARGET_AVX2 inline __m256i bytes_up_one(__m256i v) {
 ICV_TARGET_AVX2 inline __m256i two_byte_values_at(__m256i positions, bool upper) {
   alignas(32) uint16_t at[16];
   _mm256_store_si256(reinterpret_cast<__m256i *>(at), positions);
-  const uint16_t *values = gb18030_two_byte_values;
+  const uint16_t *values = encodings::gb18030_two_byte_values;
   const auto value = [&](int i) { return static_cast<short>(values[at[i]]); };
   const __m128i low = _mm_setr_epi16(value(0), value(1), value(2), value(3), value(4), value(5),
                                      value(6), value(7));
@@ -415,6 +415,6 @@ gb18030_utf8_run_avx2(const unsigned char *in, size_t left, unsigned char *out, 
   return generic_engine::run_kernel<take_run>(in, left, out, room, stops);
 }
 
-} // namespace detail
+} // namespace pairs
 
 #endif

@@ -40,7 +40,7 @@
 #include "module/gb18030_utf8/gb18030_utf8_kernels.h"
 #include "module/gb18030_utf8/gb18030_utf8_run.h"
 
-namespace detail {
+namespace pairs {
 
 namespace {
 
@@ -482,6 +482,6 @@ gb18030_utf8_run_avx512(const unsigned char *in, size_t left, unsigned char *out
   return generic_engine::run_kernel<take_run>(in, left, out, room, stops);
 }
 
-} // namespace detail
+} // namespace pairs
 
 #endif

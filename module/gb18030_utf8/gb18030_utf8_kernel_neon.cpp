@@ -14,7 +14,7 @@
 #include "module/gb18030_utf8/gb18030_utf8_kernels.h"
 #include "module/gb18030_utf8/gb18030_utf8_run.h"
 
-namespace detail {
+namespace pairs {
 
 namespace {
 
@@ -113,6 +113,6 @@ gb18030_utf8_run_neon(const unsigned char *in, size_t left, unsigned char *out, 
                                                                               stops);
 }
 
-} // namespace detail
+} // namespace pairs
 
 #endif

@@ -2,7 +2,7 @@
 #include "module/gb18030_utf8/gb18030_utf8_kernels.h"
 #include "module/gb18030_utf8/gb18030_utf8_run.h"
 
-namespace detail {
+namespace pairs {
 
 generic_engine::plain_run_taken
 gb18030_utf8_run_portable(const unsigned char *in, size_t left, unsigned char *out, size_t room,
@@ -10,4 +10,4 @@ gb18030_utf8_run_portable(const unsigned char *in, size_t left, unsigned char *o
   return generic_engine::run_kernel<take_whole_run>(in, left, out, room, stops);
 }
 
-} // namespace detail
+} // namespace pairs

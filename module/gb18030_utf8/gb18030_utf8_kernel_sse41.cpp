@@ -13,7 +13,7 @@
 #include "module/gb18030_utf8/gb18030_utf8_kernels.h"
 #include "module/gb18030_utf8/gb18030_utf8_run.h"
 
-namespace detail {
+namespace pairs {
 
 ICV_TARGET_SSE41 [[gnu::flatten]] generic_engine::plain_run_taken
 gb18030_utf8_run_sse41(const unsigned char *in, size_t left, unsigned char *out, size_t room,
@@ -21,6 +21,6 @@ gb18030_utf8_run_sse41(const unsigned char *in, size_t left, unsigned char *out,
   return generic_engine::run_kernel<take_whole_run_with<sse41::blocks>>(in, left, out, room, stops);
 }
 
-} // namespace detail
+} // namespace pairs
 
 #endif

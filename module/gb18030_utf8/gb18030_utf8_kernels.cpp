@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-namespace detail {
+namespace pairs {
 
 namespace {
 
@@ -26,4 +26,4 @@ constexpr generic_engine::kernel_row rows[] = {
 
 constinit generic_engine::kernel_table gb18030_utf8_kernels{rows, std::size(rows)};
 
-} // namespace detail
+} // namespace pairs

@@ -7,7 +7,7 @@
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_kernels.h"
 
-namespace detail {
+namespace pairs {
 
 // The kernels, portable first (gb18030_utf8_kernels.cpp).
 extern generic_engine::kernel_table gb18030_utf8_kernels;
@@ -47,4 +47,4 @@ generic_engine::plain_run_taken gb18030_utf8_run_avx512(const unsigned char *in,
                                                         const generic_engine::ascii_stops &stops);
 #endif
 
-} // namespace detail
+} // namespace pairs

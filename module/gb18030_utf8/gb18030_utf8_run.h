@@ -34,7 +34,7 @@
 #include "generic_iconv/generic_iconv_ops.h"
 #include "generic_iconv/generic_iconv_run_cursor.h"
 
-namespace detail {
+namespace pairs {
 
 using generic_engine::run_cursor;
 using generic_engine::start_run;
@@ -92,7 +92,7 @@ inline constexpr four_byte_places four_byte_place = [] {
       four_byte_place.place[2][size_t{p[2]}] + four_byte_place.place[3][size_t{p[3]}];
   if (position >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
     return false;
-  *value = gb18030_four_byte_values[position];
+  *value = encodings::gb18030_four_byte_values[position];
   return true;
 }
 
@@ -305,7 +305,7 @@ take_characters_by_tables(run_cursor &c, const generic_engine::ascii_stops &stop
         refused = true;
         break;
       }
-      value = gb18030_two_byte_values[position];
+      value = encodings::gb18030_two_byte_values[position];
       read = 2;
     } else {
       if (!four_byte_value_at(p, &value)) {
@@ -397,7 +397,7 @@ take_characters_around_blocks(run_cursor &c, const generic_engine::ascii_stops &
         refused = true;
         break;
       }
-      value = gb18030_two_byte_values[position];
+      value = encodings::gb18030_two_byte_values[position];
       read = 2;
     } else {
       if (take_block(Blocks::four_byte_input, 4, Blocks::four_byte))
@@ -483,4 +483,4 @@ template <character_blocks Blocks>
   (void)take_characters_with<Blocks>(c, stops, c.end);
 }
 
-} // namespace detail
+} // namespace pairs

@@ -16,7 +16,7 @@
 using utf8_gb18030_source = utf8_strict_source;
 using utf8_gb18030_target = gb18030_target;
 using utf8_gb18030_ops = generic_engine::composed_ops<utf8_gb18030_source, utf8_gb18030_target,
-                                                      &detail::utf8_gb18030_kernels>;
+                                                      &pairs::utf8_gb18030_kernels>;
 
 // _generic_iconv's contract and results, for a state whose from_enc is utf8_strict_desc and whose
 // to_enc is gb18030_desc.

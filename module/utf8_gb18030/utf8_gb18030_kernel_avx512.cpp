@@ -9,10 +9,10 @@
 // A block finds the characters of its 64 bytes (ASCII, two- and three-byte forms) as bit masks
 // (one bit per byte) of the byte classes, and converts up to sixteen of them at once in 32-bit
 // lanes: the bytes of each character are permuted into its lane, the code points of the longer
-// forms built there and their two-byte codes gathered from gb18030_reverse_two_byte_values (the
-// four-byte codes of the few without one from unicode_gbk_tab), and the codes (one byte for
-// ASCII) compressed into consecutive bytes, which one masked store writes. A block of 64 ASCII
-// bytes is copied whole.
+// forms built there and their two-byte codes gathered from
+// encodings::gb18030_reverse_two_byte_values (the four-byte codes of the few without one from
+// unicode_gbk_tab), and the codes (one byte for ASCII) compressed into consecutive bytes, which one
+// masked store writes. A block of 64 ASCII bytes is copied whole.
 #if defined(__x86_64__)
 
 #include <immintrin.h>
@@ -34,7 +34,7 @@
 #include "module/utf8_gb18030/utf8_gb18030_kernels.h"
 #include "module/utf8_gb18030/utf8_gb18030_run.h"
 
-namespace detail {
+namespace pairs {
 
 namespace {
 
@@ -88,9 +88,10 @@ take_lanes(__m128i at, __m512i bytes, unsigned count, unsigned char *out) {
   const __m512i cp = _mm512_mask_blend_epi32(three, cp2, cp3);
   // Its two-byte code: the 32 bits at its entry, the entry and the next (the array has one entry
   // after the plane's).
-  __m512i code = _mm512_and_si512(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), multi, cp,
-                                                              gb18030_reverse_two_byte_values, 2),
-                                  _mm512_set1_epi32(0xFFFF));
+  __m512i code =
+      _mm512_and_si512(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), multi, cp,
+                                                   encodings::gb18030_reverse_two_byte_values, 2),
+                       _mm512_set1_epi32(0xFFFF));
   // A three-byte form with a value below U+0800 (an over-long form) or a surrogate, which has no
   // code, ends what the block takes; this is known from the code points alone.
   const __mmask16 refused =
@@ -232,6 +233,6 @@ utf8_gb18030_run_avx512(const unsigned char *in, size_t left, unsigned char *out
   return generic_engine::run_kernel<take_run>(in, left, out, room, stops);
 }
 
-} // namespace detail
+} // namespace pairs
 
 #endif

@@ -2,7 +2,7 @@
 #include "module/utf8_gb18030/utf8_gb18030_kernels.h"
 #include "module/utf8_gb18030/utf8_gb18030_run.h"
 
-namespace detail {
+namespace pairs {
 
 generic_engine::plain_run_taken
 utf8_gb18030_run_portable(const unsigned char *in, size_t left, unsigned char *out, size_t room,
@@ -10,4 +10,4 @@ utf8_gb18030_run_portable(const unsigned char *in, size_t left, unsigned char *o
   return generic_engine::run_kernel<take_whole_run>(in, left, out, room, stops);
 }
 
-} // namespace detail
+} // namespace pairs

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-namespace detail {
+namespace pairs {
 
 namespace {
 
@@ -19,4 +19,4 @@ constexpr generic_engine::kernel_row rows[] = {
 
 constinit generic_engine::kernel_table utf8_gb18030_kernels{rows, std::size(rows)};
 
-} // namespace detail
+} // namespace pairs

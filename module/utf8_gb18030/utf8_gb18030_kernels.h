@@ -9,7 +9,7 @@
 #include "generic_iconv/generic_iconv_kernels.h"
 #include "generic_iconv/generic_iconv_plain_run.h"
 
-namespace detail {
+namespace pairs {
 
 // The kernels, portable first (utf8_gb18030_kernels.cpp).
 extern generic_engine::kernel_table utf8_gb18030_kernels;
@@ -31,4 +31,4 @@ generic_engine::plain_run_taken utf8_gb18030_run_avx512(const unsigned char *in,
                                                         const generic_engine::ascii_stops &stops);
 #endif
 
-} // namespace detail
+} // namespace pairs

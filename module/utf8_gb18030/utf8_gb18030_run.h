@@ -8,9 +8,9 @@
 // 0x80, it is no stop byte; that is exactly when the loop's body would read, map and write it
 // without a state code. Four-byte UTF-8 (the planes beyond the Basic Multilingual Plane, which
 // have no code here) and everything illegal end the run. The two-byte code of a code point is
-// read straight from gb18030_reverse_two_byte_values, indexed by the code point; a code point
-// without one (0 there) has a four-byte code, found at its computed position in unicode_gbk_tab,
-// which holds every code point of the plane but the surrogates in order.
+// read straight from encodings::gb18030_reverse_two_byte_values, indexed by the code point; a code
+// point without one (0 there) has a four-byte code, found at its computed position in
+// unicode_gbk_tab, which holds every code point of the plane but the surrogates in order.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +21,7 @@
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_run_cursor.h"
 
-namespace detail {
+namespace pairs {
 
 // A three-byte form in the low three bytes of a word whose lowest byte is the first (load_le32):
 // a lead byte E0-EF, then two continuation bytes.
@@ -39,7 +39,7 @@ inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
 // unicode_gbk_tab.
 [[gnu::always_inline]] inline bool put_four_byte(generic_engine::run_cursor &c, uint32_t cp,
                                                  size_t read) {
-  const int32_t index = ucs4_reverse_index(cp);
+  const int32_t index = encodings::ucs4_reverse_index(cp);
   if (index < 0 || c.room_left() < 4)
     return false;
   const uint32_t four = unicode_gbk_tab[index].value;
@@ -57,7 +57,7 @@ inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
 // long, when the code point has one (a surrogate has none) and it fits; true when it was taken.
 [[gnu::always_inline]] inline bool put_gb18030(generic_engine::run_cursor &c, uint32_t cp,
                                                size_t read) {
-  const uint32_t two = gb18030_reverse_two_byte_values[cp];
+  const uint32_t two = encodings::gb18030_reverse_two_byte_values[cp];
   if (two != 0) [[likely]] {
     if (c.room_left() < 2)
       return false;
@@ -90,7 +90,7 @@ inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
       const uint32_t b0 = word & 0xFF;
       const bool ascii = b0 < 0x80;
       const uint32_t cp = utf8_three_byte_value(word);
-      const uint32_t two = gb18030_reverse_two_byte_values[cp];
+      const uint32_t two = encodings::gb18030_reverse_two_byte_values[cp];
       const bool three = (unsigned{(word & utf8_three_byte_mask) == utf8_three_byte_bits} &
                           unsigned{two != 0} & unsigned{cp >= 0x800}) != 0;
       if (ascii ? stops.has(static_cast<unsigned char>(b0)) : !three) {
@@ -148,4 +148,4 @@ inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
   (void)take_characters(c, stops, c.end);
 }
 
-} // namespace detail
+} // namespace pairs

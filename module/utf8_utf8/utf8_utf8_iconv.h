@@ -16,7 +16,7 @@
 using utf8_utf8_source = utf8_strict_source;
 using utf8_utf8_target = utf8_target;
 using utf8_utf8_ops =
-    generic_engine::composed_ops<utf8_utf8_source, utf8_utf8_target, &detail::utf8_utf8_kernels>;
+    generic_engine::composed_ops<utf8_utf8_source, utf8_utf8_target, &pairs::utf8_utf8_kernels>;
 
 // _generic_iconv's contract and results, for a state whose from_enc is utf8_strict_desc and whose
 // to_enc is utf8_desc.

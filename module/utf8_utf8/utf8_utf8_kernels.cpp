@@ -4,7 +4,7 @@
 
 #include "module/utf8_utf8/utf8_utf8_run.h"
 
-namespace detail {
+namespace pairs {
 
 namespace {
 
@@ -23,4 +23,4 @@ constexpr generic_engine::kernel_row rows[] = {
 
 constinit generic_engine::kernel_table utf8_utf8_kernels{rows, std::size(rows)};
 
-} // namespace detail
+} // namespace pairs

@@ -5,9 +5,9 @@
 
 #include "generic_iconv/generic_iconv_kernels.h"
 
-namespace detail {
+namespace pairs {
 
 // The kernels: the portable one alone (utf8_utf8_kernels.cpp).
 extern generic_engine::kernel_table utf8_utf8_kernels;
 
-} // namespace detail
+} // namespace pairs

@@ -12,7 +12,7 @@
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_run_cursor.h"
 
-namespace detail {
+namespace pairs {
 
 // Copies the form of a code point at the cursor, `read` bytes long, when the code point is no
 // surrogate and the form fits; true when it was taken.
@@ -97,4 +97,4 @@ take_strict_utf8_character(generic_engine::run_cursor &c, const generic_engine::
   (void)take_utf8_characters(c, stops, c.end);
 }
 
-} // namespace detail
+} // namespace pairs

@@ -5,7 +5,7 @@
 namespace fast_path_test {
 
 std::vector<std::string> kernel_names() {
-  return kernel_names(detail::gb18030_utf8_kernels);
+  return kernel_names(pairs::gb18030_utf8_kernels);
 }
 
 std::vector<std::string> kernel_names(const generic_engine::kernel_table &table) {
@@ -16,7 +16,7 @@ std::vector<std::string> kernel_names(const generic_engine::kernel_table &table)
 }
 
 void force_kernel(const std::string &name) {
-  force_kernel(detail::gb18030_utf8_kernels, name);
+  force_kernel(pairs::gb18030_utf8_kernels, name);
 }
 
 void force_kernel(generic_engine::kernel_table &table, const std::string &name) {
@@ -28,7 +28,7 @@ void force_kernel(generic_engine::kernel_table &table, const std::string &name) 
 }
 
 void restore_best_kernel() {
-  detail::gb18030_utf8_kernels.choose_best();
+  pairs::gb18030_utf8_kernels.choose_best();
 }
 
 } // namespace fast_path_test

@@ -69,8 +69,8 @@ converted convert(conversion_fn_t conversion, int flags, bool stop, const std::s
 
 class utf8_gb18030_stop : public ::testing::TestWithParam<std::string> {
 protected:
-  void SetUp() override { force_kernel(detail::utf8_gb18030_kernels, GetParam()); }
-  void TearDown() override { detail::utf8_gb18030_kernels.choose_best(); }
+  void SetUp() override { force_kernel(pairs::utf8_gb18030_kernels, GetParam()); }
+  void TearDown() override { pairs::utf8_gb18030_kernels.choose_best(); }
 };
 
 TEST_P(utf8_gb18030_stop, stops_before_a_character_beyond_the_plane_at_every_offset) {
@@ -107,7 +107,7 @@ TEST_P(utf8_gb18030_stop, without_the_stop_the_character_is_replaced_and_counted
 }
 
 INSTANTIATE_TEST_SUITE_P(fast_path, utf8_gb18030_stop,
-                         ::testing::ValuesIn(kernel_names(detail::utf8_gb18030_kernels)),
+                         ::testing::ValuesIn(kernel_names(pairs::utf8_gb18030_kernels)),
                          kernel_test_name);
 
 } // namespace

@@ -113,11 +113,11 @@ void rooms_come_back_as_they_were(const kernel_table &table, MakeText make_text)
 }
 
 TEST(room_after_output, gb18030_to_utf8_kernels_leave_the_bytes_after_the_output_as_they_were) {
-  rooms_come_back_as_they_were(detail::gb18030_utf8_kernels, random_gb18030);
+  rooms_come_back_as_they_were(pairs::gb18030_utf8_kernels, random_gb18030);
 }
 
 TEST(room_after_output, utf8_to_gb18030_kernels_leave_the_bytes_after_the_output_as_they_were) {
-  rooms_come_back_as_they_were(detail::utf8_gb18030_kernels, random_utf8);
+  rooms_come_back_as_they_were(pairs::utf8_gb18030_kernels, random_utf8);
 }
 
 } // namespace

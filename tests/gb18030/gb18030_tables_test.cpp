@@ -62,15 +62,15 @@ TEST(gb18030_tables, two_byte_keys_are_every_two_byte_code) {
 }
 
 TEST(gb18030_tables, two_byte_values_are_the_two_byte_records_values) {
-  ASSERT_EQ(std::size(detail::gb18030_two_byte_values), std::size(gbk_unicode_tab));
+  ASSERT_EQ(std::size(encodings::gb18030_two_byte_values), std::size(gbk_unicode_tab));
   for (size_t i = 0; i < std::size(gbk_unicode_tab); ++i)
-    ASSERT_EQ(detail::gb18030_two_byte_values[i], gbk_unicode_tab[i].value) << "record " << i;
+    ASSERT_EQ(encodings::gb18030_two_byte_values[i], gbk_unicode_tab[i].value) << "record " << i;
 }
 
 TEST(gb18030_tables, four_byte_values_are_the_four_byte_records_values) {
-  ASSERT_EQ(std::size(detail::gb18030_four_byte_values), std::size(gbk4_unicode_tab));
+  ASSERT_EQ(std::size(encodings::gb18030_four_byte_values), std::size(gbk4_unicode_tab));
   for (size_t i = 0; i < std::size(gbk4_unicode_tab); ++i)
-    ASSERT_EQ(detail::gb18030_four_byte_values[i], gbk4_unicode_tab[i].value) << "record " << i;
+    ASSERT_EQ(encodings::gb18030_four_byte_values[i], gbk4_unicode_tab[i].value) << "record " << i;
 }
 
 // Built from the forward tables rather than from the reverse table that the generator inverted.
@@ -78,9 +78,9 @@ TEST(gb18030_tables, reverse_two_byte_values_hold_the_two_byte_code_of_each_code
   std::vector<uint32_t> expected(0x10000 + 1, 0); // and a 0 after the plane
   for (const map_entry &record : gbk_unicode_tab)
     expected[record.value] = record.key;
-  ASSERT_EQ(std::size(detail::gb18030_reverse_two_byte_values), expected.size());
+  ASSERT_EQ(std::size(encodings::gb18030_reverse_two_byte_values), expected.size());
   for (uint32_t u = 0; u < expected.size(); ++u)
-    ASSERT_EQ(detail::gb18030_reverse_two_byte_values[u], expected[u]) << "U+" << std::hex << u;
+    ASSERT_EQ(encodings::gb18030_reverse_two_byte_values[u], expected[u]) << "U+" << std::hex << u;
 }
 
 TEST(gb18030_tables, identity_and_both_forward_tables_cover_the_bmp_less_surrogates_once) {

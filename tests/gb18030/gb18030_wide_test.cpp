@@ -23,7 +23,7 @@ wide_read read_code(int32_t code, size_t available = 4) {
   std::memcpy(buf + 1, &code, sizeof code);
   generic_state st{};
   uint32_t inc = UNTOUCHED;
-  const int consumed = detail::read_gb18030_wchar(&st, buf + 1, available, &inc);
+  const int consumed = encodings::read_gb18030_wchar(&st, buf + 1, available, &inc);
   return {consumed, st._errno, inc};
 }
 
@@ -61,7 +61,7 @@ TEST(gb18030_wide_reader, empty_input_is_a_broken_precondition) {
   generic_state st{};
   const unsigned char buf[4] = {};
   uint32_t inc = 0;
-  EXPECT_DEATH(static_cast<void>(detail::read_gb18030_wchar(&st, buf, 0, &inc)),
+  EXPECT_DEATH(static_cast<void>(encodings::read_gb18030_wchar(&st, buf, 0, &inc)),
                "Assertion `st != NULL && inbuf != NULL && inbytesleft != 0' failed");
 }
 
@@ -86,7 +86,7 @@ TEST(gb18030_wide_writer, writes_dense_code_in_host_order_or_refuses) {
     unsigned char out[9];
     std::memset(out, FILL, sizeof out);
     errno = ERANGE;
-    EXPECT_EQ(detail::output_gb18030_wchar(&st, c.inc, out + 1, c.room), c.written) << c.inc;
+    EXPECT_EQ(encodings::output_gb18030_wchar(&st, c.inc, out + 1, c.room), c.written) << c.inc;
     EXPECT_EQ(st._errno, c.error) << std::hex << c.inc;
     EXPECT_EQ(errno, ERANGE) << "the writer reports through the state only";
     EXPECT_EQ(out[0], FILL);
@@ -108,9 +108,9 @@ TEST(gb18030_wide, every_code_with_a_character_reads_and_writes_back) {
     std::memcpy(in, &code, sizeof code);
     generic_state st{};
     uint32_t inc = UNTOUCHED;
-    ASSERT_EQ(detail::read_gb18030_wchar(&st, in, sizeof in, &inc), 4) << code;
+    ASSERT_EQ(encodings::read_gb18030_wchar(&st, in, sizeof in, &inc), 4) << code;
     unsigned char out[4];
-    ASSERT_EQ(detail::output_gb18030_wchar(&st, inc, out, sizeof out), 4) << code;
+    ASSERT_EQ(encodings::output_gb18030_wchar(&st, inc, out, sizeof out), 4) << code;
     ASSERT_EQ(std::memcmp(in, out, 4), 0) << code;
   }
 }

@@ -38,7 +38,7 @@ TEST(gb18030_writer, writes_significant_bytes_or_nothing) {
     generic_state st{};
     unsigned char out[8];
     std::fill(std::begin(out), std::end(out), FILL);
-    const int written = detail::output_gb18030_char(&st, c.inc, out, c.room);
+    const int written = encodings::output_gb18030_char(&st, c.inc, out, c.room);
     EXPECT_EQ(written, static_cast<int>(c.written.size())) << c.name;
     EXPECT_EQ(st._errno, c.error) << c.name;
     EXPECT_EQ(std::vector<unsigned char>(out, out + c.written.size()), c.written) << c.name;
@@ -55,7 +55,7 @@ TEST(gb18030_writer, every_two_byte_code_reads_back_as_itself) {
       generic_state st{};
       unsigned char out[4];
       const uint32_t inc = b1 << 8 | b2;
-      ASSERT_EQ(detail::output_gb18030_char(&st, inc, out, sizeof out), 2);
+      ASSERT_EQ(encodings::output_gb18030_char(&st, inc, out, sizeof out), 2);
       uint32_t back = 0;
       ASSERT_EQ(gb18030_desc.read_char(&st, out, 2, &back), 2);
       ASSERT_EQ(back, inc);

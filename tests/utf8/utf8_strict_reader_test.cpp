@@ -85,7 +85,7 @@ public:
       if (c >= 0xD800 && c <= 0xDFFF)
         continue;
       unsigned char form[6];
-      const int len = detail::write_utf8(&st, c, form, sizeof form);
+      const int len = encodings::write_utf8(&st, c, form, sizeof form);
       for (int k = 1; k < len; ++k)
         starts_.insert(key(form, static_cast<size_t>(k)));
     }
@@ -124,7 +124,7 @@ private:
     if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
       return false;
     unsigned char form[6];
-    if (detail::write_utf8(&lenient, v, form, sizeof form) != static_cast<int>(len) ||
+    if (encodings::write_utf8(&lenient, v, form, sizeof form) != static_cast<int>(len) ||
         std::memcmp(form, in, len) != 0)
       return false;
     *value = v;

@@ -2,7 +2,7 @@
 // Two-byte GB18030 code of each code point U+0000-U+FFFF, by the code point; 0 for none, and 0 after the last.
 #include "encodings/gb18030/gb18030_tables.h"
 
-const uint16_t detail::gb18030_reverse_two_byte_values[GB18030_REVERSE_TWO_BYTE_LEN] = {
+const uint16_t encodings::gb18030_reverse_two_byte_values[GB18030_REVERSE_TWO_BYTE_LEN] = {
 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000,
 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000,
 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000,
