@@ -80,10 +80,18 @@ struct unit {
   uint32_t code = 0; // of a character: its bytes packed big-endian, the first most significant
 };
 
-// The unit at bytes[0..left), left at least 1. Each step looks at one more byte, and an illegal
-// byte belongs to the unit it ends: a lead byte followed by a space is an illegal unit of two
-// bytes. An illegal byte before the end of the text wins over the end.
-constexpr unit read_unit(const unsigned char *bytes, size_t left) {
+// Where an illegal unit ends. The 2000 edition's modules keep the habit of their first readers: a
+// byte that cannot continue a unit belongs to the unit it ends, so a lead byte followed by a space
+// is an illegal unit of two bytes. The other editions spare ASCII: where the byte after a lead
+// cannot follow it and is below 0x80, or a four-byte form fails at its third or fourth byte, the
+// lead alone is the unit and the bytes after it are read again, so that no quote, newline or '<'
+// is lost to a broken byte before it.
+enum class unit_rule : unsigned char { ending_byte_taken, lead_alone };
+
+// The unit at bytes[0..left), left at least 1, by the grammar and the rule. Each step looks at one
+// more byte; an illegal byte before the end of the text wins over the end.
+constexpr unit read_unit(const unsigned char *bytes, size_t left,
+                         unit_rule rule = unit_rule::ending_byte_taken) {
   if (bytes[0] < 0x80)
     return {unit_kind::character, 1, bytes[0]};
   if (!is_lead(bytes[0]))
@@ -95,8 +103,10 @@ constexpr unit read_unit(const unsigned char *bytes, size_t left) {
   for (unsigned place = 1; place < 4; ++place) {
     if (place == left)
       return {unit_kind::cut_off, place};
-    if (!fits_four_byte_place(place, bytes[place]))
-      return {unit_kind::illegal, place + 1};
+    if (!fits_four_byte_place(place, bytes[place])) {
+      const bool lead_alone = rule == unit_rule::lead_alone && (place > 1 || bytes[place] < 0x80);
+      return {unit_kind::illegal, lead_alone ? 1 : place + 1};
+    }
   }
   return {unit_kind::character, 4,
           uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3]};

@@ -22,6 +22,7 @@
 // No private data and no closing sequence; the operations set nothing of the state but its code.
 template <class Tables, const encoding_desc *Desc>
 struct gb18030_source_of : generic_engine::fixed_side<Desc>, generic_engine::no_private_data {
+  using tables = Tables;
   static constexpr bool touches_only_errno = true;
 
   static int read_char(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc) {
@@ -126,6 +127,7 @@ template <class Tables, const encoding_desc *Desc>
 struct gb18030_target_of : generic_engine::fixed_side<Desc>,
                            generic_engine::no_private_data,
                            generic_engine::no_output_reset {
+  using tables = Tables;
   static constexpr bool touches_only_errno = true;
   // A code below 0x80 is its one byte.
   static constexpr bool ascii_output = true;

@@ -42,12 +42,20 @@ namespace encodings {
 //   four_byte_values    the value of the first four_byte_count four-byte codes, at their positions
 //   reverse, reverse_count   the records of code points and their codes, the record of U+u at
 //                       ucs4_reverse_index(u) when there is one
+//   reverse_two_byte_values  at u, the two-byte code of U+u or 0, GB18030_REVERSE_TWO_BYTE_LEN
+//                       entries
+//   all_planes          whether the four-byte codes 90308130-E3329A35 are U+10000-U+10FFFF in
+//                       order, both ways; the 2000 edition's modules keep to the Basic
+//                       Multilingual Plane
 struct gb18030_2000_tables {
   static constexpr const uint16_t *two_byte_values = encodings::gb18030_two_byte_values;
   static constexpr const uint16_t *four_byte_values = encodings::gb18030_four_byte_values;
   static constexpr int32_t four_byte_count = GBK4_UNICODE_TAB_LEN;
   static constexpr const map_entry *reverse = unicode_gbk_tab;
   static constexpr int32_t reverse_count = UNICODE_GBK_TAB_LEN;
+  static constexpr const uint16_t *reverse_two_byte_values =
+      encodings::gb18030_reverse_two_byte_values;
+  static constexpr bool all_planes = false;
 };
 
 namespace encodings {
