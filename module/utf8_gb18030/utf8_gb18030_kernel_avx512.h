@@ -209,6 +209,67 @@ ICV_TARGET_AVX512 generic_engine::plain_run_taken block(const unsigned char *in,
   return taken;
 }
 
+// x / 10 in each lane as (x * 6554) >> 16, exact for x below 16389.
+ICV_TARGET_AVX512 inline __m512i tenth(__m512i x) {
+  return _mm512_srli_epi32(_mm512_mullo_epi32(x, _mm512_set1_epi32(6554)), 16);
+}
+
+// Takes the four-byte UTF-8 forms of the other planes that begin the 64 bytes at in (up to 16,
+// one per 32-bit lane, first byte lowest) as their four-byte GB18030 codes, written at out, for an
+// edition that maps those planes: the same bytes that take_other_plane writes one at a time. The
+// code's position from 90308130 on is the code point's offset from U+10000, and 90308130 begins
+// the 150th group of 1260 positions, so that the offset's quotient by 1260 (computed in single
+// precision and corrected by one) gives the first two bytes, its remainder the last two. Returns
+// the forms taken.
+ICV_TARGET_AVX512 unsigned other_plane_block(const unsigned char *in, unsigned char *out) {
+  const __m512i words = _mm512_loadu_si512(in);
+  const __mmask16 forms = _mm512_cmpeq_epi32_mask(
+      _mm512_and_si512(words, _mm512_set1_epi32(static_cast<int>(0xC0C0C0F8u))),
+      _mm512_set1_epi32(static_cast<int>(0x808080F0u)));
+  const __m512i six = _mm512_set1_epi32(0x3F);
+  const __m512i cp = _mm512_or_si512(
+      _mm512_or_si512(_mm512_slli_epi32(_mm512_and_si512(words, _mm512_set1_epi32(0x07)), 18),
+                      _mm512_slli_epi32(_mm512_and_si512(_mm512_srli_epi32(words, 8), six), 12)),
+      _mm512_or_si512(_mm512_slli_epi32(_mm512_and_si512(_mm512_srli_epi32(words, 16), six), 6),
+                      _mm512_and_si512(_mm512_srli_epi32(words, 24), six)));
+  const __m512i offset =
+      _mm512_sub_epi32(cp, _mm512_set1_epi32(gb18030::supplementary_first_code_point));
+  const __mmask16 codes = _mm512_mask_cmplt_epu32_mask(
+      forms, offset, _mm512_set1_epi32(gb18030::supplementary_code_points));
+  const auto count = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(codes)));
+  if (count == 0)
+    return 0;
+  // offset = 1260 * group + rest, rest below 1260.
+  const __m512i group_size = _mm512_set1_epi32(1260);
+  __m512i group = _mm512_cvttps_epi32(
+      _mm512_mul_ps(_mm512_cvtepi32_ps(offset), _mm512_set1_ps(1.0f / 1260.0f)));
+  __m512i rest = _mm512_sub_epi32(offset, _mm512_mullo_epi32(group, group_size));
+  const __mmask16 under = _mm512_cmplt_epi32_mask(rest, _mm512_setzero_si512());
+  group = _mm512_mask_sub_epi32(group, under, group, _mm512_set1_epi32(1));
+  rest = _mm512_mask_add_epi32(rest, under, rest, group_size);
+  const __mmask16 over = _mm512_cmpge_epi32_mask(rest, group_size);
+  group = _mm512_mask_add_epi32(group, over, group, _mm512_set1_epi32(1));
+  rest = _mm512_mask_sub_epi32(rest, over, rest, group_size);
+  // The groups of 1260 from 81308130 on: the first byte's place times 10 plus the second's.
+  const __m512i groups =
+      _mm512_add_epi32(group, _mm512_set1_epi32(gb18030::supplementary_first_position / 1260));
+  const __m512i ten = _mm512_set1_epi32(10);
+  const __m512i first = tenth(groups);
+  const __m512i second = _mm512_sub_epi32(groups, _mm512_mullo_epi32(first, ten));
+  const __m512i third = tenth(rest);
+  const __m512i fourth = _mm512_sub_epi32(rest, _mm512_mullo_epi32(third, ten));
+  const __m512i code = _mm512_or_si512(
+      _mm512_or_si512(
+          _mm512_add_epi32(first, _mm512_set1_epi32(gb18030::lead_first)),
+          _mm512_slli_epi32(_mm512_add_epi32(second, _mm512_set1_epi32(gb18030::digit_first)), 8)),
+      _mm512_or_si512(
+          _mm512_slli_epi32(_mm512_add_epi32(third, _mm512_set1_epi32(gb18030::lead_first)), 16),
+          _mm512_slli_epi32(_mm512_add_epi32(fourth, _mm512_set1_epi32(gb18030::digit_first)),
+                            24)));
+  _mm512_mask_storeu_epi32(out, lanes_below(count), code);
+  return count;
+}
+
 // Takes blocks from the cursor on while there is input and room for one. True when it stopped at
 // a character that it does not take, which the per-character run then looks at; false when there
 // is no longer input or room for a block, which stays so for the rest of the run.
@@ -216,6 +277,19 @@ template <class Tables>
 ICV_TARGET_AVX512 bool take_blocks(generic_engine::run_cursor &c,
                                    const generic_engine::ascii_stops &stops) {
   while (c.input_left() >= utf8_block_input && c.room_left() >= utf8_block_most_output) {
+    if constexpr (Tables::all_planes) {
+      // The four-byte forms of the other planes, which a block of the shorter forms stops at,
+      // sixteen at a time.
+      if (c.p[0] >= 0xF0) {
+        const unsigned forms = other_plane_block(c.p, c.o);
+        if (forms == 0)
+          return true;
+        c.last = c.p + 4 * (forms - 1);
+        c.p += 4 * forms;
+        c.o += 4 * forms;
+        continue;
+      }
+    }
     const generic_engine::plain_run_taken taken = block<Tables>(c.p, c.o, stops);
     if (taken.consumed == 0)
       return true;
