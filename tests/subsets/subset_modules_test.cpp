@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <map>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "icv/conv_flags.h"
 #include "tests/module/loaded_module.h"
@@ -104,33 +106,43 @@ const call_case utf8_gb2312_cases[] = {
     {"euro_sign_has_no_code", utf8_form(0x20AC), 0, 64, "?", 1, 0, 0},
 };
 
-class gbk_utf8_rows : public ::testing::TestWithParam<call_case> {};
-TEST_P(gbk_utf8_rows, one_call) {
-  expect_call_case(loaded("GBK", "UTF-8"), GetParam());
-}
-INSTANTIATE_TEST_SUITE_P(subsets, gbk_utf8_rows, ::testing::ValuesIn(gbk_utf8_cases),
-                         call_case_name);
+// A row of one of the tables above, with the module it runs on.
+struct module_row {
+  const char *pair; // for the test's name
+  const char *from;
+  const char *to;
+  call_case row;
+};
 
-class gb2312_utf8_rows : public ::testing::TestWithParam<call_case> {};
-TEST_P(gb2312_utf8_rows, one_call) {
-  expect_call_case(loaded("GB2312", "UTF-8"), GetParam());
+std::vector<module_row> every_row() {
+  std::vector<module_row> rows;
+  const auto add = [&rows](const char *pair, const char *from, const char *to, const auto &cases) {
+    for (const call_case &c : cases)
+      rows.push_back({pair, from, to, c});
+  };
+  add("gbk_utf8", "GBK", "UTF-8", gbk_utf8_cases);
+  add("gb2312_utf8", "GB2312", "UTF-8", gb2312_utf8_cases);
+  add("utf8_gbk", "UTF-8", "GBK", utf8_gbk_cases);
+  add("utf8_gb2312", "UTF-8", "GB2312", utf8_gb2312_cases);
+  return rows;
 }
-INSTANTIATE_TEST_SUITE_P(subsets, gb2312_utf8_rows, ::testing::ValuesIn(gb2312_utf8_cases),
-                         call_case_name);
 
-class utf8_gbk_rows : public ::testing::TestWithParam<call_case> {};
-TEST_P(utf8_gbk_rows, one_call) {
-  expect_call_case(loaded("UTF-8", "GBK"), GetParam());
+[[maybe_unused]] void PrintTo(const module_row &r, std::ostream *os) {
+  *os << r.pair << " " << r.row.name;
 }
-INSTANTIATE_TEST_SUITE_P(subsets, utf8_gbk_rows, ::testing::ValuesIn(utf8_gbk_cases),
-                         call_case_name);
 
-class utf8_gb2312_rows : public ::testing::TestWithParam<call_case> {};
-TEST_P(utf8_gb2312_rows, one_call) {
-  expect_call_case(loaded("UTF-8", "GB2312"), GetParam());
+std::string module_row_name(const ::testing::TestParamInfo<module_row> &info) {
+  return std::string(info.param.pair) + "_" + info.param.row.name;
 }
-INSTANTIATE_TEST_SUITE_P(subsets, utf8_gb2312_rows, ::testing::ValuesIn(utf8_gb2312_cases),
-                         call_case_name);
+
+class subset_module_rows : public ::testing::TestWithParam<module_row> {};
+
+TEST_P(subset_module_rows, one_call) {
+  expect_call_case(loaded(GetParam().from, GetParam().to), GetParam().row);
+}
+
+INSTANTIATE_TEST_SUITE_P(subsets, subset_module_rows, ::testing::ValuesIn(every_row()),
+                         module_row_name);
 
 // 繁體字 as GBK writes it: GB2312 has 繁 and 字 but not 體 (F3 77), whose lead byte is none of
 // GB2312's and whose second byte is ASCII. The module stops in front of it, at position 2, with
