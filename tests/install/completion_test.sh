@@ -61,11 +61,13 @@ iconv() { :; }
 [[ $(complete_words "$program" -f UTF-16) == *UTF-16LE* ]] || fail "glibc's names are read again"
 unset -f iconv
 
-# Typed, then TAB: the line as readline then holds it.
-typed=("icv --from-c" "icv --to" "icv --from-code=GB18030-2" "icv --to-code=euc-c"
-  "icv -f gb18030-2" "icv -t utf-16l" "icv -f windows-93")
-expected=("icv --from-code=" "icv --to-code=" "icv --from-code=GB18030-2000 "
-  "icv --to-code=EUC-CN " "icv -f GB18030-2000 " "icv -t UTF-16LE " "icv -f WINDOWS-936 ")
+# Typed, then TAB: the line as readline then holds it (GB18030-2 begins the names of three
+# editions, so only the part they share is completed).
+typed=("icv --from-c" "icv --to" "icv --from-code=GB18030-200" "icv --to-code=euc-c"
+  "icv -f gb18030-2" "icv -t utf-16l" "icv -f windows-93" "icv -t gb18030-202")
+expected=("icv --from-code=" "icv --to-code=" "icv --from-code=GB18030-200"
+  "icv --to-code=EUC-CN " "icv -f GB18030-20" "icv -t UTF-16LE " "icv -f WINDOWS-936 "
+  "icv -t GB18030-2022 ")
 mapfile -t completed < <(python3 "$(dirname "$0")/completion_line.py" "$completion" \
   "$(dirname "$program")" "${typed[@]}")
 for i in "${!typed[@]}"; do
