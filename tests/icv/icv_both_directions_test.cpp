@@ -47,9 +47,11 @@ TEST(icv_both_directions, sets_read_as_gb18030_are_no_target_and_list_shows_both
                          "and from UTF-8 and the character sets of iconv(3), and UTF-8 to UTF-8\n");
   }
   const icv_test::icv_result list = run_icv({"-l"});
-  EXPECT_TRUE(list.out.starts_with("GB18030 -> UTF-8\nGB2312 -> UTF-8\nGBK -> UTF-8\n"
-                                   "UTF-8 -> GB18030\nUTF-8 -> GB2312\nUTF-8 -> GBK\n"
-                                   "UTF-8 -> UTF-8\n\n"))
+  EXPECT_TRUE(
+      list.out.starts_with("GB18030 -> UTF-8\nGB18030-2005 -> UTF-8\nGB18030-2022 -> UTF-8\n"
+                           "GB2312 -> UTF-8\nGBK -> UTF-8\nUTF-8 -> GB18030\n"
+                           "UTF-8 -> GB18030-2005\nUTF-8 -> GB18030-2022\n"
+                           "UTF-8 -> GB2312\nUTF-8 -> GBK\nUTF-8 -> UTF-8\n\n"))
       << list.out;
 }
 
