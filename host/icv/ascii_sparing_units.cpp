@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "encodings/gb18030/gb18030_bytes.h"
+#include "encodings/gb2312/gb2312_bytes.h"
+#include "encodings/gbk/gbk_bytes.h"
 #include "gb18030_units.h"
 #include "translation.h"
 
@@ -85,6 +87,16 @@ gb18030::unit read_edition_unit(const unsigned char *bytes, std::size_t left) {
 
 const source_classifier &gb18030_edition_classifier() {
   static const ascii_sparing_units units(read_edition_unit, 0x30, "GB18030");
+  return units;
+}
+
+const source_classifier &gbk_classifier() {
+  static const ascii_sparing_units units(gbk::read_unit, 0x40, "GBK");
+  return units;
+}
+
+const source_classifier &gb2312_classifier() {
+  static const ascii_sparing_units units(gb2312::read_unit, 0x80, "GB2312");
   return units;
 }
 

@@ -15,4 +15,12 @@ namespace icv {
 // 0xE3329A35. A cut is made after a byte below 0x30.
 const source_classifier &gb18030_edition_classifier();
 
+// GBK: the one- and two-byte codes of the 2000 edition, each a character. A cut is made after a
+// byte below 0x40, which is no trail byte.
+const source_classifier &gbk_classifier();
+
+// GB2312: two bytes of 0xA1-0xFE, a code of an empty cell or of another row no character. A cut is
+// made after a byte below 0x80.
+const source_classifier &gb2312_classifier();
+
 } // namespace icv

@@ -62,13 +62,46 @@ TEST(icv_ascii_sparing_units, an_edition_leaves_the_bytes_after_a_lone_lead_to_b
                });
 }
 
+TEST(icv_ascii_sparing_units, gbk_has_no_four_byte_codes_and_a_lead_alone_before_ascii) {
+  expect_units(icv::gbk_classifier(),
+               {
+                   {{0x80}, 1, illegal_kind::bad_lead_byte, begins_nothing},
+                   {{0xFF, 0x81}, 1, illegal_kind::bad_lead_byte, begins_nothing},
+                   // A GB18030 four-byte code: a lead byte alone, then a digit, twice.
+                   {{0x81, 0x30, 0x81, 0x30}, 1, illegal_kind::lone_lead_byte, lone_lead},
+                   {{0x81, 0x0A}, 1, illegal_kind::lone_lead_byte, lone_lead},
+                   {{0xFE, 0x3F}, 1, illegal_kind::lone_lead_byte, lone_lead},
+                   {{0x81, 0x7F}, 1, illegal_kind::lone_lead_byte, lone_lead},
+                   {{0x81, 0xFF}, 2, illegal_kind::bad_trail_byte, bad_trail},
+               });
+}
+
+TEST(icv_ascii_sparing_units, gb2312_names_a_code_without_a_character) {
+  const std::string empty_cell = "well-formed two-byte code without a character in GB2312";
+  expect_units(icv::gb2312_classifier(),
+               {
+                   // GBK's lead bytes below 0xA1 begin nothing here.
+                   {{0x81, 0x40}, 1, illegal_kind::bad_lead_byte, begins_nothing},
+                   {{0xA0, 0xA1}, 1, illegal_kind::bad_lead_byte, begins_nothing},
+                   {{0xFF}, 1, illegal_kind::bad_lead_byte, begins_nothing},
+                   // 體 in GBK, F377: its trail byte is ASCII here.
+                   {{0xF3, 0x77}, 1, illegal_kind::lone_lead_byte, lone_lead},
+                   {{0xB0, 0x80}, 2, illegal_kind::bad_trail_byte, bad_trail},
+                   {{0xB0, 0xFF}, 2, illegal_kind::bad_trail_byte, bad_trail},
+                   // An empty cell of row 8, and a code of row 10, which GB 2312 leaves empty.
+                   {{0xA8, 0xBC}, 2, illegal_kind::unmapped, empty_cell},
+                   {{0xAA, 0xA1}, 2, illegal_kind::unmapped, empty_cell},
+               });
+}
+
 TEST(icv_ascii_sparing_units, bytes_the_module_never_refuses_are_a_logic_error) {
   const std::vector<unsigned char> cases[] = {
-      {}, {0x41}, {0x81}, {0x81, 0x30}, {0x81, 0x30, 0x81},
+      {}, {0x41}, {0xB0}, // nothing, a one-byte character, a lead byte cut off by the end
   };
-  for (const auto &bytes : cases)
-    EXPECT_THROW(icv::gb18030_edition_classifier().classify_illegal(bytes), std::logic_error)
-        << bytes.size() << " bytes";
+  for (const icv::source_classifier *units :
+       {&icv::gb18030_edition_classifier(), &icv::gbk_classifier(), &icv::gb2312_classifier()})
+    for (const auto &bytes : cases)
+      EXPECT_THROW(units->classify_illegal(bytes), std::logic_error) << bytes.size() << " bytes";
 }
 
 TEST(icv_ascii_sparing_units, characters_have_the_length_of_their_grammar) {
@@ -83,20 +116,34 @@ TEST(icv_ascii_sparing_units, characters_have_the_length_of_their_grammar) {
   EXPECT_THROW(edition.character_length(lone), std::logic_error);
 }
 
-TEST(icv_ascii_sparing_units, an_edition_is_cut_after_a_byte_below_0x30) {
-  const icv::source_classifier &edition = icv::gb18030_edition_classifier();
-  EXPECT_TRUE(icv::has_cut_rule(edition));
-  const auto cut_of = [&](const std::string &text) {
-    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
-    return icv::last_cut(std::span(bytes, text.size()), 1, edition, false);
+TEST(icv_ascii_sparing_units, each_source_is_cut_after_a_byte_that_no_longer_unit_holds) {
+  struct cut_case {
+    const icv::source_classifier *units;
+    std::string text;
+    std::size_t cut;
   };
-  EXPECT_EQ(cut_of("\x81 \xB0"), 2U); // the lead alone, then the space
-  EXPECT_EQ(cut_of("\x95\x37\xFB\x33"
-                   "0"),
-            0U); // a code of another plane, then a digit
-  EXPECT_EQ(cut_of("\x95\x37\xFB\x33\n"), 5U);
+  const cut_case cases[] = {
+      {&icv::gb18030_edition_classifier(), "\x81 \xB0", 2}, // the lead alone, then the space
+      {&icv::gb18030_edition_classifier(),
+       "\x95\x37\xFB\x33"
+       "0",
+       0}, // a code of another plane, then a digit
+      {&icv::gb18030_edition_classifier(), "\x95\x37\xFB\x33\n", 5},
+      // GBK: a byte from 0x40 up may be a trail byte; '?' is 0x3F.
+      {&icv::gbk_classifier(), "a\x81\x40\x81@", 0}, // 'a' too may be a trail byte
+      {&icv::gbk_classifier(), " \x81\x40\x81@", 1},
+      {&icv::gbk_classifier(), "\x81\x40?\x81", 3},
+      // GB2312: every ASCII byte is a character of its own.
+      {&icv::gb2312_classifier(), "\xB0\xA1@\xB0", 3},
+      {&icv::gb2312_classifier(), "\xB0\xA1\xB0\xA1", 0},
+  };
+  for (const cut_case &c : cases) {
+    EXPECT_TRUE(icv::has_cut_rule(*c.units));
+    const auto *bytes = reinterpret_cast<const unsigned char *>(c.text.data());
+    EXPECT_EQ(icv::last_cut(std::span(bytes, c.text.size()), 1, *c.units, false), c.cut) << c.text;
+  }
   const std::string tail = "\xB0\xA1 \xB0";
-  EXPECT_EQ(edition.complete_prefix(
+  EXPECT_EQ(icv::gb18030_edition_classifier().complete_prefix(
                 std::span(reinterpret_cast<const unsigned char *>(tail.data()), tail.size())),
             3U);
 }

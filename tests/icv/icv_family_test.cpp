@@ -150,7 +150,7 @@ TEST(icv_family, check_names_the_units_of_each_source_by_its_grammar) {
            "\n"
            "(standard input):1:5: position 4: 80: byte that begins no character\n"
            "(standard input):1:6: position 5: 81 FF: bad byte inside a character\n"
-           "icv: 4 illegal input sequences (6 bytes) found\n"},
+           "icv: 4 illegal input sequences (5 bytes) found\n"},
       // 繁體字 is GBK, not GB2312: as iconv(1) has it, 體 stops it at position 2.
       {{"-f", "GB2312", "--check"},
        "\xB7\xB1\xF3\x77\xD7\xD6\xA8\xBC\n",
