@@ -4,6 +4,7 @@
 // iconv(3) through UTF-8.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,12 +97,48 @@ TEST(icv_family, a_stop_names_the_character_and_the_edition_that_has_it) {
        "a",
        "icv: 2 characters without a code in GBK dropped\n"},
       {{"-f", "UTF-8", "-t", "GB2312", "--hex", "-s"}, ti, 1, "NI--E9NI--ABNI--94", ""},
+      // Through iconv(3) as well.
+      {{"-f", "UTF-16LE", "-t", "GB18030"},
+       std::string("a\0\x3D\xD8\x00\xDE", 6),
+       1,
+       "a",
+       "icv: (standard input): no GB18030 code for U+1F600, at position 2; -t GB18030-2022 "
+       "converts it\n"},
+      {{"-t", "UTF-16LE"},
+       "a\x95\x37\xFB\x33",
+       1,
+       std::string("a\0", 2),
+       "icv: (standard input): character U+21D53 outside the Basic Multilingual Plane, which "
+       "this conversion does not map, at position 1; -f GB18030-2022 converts it\n"},
       // A code of the 2022 edition that is no character stops it as illegal input.
       {{"-f", "GB18030-2022"},
        "x\xE3\x32\x9A\x36",
        1,
        "x",
        "icv: (standard input): illegal input sequence at position 1\n"},
+  });
+}
+
+// The message names GB18030-2022 only where the module directory has it.
+TEST(icv_family, no_edition_is_named_that_the_module_directory_lacks) {
+  namespace fs = std::filesystem;
+  const icv_test::scratch_dir dir;
+  const fs::path modules = dir.path("iconv");
+  fs::create_directories(modules);
+  for (const char *file : {"GB18030%UTF-8.so", "UTF-8%GB18030.so"})
+    fs::copy_file(fs::path(ICV_MODULE_DIR) / file, modules / file);
+  expect_runs({
+      {{"--module-dir", modules.string(), "-f", "UTF-8", "-t", "GB18030"},
+       "a\xF0\x9F\x98\x80",
+       1,
+       "a",
+       "icv: (standard input): no GB18030 code for U+1F600, at position 1\n"},
+      {{"--module-dir", modules.string()},
+       "a\x95\x37\xFB\x33",
+       1,
+       "a",
+       "icv: (standard input): character U+21D53 outside the Basic Multilingual Plane, which "
+       "this conversion does not map, at position 1\n"},
   });
 }
 
@@ -136,8 +173,8 @@ TEST(icv_family, check_names_the_units_of_each_source_by_its_grammar) {
        1,
        "",
        "(standard input):1:2: position 4: 81: " + lone +
-           "\n"
-           "icv: 1 illegal input sequence (1 byte) found\n"},
+           "\n(standard input):1:4: position 6: 81: " + lone +
+           "\nicv: 2 illegal input sequences (2 bytes) found\n"},
       // GBK has no four-byte codes: their lead bytes stand alone before the digits.
       {{"-f", "CP936", "--check"},
        "\x81\x30\x81\x30\x80\x81\xFF",
