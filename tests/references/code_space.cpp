@@ -74,14 +74,16 @@ const std::string &every_code_text() {
   return text;
 }
 
+std::string scalars_text(uint32_t first, uint32_t limit) {
+  std::string text;
+  for (uint32_t c = first; c < limit; ++c)
+    if (is_scalar(c))
+      text += utf8_form(c);
+  return text;
+}
+
 const std::string &every_scalar_text() {
-  static const std::string text = [] {
-    std::string t;
-    for (uint32_t c = 0; c < scalar_limit; ++c)
-      if (is_scalar(c))
-        t += utf8_form(c);
-    return t;
-  }();
+  static const std::string text = scalars_text(0, scalar_limit);
   return text;
 }
 

@@ -39,7 +39,11 @@ inline bool is_scalar(uint32_t c) {
   return c < scalar_limit && (c < 0xD800 || c > 0xDFFF);
 }
 
-// Every scalar value in ascending order, in UTF-8, one after another.
+// The scalar values from first up to limit (not included) in ascending order, in UTF-8, one after
+// another.
+std::string scalars_text(uint32_t first, uint32_t limit);
+
+// Every scalar value so, made once for the whole test program.
 const std::string &every_scalar_text();
 
 } // namespace references
