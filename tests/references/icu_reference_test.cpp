@@ -41,3 +41,15 @@ TEST(icu_gb18030, differs_from_the_2000_edition_at_the_two_exchanged_rows_and_th
     reverse.push_back({difference::way::reverse, 0x10000 + i, no_value, four_byte_code(base + i)});
   EXPECT_EQ(unexpected_differences(reverse_differences(edition, icu_gb18030()), reverse), "");
 }
+
+TEST(icu_gb18030, maps_every_code_as_the_2005_edition) {
+  EXPECT_EQ(unexpected_differences(
+                forward_differences(module_mapping("GB18030-2005"), icu_gb18030()), {}),
+            "");
+}
+
+TEST(icu_gb18030, writes_every_scalar_value_as_the_2005_edition) {
+  EXPECT_EQ(unexpected_differences(
+                reverse_differences(module_mapping("GB18030-2005"), icu_gb18030()), {}),
+            "");
+}
