@@ -101,10 +101,13 @@ TEST_P(gconv_round_trip, every_scalar_value_to_the_edition_and_back_byte_for_byt
 
 // The 2000 edition, which maps the Basic Multilingual Plane alone, and the editions with every
 // plane.
-INSTANTIATE_TEST_SUITE_P(editions, gconv_round_trip,
-                         ::testing::Values(edition_text{"GB18030-2000", "GB18030", 0x10000}),
-                         [](const ::testing::TestParamInfo<edition_text> &row) {
-                           std::string name = row.param.gconv_charset;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    editions, gconv_round_trip,
+    ::testing::Values(edition_text{"GB18030-2000", "GB18030", 0x10000},
+                      edition_text{"GB18030-2005", "GB18030-2005", scalar_limit},
+                      edition_text{"GB18030-2022", "GB18030-2022", scalar_limit}),
+    [](const ::testing::TestParamInfo<edition_text> &row) {
+      std::string name = row.param.gconv_charset;
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name;
+    });
