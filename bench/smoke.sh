@@ -11,9 +11,11 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$1"
 work="$2"
-if [[ ! -f /usr/share/games/fortunes/chinese || ! -f /usr/share/debian-reference/index.zh-cn.html ]] ||
+if [[ ! -f /usr/share/games/fortunes/chinese || ! -f /usr/share/debian-reference/index.zh-cn.html ||
+      ! -f /usr/share/unicode/Unihan_OtherMappings.txt.bz2 ||
+      ! -f /usr/share/unicode/emoji/emoji-test.txt ]] ||
    ! command -v uconv >/dev/null || [[ ! -x /usr/bin/time ]]; then
-  echo "smoke: fortunes-zh, debian-reference-zh-cn, uconv or /usr/bin/time missing"
+  echo "smoke: fortunes-zh, debian-reference-zh-cn, unicode-data, uconv or /usr/bin/time missing"
   exit 77
 fi
 python3 "$here/make_corpora.py" "$work" $((256 * 1024))
