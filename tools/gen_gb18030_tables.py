@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the C++ sources of the three GB18030 mapping tables from the two-byte data file.
+"""Writes the C++ sources of the GB18030 mapping tables of each edition from the two-byte data.
 
     gen_gb18030_tables.py DATA_FILE OUTPUT_DIR
 
@@ -16,6 +16,15 @@ Refuses to write anything unless every invariant holds: record counts, strictly 
 distinct values, no value below U+0080, no surrogate, the Private Use Area layout and the rows that
 tell the 2000 edition from later ones. Output is deterministic, so a rerun can be compared byte for
 byte with the committed files.
+
+The later editions are the 2000 tables with the rows that each edition changes (EDITIONS below,
+their provenance in data/README.md): the 2005 edition's from the 2000 edition's, the 2022
+edition's from the 2005 edition's. For each, gb18030_<edition>_two_byte_values.cpp,
+gb18030_<edition>_four_byte_values.cpp, gb18030_<edition>_reverse.cpp (the inverse of both, as
+records sorted by UCS-4) and gb18030_<edition>_reverse_two_byte_values.cpp, laid out as the 2000
+edition's arrays of the same kind. Their planes beyond the Basic Multilingual Plane follow by rule
+and need no table. An edition is written only when its changes exchange values between codes, so
+that the tables stay one-to-one onto the plane less the surrogates.
 """
 
 import os
@@ -40,6 +49,29 @@ TELLING_FOUR_BYTE = {
     0x81308130: 0x0080, 0x8135F437: 0x1E3F, 0x82359037: 0x9FB4, 0x84318236: 0xFE10,
     0x8431A437: 0xFFFD, 0x8431A439: 0xFFFF, 0x84318335: 0xFE19, 0x82359134: 0x9FBB,
 }
+
+
+# Each later edition as the edition it changes and its changed rows, code -> UCS-4 (two-byte codes
+# first byte in bits 8-15, four-byte codes packed big-endian).
+EDITIONS = [
+    ("2005", "2000", {
+        # A8BC and its four-byte partner exchange their values.
+        0xA8BC: 0x1E3F, 0x8135F437: 0xE7C7,
+    }),
+    ("2022", "2005", {
+        # 18 two-byte codes move from Private Use to the characters Unicode has since encoded...
+        0xA6D9: 0xFE10, 0xA6DA: 0xFE12, 0xA6DB: 0xFE11, 0xA6DC: 0xFE13, 0xA6DD: 0xFE14,
+        0xA6DE: 0xFE15, 0xA6DF: 0xFE16, 0xA6EC: 0xFE17, 0xA6ED: 0xFE18, 0xA6F3: 0xFE19,
+        0xFE59: 0x9FB4, 0xFE61: 0x9FB5, 0xFE66: 0x9FB6, 0xFE67: 0x9FB7, 0xFE6D: 0x9FB8,
+        0xFE7E: 0x9FB9, 0xFE90: 0x9FBA, 0xFEA0: 0x9FBB,
+        # ...and the four-byte codes of those characters take the Private Use values.
+        0x84318236: 0xE78D, 0x84318237: 0xE78F, 0x84318238: 0xE78E, 0x84318239: 0xE790,
+        0x84318330: 0xE791, 0x84318331: 0xE792, 0x84318332: 0xE793, 0x84318333: 0xE794,
+        0x84318334: 0xE795, 0x84318335: 0xE796,
+        0x82359037: 0xE81E, 0x82359038: 0xE826, 0x82359039: 0xE82B, 0x82359130: 0xE82C,
+        0x82359131: 0xE832, 0x82359132: 0xE843, 0x82359133: 0xE854, 0x82359134: 0xE864,
+    }),
+]
 
 
 class InvariantError(Exception):
@@ -151,9 +183,14 @@ def render_array(declaration, what, items, per_line):
     return "\n".join(lines) + "\n"
 
 
-def render(name, length_name, what, key_width, value_width, records):
+def render_records(declaration, what, key_width, value_width, records):
     items = [f"{{0x{k:0{key_width}X}, 0x{v:0{value_width}X}}}," for k, v in records]
-    return render_array(f"extern \"C\" const map_entry {name}[{length_name}]", what, items, 4)
+    return render_array(declaration, what, items, 4)
+
+
+def render(name, length_name, what, key_width, value_width, records):
+    return render_records(f"extern \"C\" const map_entry {name}[{length_name}]", what, key_width,
+                          value_width, records)
 
 
 def render_values(name, length_name, what, records):
@@ -170,6 +207,52 @@ def reverse_two_byte(reverse):
     return table
 
 
+def apply_changes(name, two_byte, four_byte, changes):
+    """The two- and four-byte rows of an edition: those of the edition it changes, with its
+    changed rows. Each change must give a code a new value that another change takes away, so
+    that the result is a bijection again."""
+    changed = {}
+    for rows in (two_byte, four_byte):
+        for code, u in rows:
+            if code in changes:
+                require(changes[code] != u, f"{name}: {code:X} already maps to U+{u:04X}")
+                changed[code] = u
+    require(len(changed) == len(changes),
+            f"{name}: changes of codes that no table holds: "
+            + ", ".join(f"{c:X}" for c in sorted(set(changes) - set(changed))))
+    require(sorted(changed.values()) == sorted(changes.values()),
+            f"{name}: the changes do not exchange values between their codes")
+    return ([(code, changes.get(code, u)) for code, u in two_byte],
+            [(code, changes.get(code, u)) for code, u in four_byte])
+
+
+def edition_outputs(name, two_byte, four_byte, reverse):
+    """The arrays of a later edition, named gb18030_<name>_..., from its rows."""
+    prefix = f"gb18030_{name}"
+    edition = f"GB 18030-{name}"
+    return {
+        f"{prefix}_two_byte_values.cpp": render_values(
+            f"{prefix}_two_byte_values", "GBK_UNICODE_TAB_LEN",
+            f"UCS-4 of each two-byte GB18030 code, by the code's position, {edition}.",
+            two_byte),
+        f"{prefix}_four_byte_values.cpp": render_values(
+            f"{prefix}_four_byte_values", "GBK4_UNICODE_TAB_LEN",
+            f"UCS-4 of each four-byte GB18030 code of the BMP, by the code's linear position, "
+            f"{edition}.",
+            four_byte),
+        f"{prefix}_reverse.cpp": render_records(
+            f"const map_entry encodings::{prefix}_reverse[UNICODE_GBK_TAB_LEN]",
+            f"UCS-4 -> GB18030 code, the inverse of both forward tables sorted by UCS-4, "
+            f"{edition}.",
+            4, 4, reverse),
+        f"{prefix}_reverse_two_byte_values.cpp": render_values(
+            f"{prefix}_reverse_two_byte_values", "GB18030_REVERSE_TWO_BYTE_LEN",
+            f"Two-byte code of each code point U+0000-U+FFFF, 0 for none and after the last, "
+            f"{edition}.",
+            reverse_two_byte(reverse)),
+    }
+
+
 def main(argv):
     if len(argv) != 3:
         sys.stderr.write(__doc__)
@@ -180,6 +263,12 @@ def main(argv):
         check_two_byte(two_byte)
         four_byte = derive_four_byte(two_byte)
         reverse = derive_reverse(two_byte, four_byte)
+        editions = {"2000": (two_byte, four_byte)}
+        edition_files = {}
+        for name, base, changes in EDITIONS:
+            rows = apply_changes(name, *editions[base], changes)
+            editions[name] = rows
+            edition_files.update(edition_outputs(name, *rows, derive_reverse(*rows)))
     except InvariantError as e:
         sys.stderr.write(f"{TOOL_NAME}: {e}; nothing written\n")
         return 1
@@ -210,6 +299,7 @@ def main(argv):
             "none, and 0 after the last.",
             reverse_two_byte(reverse)),
     }
+    outputs.update(edition_files)
     os.makedirs(out_dir, exist_ok=True)
     for file_name, text in outputs.items():
         with open(os.path.join(out_dir, file_name), "w", encoding="ascii", newline="\n") as f:

@@ -16,18 +16,20 @@
 
 namespace encodings {
 
-// read_char of the GB18030 descriptor, whose precondition (a state without a code, input left) the
-// descriptor's slot checks (gb18030_desc.cpp). Returns the bytes of the character read (1, 2 or 4)
-// with its internal code stored. EILSEQ: returns the position (1-4) of the first byte that cannot
-// continue the character, the bytes before it counted in; nothing after it is examined. EINVAL:
-// the input ends inside a character; returns 0. Nothing is stored on either failure. Inline so
-// that a conversion loop can inline it per character. The unit is read by
-// the grammar of gb18030_bytes.h: an illegal unit is everything from the first byte up to and
-// including the byte that cannot continue it, and a text that ends inside a character consumes
-// nothing. The internal code is the unit's code: the bytes packed big-endian.
-[[nodiscard]] inline int read_gb18030(generic_state *st, const unsigned char *inbuf,
-                                      size_t inbytesleft, uint32_t *inc) {
-  const gb18030::unit unit = gb18030::read_unit(inbuf, inbytesleft);
+// read_char of the GB18030 descriptors, whose precondition (a state without a code, input left)
+// the descriptor's slot checks (gb18030_desc.cpp). Returns the bytes of the character read (1, 2
+// or 4) with its internal code stored. EILSEQ: returns the length of the illegal unit by the rule
+// of the edition: with ending_byte_taken (the 2000 edition's) the position (1-4) of the first byte
+// that cannot continue the character, the bytes before it counted in; with lead_alone 1 where the
+// lead byte stands alone, so that the bytes after it are read again. Nothing after the byte that
+// cannot continue the character is examined. EINVAL: the input ends inside a character; returns
+// 0. Nothing is stored on either failure. Inline so that a conversion loop can inline it per
+// character. The unit is read by the grammar of gb18030_bytes.h, and a text that ends inside a
+// character consumes nothing. The internal code is the unit's code: the bytes packed big-endian.
+[[nodiscard]] inline int
+read_gb18030(generic_state *st, const unsigned char *inbuf, size_t inbytesleft, uint32_t *inc,
+             gb18030::unit_rule rule = gb18030::unit_rule::ending_byte_taken) {
+  const gb18030::unit unit = gb18030::read_unit(inbuf, inbytesleft, rule);
   switch (unit.kind) {
   case gb18030::unit_kind::character:
     break;

@@ -143,4 +143,27 @@ constexpr void four_byte_code_at(uint32_t position, unsigned char mb[4]) {
   mb[0] = static_cast<unsigned char>(lead_first + position / digit_count);
 }
 
+// The four-byte code at a position below four_byte_codes, packed big-endian as a unit's code.
+// Packed codes of the four-byte form are in the order of their positions.
+constexpr uint32_t four_byte_code_packed_at(uint32_t position) {
+  unsigned char mb[4] = {};
+  four_byte_code_at(position, mb);
+  return uint32_t{mb[0]} << 24 | uint32_t{mb[1]} << 16 | uint32_t{mb[2]} << 8 | mb[3];
+}
+
+// The planes beyond the Basic Multilingual Plane, in the editions that map them: the four-byte
+// codes from 90308130 on are U+10000 and the code points after it, one per position, up to
+// E3329A35 for U+10FFFF.
+inline constexpr uint32_t supplementary_first_position = four_byte_position(0x90, 0x30, 0x81, 0x30);
+inline constexpr uint32_t supplementary_first_code_point = 0x10000;
+inline constexpr uint32_t supplementary_code_points = 0x100000;
+static_assert(four_byte_code_packed_at(supplementary_first_position + supplementary_code_points -
+                                       1) == 0xE3329A35);
+
+// Whether the four-byte code at a position is one of the planes beyond the Basic Multilingual
+// Plane, by the rule above.
+constexpr bool is_supplementary_position(uint32_t position) {
+  return position - supplementary_first_position < supplementary_code_points;
+}
+
 } // namespace gb18030

@@ -26,7 +26,7 @@ struct gb18030_source_of : generic_engine::fixed_side<Desc>, generic_engine::no_
   static constexpr bool touches_only_errno = true;
 
   static int read_char(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc) {
-    return encodings::read_gb18030(st, in, left, inc);
+    return encodings::read_gb18030(st, in, left, inc, Tables::unit_rule);
   }
   static int read_wchar(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc) {
     return encodings::read_gb18030_wchar(st, in, left, inc);
@@ -55,7 +55,8 @@ struct gb18030_source_of : generic_engine::fixed_side<Desc>, generic_engine::no_
     return Tables::two_byte_values[position < gb18030::two_byte_codes ? position : 0];
   }
 
-  // Whether p[0..4) is a four-byte code of the four-byte table, with its value stored.
+  // Whether p[0..4) is a four-byte code of the four-byte table, with its value stored. The codes
+  // of the other planes (all_planes) are not in the table: false for them too.
   static bool four_byte_value(const unsigned char *p, uint32_t *value) {
     if (!gb18030::is_four_byte_code(p[0], p[1], p[2], p[3]))
       return false;
@@ -72,6 +73,8 @@ struct gb18030_source_of : generic_engine::fixed_side<Desc>, generic_engine::no_
   // (EINVAL). The bytes alone tell it, so the loop finds the illegal units between plain runs
   // without a read through the state (generic_iconv_composed_ops.h).
   static size_t illegal_unit_length(const unsigned char *in, size_t left) {
+    if constexpr (Tables::unit_rule == gb18030::unit_rule::lead_alone)
+      return lead_alone_unit_length(in, left);
     if (in[0] < 0x80)
       return 0;
     if (left < 4) {
@@ -96,6 +99,24 @@ struct gb18030_source_of : generic_engine::fixed_side<Desc>, generic_engine::no_
   }
 
 private:
+  // illegal_unit_length by the rule that spares ASCII: the grammar's unit, or a whole four-byte
+  // code that maps to nothing. Every two-byte code maps.
+  static size_t lead_alone_unit_length(const unsigned char *in, size_t left) {
+    if (in[0] < 0x80)
+      return 0;
+    const gb18030::unit unit = gb18030::read_unit(in, left, gb18030::unit_rule::lead_alone);
+    switch (unit.kind) {
+    case gb18030::unit_kind::illegal:
+      return unit.length;
+    case gb18030::unit_kind::cut_off:
+      return 0;
+    case gb18030::unit_kind::character:
+      break;
+    }
+    uint32_t ucs4 = 0;
+    return unit.length == 4 && !encodings::gb18030_to_ucs4_fast<Tables>(unit.code, &ucs4) ? 4 : 0;
+  }
+
   // For illegal_unit_length, per byte value: bit k (0-3) when the byte cannot stand at place k of
   // a unit by the grammar of gb18030_bytes.h (no lead byte first, neither a trail byte nor the
   // start of a four-byte code second, then not the next byte of a four-byte code), bit 4 when it
@@ -116,11 +137,8 @@ private:
   }();
 
   // The four-byte code after the last one of the four-byte table, packed as the reader packs it.
-  static constexpr uint32_t first_unmapped_four_byte_code = [] {
-    unsigned char mb[4] = {};
-    gb18030::four_byte_code_at(static_cast<uint32_t>(Tables::four_byte_count), mb);
-    return uint32_t{mb[0]} << 24 | uint32_t{mb[1]} << 16 | uint32_t{mb[2]} << 8 | mb[3];
-  }();
+  static constexpr uint32_t first_unmapped_four_byte_code =
+      gb18030::four_byte_code_packed_at(static_cast<uint32_t>(Tables::four_byte_count));
 };
 
 template <class Tables, const encoding_desc *Desc>

@@ -6,6 +6,10 @@
 // and the reverse direction's hot path the two-byte codes of unicode_gbk_tab by code point:
 //   gb18030_reverse_two_byte_values  at u, the two-byte code of U+u, or 0 (ASCII, a surrogate, a
 //                                    code point with a four-byte code)
+// The 2005 and 2022 editions have arrays of their own of each kind, named gb18030_2005_... and
+// gb18030_2022_...: the 2000 rows with the few that each edition changes, and their reverse
+// records (gb18030_2005_reverse, laid out as unicode_gbk_tab), all internal. Their planes beyond
+// the Basic Multilingual Plane follow by rule (gb18030_bytes.h) and have no table.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +38,22 @@ namespace encodings {
 [[gnu::visibility(
     "hidden")]] extern const uint16_t gb18030_reverse_two_byte_values[GB18030_REVERSE_TWO_BYTE_LEN];
 
+[[gnu::visibility(
+    "hidden")]] extern const uint16_t gb18030_2005_two_byte_values[GBK_UNICODE_TAB_LEN];
+[[gnu::visibility(
+    "hidden")]] extern const uint16_t gb18030_2005_four_byte_values[GBK4_UNICODE_TAB_LEN];
+[[gnu::visibility("hidden")]] extern const map_entry gb18030_2005_reverse[UNICODE_GBK_TAB_LEN];
+[[gnu::visibility("hidden")]] extern const uint16_t
+    gb18030_2005_reverse_two_byte_values[GB18030_REVERSE_TWO_BYTE_LEN];
+
+[[gnu::visibility(
+    "hidden")]] extern const uint16_t gb18030_2022_two_byte_values[GBK_UNICODE_TAB_LEN];
+[[gnu::visibility(
+    "hidden")]] extern const uint16_t gb18030_2022_four_byte_values[GBK4_UNICODE_TAB_LEN];
+[[gnu::visibility("hidden")]] extern const map_entry gb18030_2022_reverse[UNICODE_GBK_TAB_LEN];
+[[gnu::visibility("hidden")]] extern const uint16_t
+    gb18030_2022_reverse_two_byte_values[GB18030_REVERSE_TWO_BYTE_LEN];
+
 } // namespace encodings
 
 // The tables of the 2000 edition, as the GB18030 sides and lookups below take them: a set of
@@ -47,6 +67,7 @@ namespace encodings {
 //   all_planes          whether the four-byte codes 90308130-E3329A35 are U+10000-U+10FFFF in
 //                       order, both ways; the 2000 edition's modules keep to the Basic
 //                       Multilingual Plane
+//   unit_rule           where the source's illegal units end (gb18030_bytes.h)
 struct gb18030_2000_tables {
   static constexpr const uint16_t *two_byte_values = encodings::gb18030_two_byte_values;
   static constexpr const uint16_t *four_byte_values = encodings::gb18030_four_byte_values;
@@ -56,6 +77,35 @@ struct gb18030_2000_tables {
   static constexpr const uint16_t *reverse_two_byte_values =
       encodings::gb18030_reverse_two_byte_values;
   static constexpr bool all_planes = false;
+  static constexpr gb18030::unit_rule unit_rule = gb18030::unit_rule::ending_byte_taken;
+};
+
+// The 2005 edition: the 2000 edition with A8BC and 8135F437 exchanged (U+1E3F and U+E7C7), every
+// plane, and illegal units that spare ASCII.
+struct gb18030_2005_tables {
+  static constexpr const uint16_t *two_byte_values = encodings::gb18030_2005_two_byte_values;
+  static constexpr const uint16_t *four_byte_values = encodings::gb18030_2005_four_byte_values;
+  static constexpr int32_t four_byte_count = GBK4_UNICODE_TAB_LEN;
+  static constexpr const map_entry *reverse = encodings::gb18030_2005_reverse;
+  static constexpr int32_t reverse_count = UNICODE_GBK_TAB_LEN;
+  static constexpr const uint16_t *reverse_two_byte_values =
+      encodings::gb18030_2005_reverse_two_byte_values;
+  static constexpr bool all_planes = true;
+  static constexpr gb18030::unit_rule unit_rule = gb18030::unit_rule::lead_alone;
+};
+
+// The 2022 edition: the 2005 edition with 18 two-byte codes moved from Private Use to the
+// characters since encoded, whose four-byte codes take the Private Use values.
+struct gb18030_2022_tables {
+  static constexpr const uint16_t *two_byte_values = encodings::gb18030_2022_two_byte_values;
+  static constexpr const uint16_t *four_byte_values = encodings::gb18030_2022_four_byte_values;
+  static constexpr int32_t four_byte_count = GBK4_UNICODE_TAB_LEN;
+  static constexpr const map_entry *reverse = encodings::gb18030_2022_reverse;
+  static constexpr int32_t reverse_count = UNICODE_GBK_TAB_LEN;
+  static constexpr const uint16_t *reverse_two_byte_values =
+      encodings::gb18030_2022_reverse_two_byte_values;
+  static constexpr bool all_planes = true;
+  static constexpr gb18030::unit_rule unit_rule = gb18030::unit_rule::lead_alone;
 };
 
 namespace encodings {
@@ -100,10 +150,11 @@ namespace encodings {
 }
 
 // UCS-4 value of an internal code: 0x00-0x7F by identity, two- and four-byte codes from their
-// tables. False, with nothing stored, for every other value. Gives exactly what a binary search of
-// the tables gives: the forward tables hold every code of their range at its computed position,
-// so a well-formed code's position alone finds its value. The hot path of the conversion loop may
-// call it inline.
+// tables, and with all_planes the four-byte codes of the other planes by their position. False,
+// with nothing stored, for every other value. Gives exactly what a binary search of the tables
+// gives: the forward tables hold every code of their range at its computed position, so a
+// well-formed code's position alone finds its value. The hot path of the conversion loop may call
+// it inline.
 template <class Tables = gb18030_2000_tables>
 [[nodiscard]] inline bool gb18030_to_ucs4_fast(uint32_t inc, uint32_t *ucs4) {
   if (inc < 0x80) {
@@ -118,6 +169,16 @@ template <class Tables = gb18030_2000_tables>
     return true;
   }
   const int32_t index = gb18030_four_byte_index(inc);
+  if constexpr (Tables::all_planes) {
+    if (index >= Tables::four_byte_count) {
+      const auto position = static_cast<uint32_t>(index);
+      if (!gb18030::is_supplementary_position(position))
+        return false;
+      *ucs4 = gb18030::supplementary_first_code_point + position -
+              gb18030::supplementary_first_position;
+      return true;
+    }
+  }
   if (index < 0 || index >= Tables::four_byte_count)
     return false;
   *ucs4 = Tables::four_byte_values[index];
@@ -125,12 +186,22 @@ template <class Tables = gb18030_2000_tables>
 }
 
 // The internal code (the bytes packed big-endian) of a code point: 0x00-0x7F by identity, the
-// others from the reverse table. False, with nothing stored, for a code point without a code.
+// others of the Basic Multilingual Plane from the reverse table, and with all_planes those of the
+// other planes by their position. False, with nothing stored, for a code point without a code.
 template <class Tables = gb18030_2000_tables>
 [[nodiscard]] inline bool gb18030_code_of(uint32_t ucs4, uint32_t *inc) {
   if (ucs4 < 0x80) {
     *inc = ucs4;
     return true;
+  }
+  if constexpr (Tables::all_planes) {
+    const uint32_t offset = ucs4 - gb18030::supplementary_first_code_point;
+    if (ucs4 >= gb18030::supplementary_first_code_point) {
+      if (offset >= gb18030::supplementary_code_points)
+        return false;
+      *inc = gb18030::four_byte_code_packed_at(gb18030::supplementary_first_position + offset);
+      return true;
+    }
   }
   const map_entry *record =
       indexed_record(Tables::reverse, Tables::reverse_count, ucs4_reverse_index(ucs4), ucs4);
