@@ -1,7 +1,8 @@
 // Blocks of the GB18030 to UTF-8 plain run in 128-bit vectors, written once for each instruction
 // set that has such vectors: over Vectors, a thin wrapper of its instructions (sse41::vectors in
-// gb18030_utf8_blocks_sse41.h, neon::vectors in the NEON kernel), blocks_128<Vectors> is the
-// character_blocks of the per-character loop (gb18030_utf8_run.h) of the SSE4.1 and NEON kernels.
+// gb18030_utf8_blocks_sse41.h, neon::vectors in the NEON kernel), blocks_128<Vectors, Tables> (with
+// the tables of an edition) is the character_blocks of the per-character loop (gb18030_utf8_run.h)
+// of the SSE4.1 and NEON kernels.
 //
 // A block of two-byte codes is sixteen input bytes (up to eight codes), a block of four-byte codes
 // sixteen bytes (up to four codes); it takes the codes from its first byte up to the first lane
@@ -54,7 +55,7 @@ constexpr uint32_t four_byte_in_lane(unsigned lead, unsigned digit) {
   return digit << 24 | lead << 16 | digit << 8 | lead;
 }
 
-template <class V> struct blocks_128 {
+template <class V, class Tables> struct blocks_128 {
   using vector = typename V::vector;
 
   static constexpr size_t two_byte_input = 16;
@@ -103,7 +104,7 @@ template <class V> struct blocks_128 {
     const size_t n = V::leading16(codes);
     if (n == 0)
       return {0, 0};
-    return {2 * n, put_forms(V::values_at16(encodings::gb18030_two_byte_values, position), n, o)};
+    return {2 * n, put_forms(V::values_at16(Tables::two_byte_values, position), n, o)};
   }
 
   // The same for the four-byte codes in sixteen bytes at p (0 to 4), a candidate in each 32-bit
@@ -119,12 +120,12 @@ template <class V> struct blocks_128 {
     const vector position =
         V::pairs32(V::pairs16(digits, gb::digit_count), gb::lead_count * gb::digit_count);
     // A lane is a code when its four bytes are in range and its position within the values.
-    const vector codes = V::and_(in_range, V::lt32(position, V::splat32(GBK4_UNICODE_TAB_LEN)));
+    const vector codes = V::and_(in_range, V::lt32(position, V::splat32(Tables::four_byte_count)));
     const size_t n = V::leading32(codes);
     if (n == 0)
       return {0, 0};
-    const vector values = V::values_at32(encodings::gb18030_four_byte_values,
-                                         V::min32(position, V::splat32(GBK4_UNICODE_TAB_LEN - 1)));
+    const vector values = V::values_at32(
+        Tables::four_byte_values, V::min32(position, V::splat32(Tables::four_byte_count - 1)));
     return {4 * n, put_forms(values, n, o)};
   }
 

@@ -51,6 +51,7 @@ inline constexpr int four_byte_pair_weights =
 // The four-byte codes at in, as many as there are in its 32 bytes (0 to 8): each 32-bit lane holds
 // a candidate, its first byte lowest. Less the first byte of each class its bytes are the digits
 // of gb18030::four_byte_position, each below its radix.
+template <class Tables>
 ICV_TARGET_AVX2 inline block_taken four_byte_block(const unsigned char *in, unsigned char *out) {
   const __m256i digits = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(in)),
                                          _mm256_set1_epi32(static_cast<int>(four_byte_in_lane(
@@ -66,29 +67,29 @@ ICV_TARGET_AVX2 inline block_taken four_byte_block(const unsigned char *in, unsi
   // of the last one: the values are gathered as 32-bit words at their positions, the value in the
   // lower half, and the word of the last value would end past the values (its code is left to
   // the per-character run).
-  const __m256i codes =
-      _mm256_and_si256(_mm256_cmpeq_epi32(in_range, _mm256_set1_epi32(-1)),
-                       _mm256_cmpgt_epi32(_mm256_set1_epi32(GBK4_UNICODE_TAB_LEN - 1), position));
+  const __m256i codes = _mm256_and_si256(
+      _mm256_cmpeq_epi32(in_range, _mm256_set1_epi32(-1)),
+      _mm256_cmpgt_epi32(_mm256_set1_epi32(Tables::four_byte_count - 1), position));
   const auto count = static_cast<size_t>(__builtin_ctzll(~static_cast<uint64_t>(
                          static_cast<uint32_t>(_mm256_movemask_epi8(codes))))) /
                      4;
   if (count == 0)
     return {0, 0};
   const __m256i words = _mm256_mask_i32gather_epi32(
-      _mm256_setzero_si256(), reinterpret_cast<const int *>(encodings::gb18030_four_byte_values),
-      position, codes, 2);
+      _mm256_setzero_si256(), reinterpret_cast<const int *>(Tables::four_byte_values), position,
+      codes, 2);
   const __m256i values = _mm256_and_si256(words, _mm256_set1_epi32(0xFFFF));
   const __m128i lanes =
       _mm_packus_epi32(_mm256_castsi256_si128(values), _mm256_extracti128_si256(values, 1));
-  return {4 * count, sse41::blocks::put_forms(lanes, count, out)};
+  return {4 * count, sse41::blocks<Tables>::put_forms(lanes, count, out)};
 }
 
 // Takes blocks of four-byte codes from the cursor on while each is full and there is input and room
 // for another; false when the first takes nothing.
-ICV_TARGET_AVX2 inline bool take_four_byte_blocks(run_cursor &c) {
+template <class Tables> ICV_TARGET_AVX2 inline bool take_four_byte_blocks(run_cursor &c) {
   block_taken taken;
   do {
-    taken = four_byte_block(c.p, c.o);
+    taken = four_byte_block<Tables>(c.p, c.o);
     if (taken.consumed == 0)
       return false;
     c.last = c.p + taken.consumed - 4;

@@ -131,7 +131,7 @@ struct vectors {
   }
 };
 
-using blocks = blocks_128<vectors>;
+template <class Tables> using blocks = blocks_128<vectors, Tables>;
 
 } // namespace pairs::sse41
 

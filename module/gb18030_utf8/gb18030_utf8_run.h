@@ -85,14 +85,26 @@ inline constexpr four_byte_places four_byte_place = [] {
   return places;
 }();
 
+// The lookups of the GB18030 source side over an edition's tables, which depend on the tables
+// alone, not on the descriptor.
+template <class Tables> using gb18030_lookups = gb18030_source_of<Tables, &gb18030_desc>;
+
+// The two-byte values of an edition's tables as the array of every two-byte code that they are, so
+// that the compiler knows the bounds of an index into them.
+template <class Tables>
+[[gnu::always_inline]] inline const uint16_t (&two_byte_values_of())[gb18030::two_byte_codes] {
+  return *reinterpret_cast<const uint16_t(*)[gb18030::two_byte_codes]>(Tables::two_byte_values);
+}
+
 // The value of the four-byte code at p when p[0..4) is one of the four-byte table; false when not.
+template <class Tables>
 [[gnu::always_inline]] inline bool four_byte_value_at(const unsigned char *p, uint32_t *value) {
   const uint32_t position =
       four_byte_place.place[0][size_t{p[0]}] + four_byte_place.place[1][size_t{p[1]}] +
       four_byte_place.place[2][size_t{p[2]}] + four_byte_place.place[3][size_t{p[3]}];
-  if (position >= static_cast<uint32_t>(GBK4_UNICODE_TAB_LEN))
+  if (position >= static_cast<uint32_t>(Tables::four_byte_count))
     return false;
-  *value = encodings::gb18030_four_byte_values[position];
+  *value = Tables::four_byte_values[position];
   return true;
 }
 
@@ -135,9 +147,9 @@ inline constexpr auto three_byte_form_firsts = [] {
 
 // Takes the four-byte code at the cursor when it is whole, in the four-byte table and fits; true
 // when it was taken.
-[[gnu::always_inline]] inline bool take_four_byte(run_cursor &c) {
+template <class Tables> [[gnu::always_inline]] inline bool take_four_byte(run_cursor &c) {
   uint32_t value;
-  return c.input_left() >= 4 && gb18030_source::four_byte_value(c.p, &value) &&
+  return c.input_left() >= 4 && gb18030_lookups<Tables>::four_byte_value(c.p, &value) &&
          put_value(c, value, 4);
 }
 
@@ -264,6 +276,7 @@ template <size_t (*CopyBlocks)(const unsigned char *, unsigned char *, size_t,
 // of room ahead, nothing at the ends can make it plain, so the run ends there); false when it
 // reached `until` or came within eight bytes of an end, where the caller goes on with the checks
 // at the ends.
+template <class Tables>
 [[gnu::always_inline]] inline bool
 take_characters_by_tables(run_cursor &c, const generic_engine::ascii_stops &stops,
                           const unsigned char *until) {
@@ -305,10 +318,10 @@ take_characters_by_tables(run_cursor &c, const generic_engine::ascii_stops &stop
         refused = true;
         break;
       }
-      value = encodings::gb18030_two_byte_values[position];
+      value = two_byte_values_of<Tables>()[position];
       read = 2;
     } else {
-      if (!four_byte_value_at(p, &value)) {
+      if (!four_byte_value_at<Tables>(p, &value)) {
         refused = true;
         break;
       }
@@ -346,7 +359,7 @@ concept character_blocks = requires(const unsigned char *p, unsigned char *o,
 // through the loop of the source and target sides, whose code the compiler fits around the blocks
 // better than the tables' (the tables made the SSE4.1 kernel slower on four-byte text), and the
 // ends are tested for each character. What it returns is as for take_characters_by_tables.
-template <character_blocks Blocks>
+template <class Tables, character_blocks Blocks>
 [[gnu::always_inline]] inline bool
 take_characters_around_blocks(run_cursor &c, const generic_engine::ascii_stops &stops,
                               const unsigned char *until) {
@@ -397,12 +410,12 @@ take_characters_around_blocks(run_cursor &c, const generic_engine::ascii_stops &
         refused = true;
         break;
       }
-      value = encodings::gb18030_two_byte_values[position];
+      value = Tables::two_byte_values[position];
       read = 2;
     } else {
       if (take_block(Blocks::four_byte_input, 4, Blocks::four_byte))
         continue;
-      if (!gb18030_source::four_byte_value(p, &value)) {
+      if (!gb18030_lookups<Tables>::four_byte_value(p, &value)) {
         refused = true;
         break;
       }
@@ -422,6 +435,7 @@ take_characters_around_blocks(run_cursor &c, const generic_engine::ascii_stops &
 // with every check: the last bytes of the input or of the room, where the loops ahead stop.
 // True when the cursor reached `until`; false when it stopped at a character that it does not
 // take, or at the end of the input or the room, which ends the run.
+template <class Tables>
 [[gnu::always_inline]] inline bool
 take_characters_at_the_ends(run_cursor &c, const generic_engine::ascii_stops &stops,
                             const unsigned char *until) {
@@ -441,9 +455,9 @@ take_characters_at_the_ends(run_cursor &c, const generic_engine::ascii_stops &st
     const unsigned char b2 = c.p[1];
     if (b2 >= gb18030::trail_first) {
       if (!gb18030::is_two_byte_code(b1, b2) ||
-          !put_value(c, gb18030_source::two_byte_value(b1, b2), 2))
+          !put_value(c, gb18030_lookups<Tables>::two_byte_value(b1, b2), 2))
         return false;
-    } else if (!take_four_byte(c)) {
+    } else if (!take_four_byte<Tables>(c)) {
       return false;
     }
   }
@@ -454,33 +468,35 @@ take_characters_at_the_ends(run_cursor &c, const generic_engine::ascii_stops &st
 // character that begins before it is taken whole), by the tables. True when the cursor reached
 // `until`; false when it stopped at a character that it does not take, or at the end of the input
 // or the room, which ends the run.
+template <class Tables>
 [[gnu::always_inline]] inline bool take_characters(run_cursor &c,
                                                    const generic_engine::ascii_stops &stops,
                                                    const unsigned char *until) {
-  return !take_characters_by_tables(c, stops, until) &&
-         take_characters_at_the_ends(c, stops, until);
+  return !take_characters_by_tables<Tables>(c, stops, until) &&
+         take_characters_at_the_ends<Tables>(c, stops, until);
 }
 
 // The same with the blocks of a kernel.
-template <character_blocks Blocks>
+template <class Tables, character_blocks Blocks>
 [[gnu::always_inline]] inline bool take_characters_with(run_cursor &c,
                                                         const generic_engine::ascii_stops &stops,
                                                         const unsigned char *until) {
-  return !take_characters_around_blocks<Blocks>(c, stops, until) &&
-         take_characters_at_the_ends(c, stops, until);
+  return !take_characters_around_blocks<Tables, Blocks>(c, stops, until) &&
+         take_characters_at_the_ends<Tables>(c, stops, until);
 }
 
 // A kernel's whole run by the per-character run (generic_engine::run_kernel): by the tables, or
 // with the blocks of a kernel.
+template <class Tables>
 [[gnu::always_inline]] inline void take_whole_run(run_cursor &c,
                                                   const generic_engine::ascii_stops &stops) {
-  (void)take_characters(c, stops, c.end);
+  (void)take_characters<Tables>(c, stops, c.end);
 }
 
-template <character_blocks Blocks>
+template <class Tables, character_blocks Blocks>
 [[gnu::always_inline]] inline void take_whole_run_with(run_cursor &c,
                                                        const generic_engine::ascii_stops &stops) {
-  (void)take_characters_with<Blocks>(c, stops, c.end);
+  (void)take_characters_with<Tables, Blocks>(c, stops, c.end);
 }
 
 } // namespace pairs

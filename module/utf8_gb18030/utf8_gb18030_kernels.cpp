@@ -2,21 +2,12 @@
 
 #include <iterator>
 
+#include "encodings/gb18030/gb18030_tables.h"
+
 namespace pairs {
 
-namespace {
-
-namespace isa = generic_engine::isa;
-
-constexpr generic_engine::kernel_row rows[] = {
-    {&isa::portable, utf8_gb18030_run_portable},
-#if defined(__x86_64__)
-    {&isa::avx512, utf8_gb18030_run_avx512},
-#endif
-};
-
-} // namespace
-
-constinit generic_engine::kernel_table utf8_gb18030_kernels{rows, std::size(rows)};
+constinit generic_engine::kernel_table utf8_gb18030_kernels{
+    utf8_gb18030_kernel_rows<gb18030_2000_tables>,
+    std::size(utf8_gb18030_kernel_rows<gb18030_2000_tables>)};
 
 } // namespace pairs

@@ -1,20 +1,23 @@
 // The kernels of the UTF-8 to GB18030 plain run (the contract is in
-// generic_iconv/generic_iconv_kernels.h, what a run takes in utf8_gb18030_run.h) and the table
-// that the pair's Ops runs them through.
+// generic_iconv/generic_iconv_kernels.h, what a run takes in utf8_gb18030_run.h), templates over
+// the tables of an edition (encodings/gb18030/gb18030_tables.h), the rows of a pair's kernel table
+// made of them, and the table of the 2000 edition's pair that its Ops runs them through.
 #pragma once
 
 #include <cstddef>
 
 #include "generic_iconv/generic_iconv_ascii.h"
+#include "generic_iconv/generic_iconv_isa.h"
 #include "generic_iconv/generic_iconv_kernels.h"
 #include "generic_iconv/generic_iconv_plain_run.h"
 
 namespace pairs {
 
-// The kernels, portable first (utf8_gb18030_kernels.cpp).
+// The kernels of the 2000 edition, portable first (utf8_gb18030_kernels.cpp).
 extern generic_engine::kernel_table utf8_gb18030_kernels;
 
-// The per-character run alone (utf8_gb18030_kernel_portable.cpp).
+// The per-character run alone (utf8_gb18030_kernel_portable.h).
+template <class Tables>
 generic_engine::plain_run_taken utf8_gb18030_run_portable(const unsigned char *in, size_t left,
                                                           unsigned char *out, size_t room,
                                                           const generic_engine::ascii_stops &stops);
@@ -25,10 +28,24 @@ inline constexpr size_t utf8_block_input = 64;
 inline constexpr size_t utf8_block_most_output = 128; // 32 four-byte codes
 
 #if defined(__x86_64__)
-// AVX-512 with byte permutes and compression (utf8_gb18030_kernel_avx512.cpp).
-generic_engine::plain_run_taken utf8_gb18030_run_avx512(const unsigned char *in, size_t left,
-                                                        unsigned char *out, size_t room,
-                                                        const generic_engine::ascii_stops &stops);
+// AVX-512 with byte permutes and compression (utf8_gb18030_kernel_avx512.h); the declaration
+// carries the instruction set of the definition, which an instantiation takes from the template's
+// first declaration.
+template <class Tables>
+ICV_TARGET_AVX512 generic_engine::plain_run_taken
+utf8_gb18030_run_avx512(const unsigned char *in, size_t left, unsigned char *out, size_t room,
+                        const generic_engine::ascii_stops &stops);
 #endif
+
+// The rows of the kernel table of a pair with the GB18030 target of an edition, portable first;
+// each kernel is instantiated for the edition in a file of its own (icv_kernel_instances,
+// module/CMakeLists.txt).
+template <class Tables>
+inline constexpr generic_engine::kernel_row utf8_gb18030_kernel_rows[] = {
+    {&generic_engine::isa::portable, utf8_gb18030_run_portable<Tables>},
+#if defined(__x86_64__)
+    {&generic_engine::isa::avx512, utf8_gb18030_run_avx512<Tables>},
+#endif
+};
 
 } // namespace pairs

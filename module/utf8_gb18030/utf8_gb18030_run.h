@@ -8,9 +8,10 @@
 // 0x80, it is no stop byte; that is exactly when the loop's body would read, map and write it
 // without a state code. Four-byte UTF-8 (the planes beyond the Basic Multilingual Plane, which
 // have no code here) and everything illegal end the run. The two-byte code of a code point is
-// read straight from encodings::gb18030_reverse_two_byte_values, indexed by the code point; a code
-// point without one (0 there) has a four-byte code, found at its computed position in
-// unicode_gbk_tab, which holds every code point of the plane but the surrogates in order.
+// read straight from the reverse_two_byte_values of the edition's tables (the template parameter
+// Tables, gb18030_tables.h), indexed by the code point; a code point without one (0 there) has a
+// four-byte code, found at its computed position in the tables' reverse records, which hold every
+// code point of the plane but the surrogates in order.
 #pragma once
 
 #include <cstddef>
@@ -33,16 +34,31 @@ inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
   return (word & 0x0F) << 12 | (word & 0x3F00) >> 2 | (word >> 16 & 0x3F);
 }
 
+// The reverse tables of an edition's tables as the arrays that they are, so that the compiler knows
+// the bounds of an index into them: the records of the code points, and the two-byte codes by code
+// point.
+template <class Tables>
+[[gnu::always_inline]] inline const map_entry (&reverse_records_of())[Tables::reverse_count] {
+  return *reinterpret_cast<const map_entry(*)[Tables::reverse_count]>(Tables::reverse);
+}
+template <class Tables>
+[[gnu::always_inline]] inline const uint16_t (
+    &reverse_two_byte_values_of())[GB18030_REVERSE_TWO_BYTE_LEN] {
+  return *reinterpret_cast<const uint16_t(*)[GB18030_REVERSE_TWO_BYTE_LEN]>(
+      Tables::reverse_two_byte_values);
+}
+
 // Writes the four-byte GB18030 code of a code point of U+0080-U+FFFF without a two-byte code at
 // the cursor, `read` bytes of input long, when the code point has one (a surrogate has none) and
 // it fits; true when it was taken. The code is at the code point's computed position in
 // unicode_gbk_tab.
+template <class Tables>
 [[gnu::always_inline]] inline bool put_four_byte(generic_engine::run_cursor &c, uint32_t cp,
                                                  size_t read) {
   const int32_t index = encodings::ucs4_reverse_index(cp);
   if (index < 0 || c.room_left() < 4)
     return false;
-  const uint32_t four = unicode_gbk_tab[index].value;
+  const uint32_t four = reverse_records_of<Tables>()[index].value;
   c.o[0] = static_cast<unsigned char>(four >> 24);
   c.o[1] = static_cast<unsigned char>(four >> 16);
   c.o[2] = static_cast<unsigned char>(four >> 8);
@@ -55,9 +71,10 @@ inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
 
 // Writes the GB18030 code of a code point of U+0080-U+FFFF at the cursor, `read` bytes of input
 // long, when the code point has one (a surrogate has none) and it fits; true when it was taken.
+template <class Tables>
 [[gnu::always_inline]] inline bool put_gb18030(generic_engine::run_cursor &c, uint32_t cp,
                                                size_t read) {
-  const uint32_t two = encodings::gb18030_reverse_two_byte_values[cp];
+  const uint32_t two = reverse_two_byte_values_of<Tables>()[cp];
   if (two != 0) [[likely]] {
     if (c.room_left() < 2)
       return false;
@@ -68,13 +85,14 @@ inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
     c.p += read;
     return true;
   }
-  return put_four_byte(c, cp, read);
+  return put_four_byte<Tables>(c, cp, read);
 }
 
 // Takes characters from the cursor on while they are plain and the cursor is before `until` (the
 // character that begins before it is taken whole). True when the cursor reached `until`; false
 // when it stopped at a character that it does not take, or at the end of the input or the room,
 // which ends the run.
+template <class Tables>
 [[gnu::always_inline]] inline bool take_characters(generic_engine::run_cursor &c,
                                                    const generic_engine::ascii_stops &stops,
                                                    const unsigned char *until) {
@@ -90,14 +108,14 @@ inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
       const uint32_t b0 = word & 0xFF;
       const bool ascii = b0 < 0x80;
       const uint32_t cp = utf8_three_byte_value(word);
-      const uint32_t two = encodings::gb18030_reverse_two_byte_values[cp];
+      const uint32_t two = reverse_two_byte_values_of<Tables>()[cp];
       const bool three = (unsigned{(word & utf8_three_byte_mask) == utf8_three_byte_bits} &
                           unsigned{two != 0} & unsigned{cp >= 0x800}) != 0;
       if (ascii ? stops.has(static_cast<unsigned char>(b0)) : !three) {
         // A three-byte form without a two-byte code (text of the scripts that GB18030 codes in
         // four bytes) stays in this loop too; everything else goes to the path below.
         if (ascii || (word & utf8_three_byte_mask) != utf8_three_byte_bits || cp < 0x800 ||
-            !put_four_byte(c, cp, 3))
+            !put_four_byte<Tables>(c, cp, 3))
           break;
         continue;
       }
@@ -127,13 +145,13 @@ inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
     }
     if (b0 >= 0xC2 && b0 <= 0xDF) {
       if (c.input_left() < 2 || (c.p[1] & 0xC0) != 0x80 ||
-          !put_gb18030(c, (b0 & 0x1Fu) << 6 | (c.p[1] & 0x3Fu), 2))
+          !put_gb18030<Tables>(c, (b0 & 0x1Fu) << 6 | (c.p[1] & 0x3Fu), 2))
         return false;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
       if (c.input_left() < 3 || (c.p[1] & 0xC0) != 0x80 || (c.p[2] & 0xC0) != 0x80)
         return false;
       const uint32_t cp = (b0 & 0x0Fu) << 12 | (c.p[1] & 0x3Fu) << 6 | (c.p[2] & 0x3Fu);
-      if (cp < 0x800 || !put_gb18030(c, cp, 3))
+      if (cp < 0x800 || !put_gb18030<Tables>(c, cp, 3))
         return false;
     } else {
       return false;
@@ -143,9 +161,10 @@ inline constexpr uint32_t utf8_three_byte_bits = 0x8080E0;
 }
 
 // A kernel's whole run by the per-character run (generic_engine::run_kernel).
+template <class Tables>
 [[gnu::always_inline]] inline void take_whole_run(generic_engine::run_cursor &c,
                                                   const generic_engine::ascii_stops &stops) {
-  (void)take_characters(c, stops, c.end);
+  (void)take_characters<Tables>(c, stops, c.end);
 }
 
 } // namespace pairs

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "encodings/gb2312/gb2312_tables.h"
 #include "generic_iconv/generic_iconv.h"
 #include "module/gb18030_utf8/gb18030_utf8_kernels.h"
 #include "module/utf8_gb18030/utf8_gb18030_kernels.h"
@@ -191,6 +192,145 @@ const source_cases cases = {{plain, enders},
 
 } // namespace strict_utf8_source
 
+// The cases of a source of ASCII and two-byte codes (GBK, GB2312), whose kernels have no blocks
+// but ASCII ones of 16 bytes.
+constexpr size_t ascii_block = 16;
+
+const mode two_byte_modes[] = {{0, false},
+                               {0, true},
+                               {CONV_SKIP_NUL, true},
+                               {CONV_DROP_ILLEGAL, false},
+                               {CONV_HEX_ILLEGAL, false},
+                               {CONV_SUBST_INVALID, false},
+                               {CONV_UNHEX_ILLEGAL, false},
+                               {CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID, false},
+                               {CONV_SKIP_NUL | CONV_HEX_ILLEGAL | CONV_UNHEX_ILLEGAL, true}};
+
+const background two_byte_backgrounds[] = {
+    {"one two-byte character", 2, 0}, {"every kind in turn", 0, 1}, {"another order", 3, 5}};
+
+namespace gbk_source {
+
+// Plain characters of every shape: ASCII, two-byte codes with trail bytes at both ends of both
+// ranges and the first and last lead byte, private-use codes, and values of two-byte UTF-8 forms.
+const std::string plain[] = {
+    "a",
+    " ",
+    b({0xB0, 0xA1}), // U+554A
+    b({0xD6, 0xD0}), // U+4E2D
+    b({0x81, 0x40}), // U+4E02, trail byte 0x40
+    b({0xFE, 0x7E}), // trail byte 0x7E
+    b({0x81, 0x80}), // trail byte 0x80
+    b({0xFE, 0xFE}), // the last code, U+E4C5
+    b({0xAA, 0xA1}), // U+E000
+    b({0xA1, 0xA4}), // U+00B7, two bytes of UTF-8
+};
+
+// What ends a plain run (in some modes): illegal input, the lead byte of a GB18030 four-byte code,
+// NUL in string mode and the first letter of an escape under restoration.
+const std::string enders[] = {
+    b({0x80}),       b({0xFF}),
+    b({0x81, 0xFF}), b({0x81, 0x20}),
+    b({0x81, 0x7F}), b({0x81, 0x30, 0x81, 0x30}),
+    b({0x00}),       "IL--41",
+    "NI--41",        "I",
+};
+
+const std::string cuts[] = {b({0x81}), b({0xFE})};
+
+// Every code, in order, with an ASCII letter now and then so that ASCII blocks begin at every
+// kind of offset.
+std::string every_code() {
+  std::string input;
+  for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail)
+      if (trail != 0x7F) {
+        input += b({lead, trail});
+        if ((lead + trail) % 37 == 0)
+          input += 'x';
+      }
+  return input;
+}
+
+const source_cases cases = {{plain, enders},
+                            two_byte_modes,
+                            two_byte_backgrounds,
+                            40,
+                            rooms_around(ascii_block),
+                            cuts,
+                            20,
+                            60,
+                            every_code,
+                            200,
+                            200};
+
+} // namespace gbk_source
+
+namespace gb2312_source {
+
+// Plain characters of every shape: ASCII, the first and last code of the set, codes at both ends
+// of a row, symbols with values of two-byte UTF-8 forms.
+const std::string plain[] = {
+    "a",
+    " ",
+    b({0xB0, 0xA1}), // U+554A, the first hanzi
+    b({0xD6, 0xD0}), // U+4E2D
+    b({0xA1, 0xA1}), // U+3000, the first code
+    b({0xF7, 0xFE}), // U+9F44, the last code
+    b({0xA1, 0xA4}), // U+30FB
+    b({0xA1, 0xE8}), // U+00A4, two bytes of UTF-8
+    b({0xA8, 0xA1}), // U+0101
+};
+
+// What ends a plain run (in some modes): illegal input, codes of the grid that are no
+// characters, GBK codes that GB2312 lacks, NUL in string mode and the first letter of an escape
+// under restoration.
+const std::string enders[] = {
+    b({0x80}),
+    b({0xFF}),
+    b({0xA0, 0xA1}),
+    b({0xA1, 0x80}),
+    b({0xA1, 0x20}),
+    b({0xAA, 0xA1}),
+    b({0xD7, 0xFA}),
+    b({0xF8, 0xA1}),
+    b({0x81, 0x40}),
+    b({0x00}),
+    "IL--41",
+    "NI--41",
+    "I",
+};
+
+const std::string cuts[] = {b({0xA1}), b({0xF7})};
+
+// Every code of the set, in order, with an ASCII letter now and then.
+std::string every_code() {
+  std::string input;
+  for (unsigned lead = 0xA1; lead <= 0xFE; ++lead)
+    for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
+      if (encodings::gb2312_values[gb2312::two_byte_position(lead, trail)] == 0)
+        continue;
+      input += b({lead, trail});
+      if ((lead + trail) % 37 == 0)
+        input += 'x';
+    }
+  return input;
+}
+
+const source_cases cases = {{plain, enders},
+                            two_byte_modes,
+                            two_byte_backgrounds,
+                            40,
+                            rooms_around(ascii_block),
+                            cuts,
+                            20,
+                            60,
+                            every_code,
+                            200,
+                            200};
+
+} // namespace gb2312_source
+
 } // namespace
 
 const source_cases *source_cases_of(const std::string &charset) {
@@ -198,6 +338,10 @@ const source_cases *source_cases_of(const std::string &charset) {
     return &gb18030_source::cases;
   if (charset == "UTF-8")
     return &strict_utf8_source::cases;
+  if (charset == "GBK")
+    return &gbk_source::cases;
+  if (charset == "GB2312")
+    return &gb2312_source::cases;
   return nullptr;
 }
 

@@ -33,7 +33,13 @@ TEST(icv_both_directions, text_comes_back_byte_for_byte_under_every_name) {
 }
 
 TEST(icv_both_directions, sets_read_as_gb18030_are_no_target_and_list_shows_both) {
-  for (const char *name : {"GBK", "CP936", "GB2312", "EUC-CN"}) {
+  // GBK and GB2312 are targets through modules of their own, under those names.
+  for (const char *name : {"GBK", "GB2312"}) {
+    const icv_test::icv_result r = run_icv({"-f", "UTF-8", "-t", name}, "text");
+    EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+    EXPECT_EQ(r.out, "text") << name;
+  }
+  for (const char *name : {"CP936", "EUC-CN"}) {
     const icv_test::icv_result r = run_icv({"-f", "UTF-8", "-t", name}, "text");
     EXPECT_EQ(r.status, 2) << name;
     EXPECT_EQ(r.err, "icv: from `UTF-8' to `" + std::string(name) +
@@ -41,7 +47,9 @@ TEST(icv_both_directions, sets_read_as_gb18030_are_no_target_and_list_shows_both
                          "and from UTF-8 and the character sets of iconv(3), and UTF-8 to UTF-8\n");
   }
   const icv_test::icv_result list = run_icv({"-l"});
-  EXPECT_TRUE(list.out.starts_with("GB18030 -> UTF-8\nUTF-8 -> GB18030\nUTF-8 -> UTF-8\n\n"))
+  EXPECT_TRUE(list.out.starts_with("GB18030 -> UTF-8\nGB2312 -> UTF-8\nGBK -> UTF-8\n"
+                                   "UTF-8 -> GB18030\nUTF-8 -> GB2312\nUTF-8 -> GBK\n"
+                                   "UTF-8 -> UTF-8\n\n"))
       << list.out;
 }
 

@@ -96,14 +96,8 @@ TEST(icv_habits, names_match_as_iconv_has_them_and_odd_spellings_are_refused) {
                    2,
                    "",
                    "icv: conversion from `GB18030' to `utf_8' is not supported\n"});
-  // GBK is read as GB18030, but GB18030 text is not GBK text: UTF-8 to GBK is iconv(3)'s.
-  cases.push_back({{"-f", "UTF-8", "-t", "GBK"},
-                   gb2312_text,
-                   2,
-                   "",
-                   "icv: from `UTF-8' to `GBK' is for iconv(1): icv converts GB18030 (and GBK, "
-                   "GB2312 as sources) to and "
-                   "from UTF-8 and the character sets of iconv(3), and UTF-8 to UTF-8\n"});
+  // UTF-8 to GBK is a module of its own, which writes the GB2312 text's bytes again.
+  cases.push_back({{"-f", "UTF-8", "-t", "GBK"}, utf8_text, 0, gb2312_text, ""});
   expect_habits(cases);
 }
 

@@ -16,6 +16,7 @@
 #include "fuzz/round_trip.h"
 #include "tests/module/loaded_module.h"
 #include "tests/module/pairs_under_test.h"
+#include "tests/subsets/two_byte_escape_text.h"
 #include "tests/support/utf8_form.h"
 
 using namespace icv_host;
@@ -43,6 +44,57 @@ const std::vector<std::string> gb18030_units = {
     bytes({0xE3, 0x32, 0x9A, 0x35}),
     bytes({0x81}),
     bytes({0x81, 0x30}),
+    "IL-",
+    "IL--4",
+    "I",
+    "-",
+};
+
+// Units of GBK bytes of every kind: characters of both lengths at the ends of the trail bytes,
+// private-use codes, illegal units before ASCII and before 0xFF, GB18030's four-byte codes (a lead
+// byte before a digit), cut starts, escape starts that stay text.
+const std::vector<std::string> gbk_units = {
+    "A",
+    bytes({0x00}),
+    bytes({0xB0, 0xA1}),
+    bytes({0x81, 0x40}),
+    bytes({0x81, 0x80}),
+    bytes({0xFE, 0xFE}),
+    bytes({0xAA, 0xA1}),
+    bytes({0xA1, 0xA4}),
+    bytes({0x80}),
+    bytes({0xFF}),
+    bytes({0x81, 0x20}),
+    bytes({0x81, 0x7F}),
+    bytes({0x81, 0xFF}),
+    bytes({0x81, 0x30, 0x81, 0x30}),
+    bytes({0x81}),
+    "IL-",
+    "IL--4",
+    "I",
+    "-",
+};
+
+// Units of GB2312 bytes of every kind: characters of both lengths, the first and last code of the
+// set, codes of the grid that are no characters, GBK's codes that GB2312 lacks, illegal units
+// before ASCII and before bytes that are no trail bytes, cut starts, escape starts that stay text.
+const std::vector<std::string> gb2312_units = {
+    "A",
+    bytes({0x00}),
+    bytes({0xB0, 0xA1}),
+    bytes({0xA1, 0xA1}),
+    bytes({0xF7, 0xFE}),
+    bytes({0xA1, 0xA4}),
+    bytes({0xA2, 0xA1}),
+    bytes({0xAA, 0xA1}),
+    bytes({0xFE, 0xFE}),
+    bytes({0x81, 0x40}),
+    bytes({0x80}),
+    bytes({0xFF}),
+    bytes({0xA1, 0x20}),
+    bytes({0xA1, 0x80}),
+    bytes({0xA1, 0xFF}),
+    bytes({0xB0}),
     "IL-",
     "IL--4",
     "I",
@@ -104,6 +156,13 @@ const std::map<std::string, source_trip> &trips() {
       {"UTF-8",
        {&utf8_units, round_trip::utf8_there_flags, round_trip::utf8_back_flags,
         round_trip::utf8_holds_escape_text, 3629, "prose.utf8.txt"}},
+      // GBK and GB2312 bytes go through UTF-8 and back as GB18030's do.
+      {"GBK",
+       {&gbk_units, round_trip::gb18030_there_flags, round_trip::gb18030_back_flags,
+        subsets_test::gbk_holds_escape_text, 936, "prose-gb2312.gb2312.txt"}},
+      {"GB2312",
+       {&gb2312_units, round_trip::gb18030_there_flags, round_trip::gb18030_back_flags,
+        subsets_test::gb2312_holds_escape_text, 2312, "prose-gb2312.gb2312.txt"}},
   };
   return all;
 }

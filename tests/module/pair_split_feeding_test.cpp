@@ -37,12 +37,14 @@ struct between_unit {
   bool beyond_bmp = false;
 };
 
-// What the tests need of a charset: the prose fixture in it, 河 in it, the most bytes of one
-// character of the Basic Multilingual Plane that it writes as a target, whether it reads and
-// writes characters beyond that plane, and, as a source, units put between the lines of its prose
-// that are not plain text.
+// What the tests need of a charset: the prose fixture in it (empty where it lacks some of its
+// characters) and the prose that GB2312 holds in it, 河 in it, the most bytes of one character
+// of the Basic Multilingual Plane that it writes as a target, whether it reads and writes
+// characters beyond that plane, and, as a source, units put between the lines of its prose that
+// are not plain text.
 struct charset_cases {
   std::string prose;
+  std::string gb2312_prose;
   std::string river;
   size_t max_bmp_output;
   bool beyond_bmp;
@@ -53,6 +55,7 @@ const std::map<std::string, charset_cases> &charsets() {
   static const std::map<std::string, charset_cases> all = {
       {"GB18030",
        {"prose.gb18030.txt",
+        "prose-gb2312.gb2312.txt",
         bytes({0xBA, 0xD3}),
         4,
         false,
@@ -63,6 +66,7 @@ const std::map<std::string, charset_cases> &charsets() {
          {bytes({0x81}) + " ", "IL--81IL--20"}}}},
       {"UTF-8",
        {"prose.utf8.txt",
+        "prose-gb2312.utf8.txt",
         utf8_form(0x6CB3),
         3,
         true,
@@ -75,6 +79,31 @@ const std::map<std::string, charset_cases> &charsets() {
          {bytes({0xF0, 0x9F, 0x98}) + " ", "IL--F0IL--9FIL--98 "},
          {bytes({0x80}), ""},
          {utf8_form(0x80) + utf8_form(0xFFFF), ""}}}},
+      {"GBK",
+       {"",
+        "prose-gb2312.gb2312.txt",
+        bytes({0xBA, 0xD3}),
+        2,
+        false,
+        // A byte that begins no character, a lead byte before a space and before a digit, which
+        // are illegal units of the lead byte alone, and a lead byte before 0xFF, one of both.
+        {{bytes({0x80}), "IL--80"},
+         {bytes({0x81}) + " ", "IL--81 "},
+         {bytes({0x81, 0x30}), "IL--810"},
+         {bytes({0x81, 0xFF}), "IL--81IL--FF"}}}},
+      {"GB2312",
+       {"",
+        "prose-gb2312.gb2312.txt",
+        bytes({0xBA, 0xD3}),
+        2,
+        false,
+        // A byte that begins no character (and a GBK lead byte before an ASCII one), a code of a
+        // row without characters, a lead byte before a space, and one before a byte that is no
+        // trail byte.
+        {{bytes({0x81, 0x40}), "IL--81@"},
+         {bytes({0xAA, 0xA1}), "IL--AAIL--A1"},
+         {bytes({0xB0}) + " ", "IL--B0 "},
+         {bytes({0xB0, 0x80}), "IL--B0IL--80"}}}},
   };
   return all;
 }
@@ -89,6 +118,13 @@ protected:
   const module &m() const { return *module_; }
   const charset_cases &source() const { return charsets().at(GetParam().from); }
   const charset_cases &target() const { return charsets().at(GetParam().to); }
+  // The prose of the pair in a charset: all of it where both charsets hold it, else what GB2312
+  // holds of it.
+  const std::string &prose_in(const charset_cases &charset) const {
+    return source().prose.empty() || target().prose.empty() ? charset.gb2312_prose : charset.prose;
+  }
+  std::string source_prose() const { return read_fixture(prose_in(source())); }
+  std::string target_prose() const { return read_fixture(prose_in(target())); }
   // The most output of one character: the form of a character beyond the plane where the source
   // reads and the target writes such characters.
   size_t max_char_output() const {
@@ -107,7 +143,7 @@ protected:
 
   // The source's prose with its units that are not plain text between the lines, in turn.
   std::string prose_with_everything_between_lines() const {
-    const std::string prose = read_fixture(source().prose);
+    const std::string prose = source_prose();
     std::string text;
     size_t line = 0;
     for (size_t start = 0; start < prose.size();) {
@@ -125,16 +161,16 @@ private:
 
 TEST_P(split_feeding, prose_in_one_call_equals_the_reference_conversion) {
   handle h(m());
-  const std::string input = read_fixture(source().prose);
+  const std::string input = source_prose();
   const call_outcome o = convert_once(h, input, input.size() * 8 + 16);
   EXPECT_EQ(o.result, 0u) << "errno " << o.error;
   EXPECT_EQ(o.in_left, 0u);
-  EXPECT_EQ(o.output, read_fixture(target().prose));
+  EXPECT_EQ(o.output, target_prose());
 }
 
 TEST_P(split_feeding, prose_in_random_windows_equals_the_reference_conversion) {
-  const std::string input = read_fixture(source().prose);
-  const std::string reference = read_fixture(target().prose);
+  const std::string input = source_prose();
+  const std::string reference = target_prose();
   for (unsigned seed = 1; seed <= 20; ++seed)
     EXPECT_EQ(feed_in_windows(m(), 0, input, seed, seed % 2 == 0 ? 9 : 5, max_char_output()),
               reference)
@@ -201,7 +237,7 @@ TEST_P(split_feeding, escapes_cut_by_the_windows_are_restored_as_in_one_call) {
 }
 
 TEST_P(split_feeding, reset_between_characters_changes_nothing) {
-  const std::string input = read_fixture(source().prose);
+  const std::string input = source_prose();
   handle h(m());
   const size_t half = input.find('\n', input.size() / 2) + 1;
   std::string output = convert_once(h, input.substr(0, half), input.size() * 2).output;
@@ -211,7 +247,7 @@ TEST_P(split_feeding, reset_between_characters_changes_nothing) {
   EXPECT_EQ(h.reset(&out, &out_left).value, 0u);
   EXPECT_EQ(out_left, sizeof room);
   output += convert_once(h, input.substr(half), input.size() * 2).output;
-  EXPECT_EQ(output, read_fixture(target().prose));
+  EXPECT_EQ(output, target_prose());
 }
 
 TEST_P(split_feeding, reset_inside_an_escape_writes_its_start_as_text) {

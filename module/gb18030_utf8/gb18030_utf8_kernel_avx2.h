@@ -8,6 +8,8 @@
 // A block takes the characters that the per-character run would take there, in the same order and
 // with the same output, and stops before the first one it cannot prove plain; what it stops at,
 // and the end of the run, are left to the per-character run (gb18030_utf8_run.h).
+#pragma once
+
 #if defined(__x86_64__)
 
 #include <immintrin.h>
@@ -150,10 +152,11 @@ ICV_TARGET_AVX2 inline __m256i bytes_up_one(__m256i v) {
 
 // The values at sixteen 16-bit positions of the two-byte values, one load each (a gather costs
 // more here); the upper eight only where `upper` says that they are needed (the others are 0).
+template <class Tables>
 ICV_TARGET_AVX2 inline __m256i two_byte_values_at(__m256i positions, bool upper) {
   alignas(32) uint16_t at[16];
   _mm256_store_si256(reinterpret_cast<__m256i *>(at), positions);
-  const uint16_t *values = encodings::gb18030_two_byte_values;
+  const uint16_t *values = Tables::two_byte_values;
   const auto value = [&](int i) { return static_cast<short>(values[at[i]]); };
   const __m128i low = _mm_setr_epi16(value(0), value(1), value(2), value(3), value(4), value(5),
                                      value(6), value(7));
@@ -181,10 +184,10 @@ inline uint64_t lead_bits(uint64_t high) {
 // byte, a stop byte, a form of two bytes) or a lead byte at offset 31, whose second byte is in the
 // next block. Writes their forms to out (at most 48 bytes; it may write up to 16 bytes past them
 // and puts those back) and returns what it took.
-ICV_TARGET_AVX2 generic_engine::plain_run_taken mixed_block(const unsigned char *in,
-                                                            unsigned char *out,
-                                                            const stop_vectors &stops,
-                                                            const mixed_constants &k) {
+template <class Tables>
+ICV_TARGET_AVX2 generic_engine::plain_run_taken
+mixed_block(const unsigned char *in, unsigned char *out, const stop_vectors &stops,
+            const mixed_constants &k) {
   const __m256i bytes = load32(in);
   const __m256i next = load32(in + 1); // byte j: the byte after byte j
   const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(bytes));
@@ -223,7 +226,7 @@ ICV_TARGET_AVX2 generic_engine::plain_run_taken mixed_block(const unsigned char 
           _mm256_cmpgt_epi16(b2, as_vector(k.trail_gap_16))),
       as_vector(k.last_position));
   // Text that turns to ASCII often has no lead byte in the last 16 bytes of a block.
-  const __m256i values = two_byte_values_at(position, (leads >> 16) != 0);
+  const __m256i values = two_byte_values_at<Tables>(position, (leads >> 16) != 0);
 
   uint64_t taken_leads = leads & ((uint64_t{1} << limit) - 1);
   // A value below 0x800 has a form of two bytes: the block stops before it (rare in such text).
@@ -370,6 +373,7 @@ ICV_TARGET_AVX2 void take_ascii_run(run_cursor &c, const stop_vectors &stops, bo
 // at a character that it does not take, which the per-character run then looks at; false when
 // there is no longer input or room for a block. Sets `streamed` when it wrote with streaming
 // stores.
+template <class Tables>
 ICV_TARGET_AVX2 bool take_blocks(run_cursor &c, const stop_vectors &stops, bool &streamed) {
   const mixed_constants *constants = &mixed_constants_data;
   asm("" : "+r"(constants)); // read from memory in each block
@@ -382,14 +386,14 @@ ICV_TARGET_AVX2 bool take_blocks(run_cursor &c, const stop_vectors &stops, bool 
     if (c.p[0] >= 0x80 && c.p[1] < gb::trail_first) {
       // A four-byte code: a block of them where the next is one too, else this one alone.
       if (c.p[4] >= 0x80 && c.p[5] < gb::trail_first) {
-        if (!avx2::take_four_byte_blocks(c))
+        if (!avx2::take_four_byte_blocks<Tables>(c))
           return true;
-      } else if (!take_four_byte(c)) {
+      } else if (!take_four_byte<Tables>(c)) {
         return true;
       }
       continue;
     }
-    const generic_engine::plain_run_taken taken = mixed_block(c.p, c.o, stops, *constants);
+    const generic_engine::plain_run_taken taken = mixed_block<Tables>(c.p, c.o, stops, *constants);
     if (taken.consumed == 0)
       return true;
     c.advance(taken);
@@ -399,20 +403,23 @@ ICV_TARGET_AVX2 bool take_blocks(run_cursor &c, const stop_vectors &stops, bool 
 
 // Blocks while they go, the character a block stops at by the per-character run, then blocks
 // again; the end of the run, where no block fits, by the per-character run.
+template <class Tables>
 ICV_TARGET_AVX2 void take_run(run_cursor &c, const generic_engine::ascii_stops &stops) {
   const stop_vectors stop_bytes = stop_vectors_of(stops);
   bool streamed = false;
-  generic_engine::take_in_blocks<take_blocks, take_characters>(c, stops, stop_bytes, streamed);
+  generic_engine::take_in_blocks<take_blocks<Tables>, take_characters<Tables>>(c, stops, stop_bytes,
+                                                                               streamed);
   if (streamed)
     _mm_sfence(); // the streaming stores ordered before whatever the caller stores next
 }
 
 } // namespace
 
+template <class Tables>
 ICV_TARGET_AVX2 generic_engine::plain_run_taken
 gb18030_utf8_run_avx2(const unsigned char *in, size_t left, unsigned char *out, size_t room,
                       const generic_engine::ascii_stops &stops) {
-  return generic_engine::run_kernel<take_run>(in, left, out, room, stops);
+  return generic_engine::run_kernel<take_run<Tables>>(in, left, out, room, stops);
 }
 
 } // namespace pairs

@@ -2,6 +2,8 @@
 // the per-character run with the 128-bit blocks (gb18030_utf8_blocks_128.h) in the vectors of
 // gb18030_utf8_blocks_sse41.h. Built only for x86-64 and
 // run only where the processor has the instructions of isa::sse41.
+#pragma once
+
 #if defined(__x86_64__)
 
 #include <cstddef>
@@ -15,10 +17,12 @@
 
 namespace pairs {
 
+template <class Tables>
 ICV_TARGET_SSE41 [[gnu::flatten]] generic_engine::plain_run_taken
 gb18030_utf8_run_sse41(const unsigned char *in, size_t left, unsigned char *out, size_t room,
                        const generic_engine::ascii_stops &stops) {
-  return generic_engine::run_kernel<take_whole_run_with<sse41::blocks>>(in, left, out, room, stops);
+  return generic_engine::run_kernel<take_whole_run_with<Tables, sse41::blocks<Tables>>>(
+      in, left, out, room, stops);
 }
 
 } // namespace pairs

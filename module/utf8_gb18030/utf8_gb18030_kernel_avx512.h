@@ -10,9 +10,11 @@
 // (one bit per byte) of the byte classes, and converts up to sixteen of them at once in 32-bit
 // lanes: the bytes of each character are permuted into its lane, the code points of the longer
 // forms built there and their two-byte codes gathered from
-// encodings::gb18030_reverse_two_byte_values (the four-byte codes of the few without one from
-// unicode_gbk_tab), and the codes (one byte for ASCII) compressed into consecutive bytes, which one
-// masked store writes. A block of 64 ASCII bytes is copied whole.
+// the reverse_two_byte_values of the edition's tables (the four-byte codes of the few without one
+// from their reverse records), and the codes (one byte for ASCII) compressed into consecutive
+// bytes, which one masked store writes. A block of 64 ASCII bytes is copied whole.
+#pragma once
+
 #if defined(__x86_64__)
 
 #include <immintrin.h>
@@ -57,13 +59,15 @@ struct lanes_taken {
   size_t written;
 };
 
-// The value field of unicode_gbk_tab's first record: record i's value is 8 * i bytes further on.
-const void *reverse_values() {
-  return &unicode_gbk_tab[0].value;
+// The value field of the first of an edition's reverse records: record i's value is 8 * i bytes
+// further on.
+template <class Tables> const void *reverse_values() {
+  return &Tables::reverse[0].value;
 }
 
 // Takes up to sixteen characters of the block's bytes, at the offsets in the bytes of `at` (in
 // order, `count` of them valid), one per 32-bit lane, and writes their codes at out.
+template <class Tables>
 ICV_TARGET_AVX512 [[gnu::always_inline]] inline lanes_taken
 take_lanes(__m128i at, __m512i bytes, unsigned count, unsigned char *out) {
   // The bytes of each character in its lane, first byte lowest (a lane of a shorter character
@@ -88,18 +92,17 @@ take_lanes(__m128i at, __m512i bytes, unsigned count, unsigned char *out) {
   const __m512i cp = _mm512_mask_blend_epi32(three, cp2, cp3);
   // Its two-byte code: the 32 bits at its entry, the entry and the next (the array has one entry
   // after the plane's).
-  __m512i code =
-      _mm512_and_si512(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), multi, cp,
-                                                   encodings::gb18030_reverse_two_byte_values, 2),
-                       _mm512_set1_epi32(0xFFFF));
+  __m512i code = _mm512_and_si512(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), multi, cp,
+                                                              Tables::reverse_two_byte_values, 2),
+                                  _mm512_set1_epi32(0xFFFF));
   // A three-byte form with a value below U+0800 (an over-long form) or a surrogate, which has no
   // code, ends what the block takes; this is known from the code points alone.
   const __mmask16 refused =
       _mm512_mask_cmplt_epu32_mask(three, cp, _mm512_set1_epi32(0x800)) |
       _mm512_mask_cmplt_epu32_mask(three, _mm512_sub_epi32(cp, _mm512_set1_epi32(0xD800)),
                                    _mm512_set1_epi32(0x800));
-  // Without a two-byte code: the four-byte code at the code point's position in unicode_gbk_tab,
-  // which holds every code point of the plane but the surrogates (rare in Chinese text, so
+  // Without a two-byte code: the four-byte code at the code point's position in the reverse
+  // records, which holds every code point of the plane but the surrogates (rare in Chinese text, so
   // gathered only where a lane needs it).
   const __mmask16 four = _mm512_mask_cmpeq_epi32_mask(multi & static_cast<__mmask16>(~refused),
                                                       code, _mm512_setzero_si512());
@@ -107,7 +110,7 @@ take_lanes(__m128i at, __m512i bytes, unsigned count, unsigned char *out) {
     const __m512i position = _mm512_sub_epi32(
         cp, _mm512_mask_blend_epi32(_mm512_cmpge_epu32_mask(cp, _mm512_set1_epi32(0xE000)),
                                     _mm512_set1_epi32(0x80), _mm512_set1_epi32(0x880)));
-    code = _mm512_mask_i32gather_epi32(code, four, position, reverse_values(), 8);
+    code = _mm512_mask_i32gather_epi32(code, four, position, reverse_values<Tables>(), 8);
   }
   // Refusals are rare, and without one the count taken is known from the byte classes alone.
   unsigned take_count = count < 16 ? count : 16;
@@ -142,6 +145,7 @@ take_lanes(__m128i at, __m512i bytes, unsigned count, unsigned char *out) {
 
 // Takes the characters of the block at in, writing at out (room for utf8_block_most_output
 // bytes), as the per-character run would take them; nothing taken when it can prove none plain.
+template <class Tables>
 ICV_TARGET_AVX512 generic_engine::plain_run_taken block(const unsigned char *in, unsigned char *out,
                                                         const generic_engine::ascii_stops &stops) {
   const __m512i bytes = _mm512_loadu_si512(in);
@@ -184,13 +188,13 @@ ICV_TARGET_AVX512 generic_engine::plain_run_taken block(const unsigned char *in,
   // The characters in order, sixteen lanes at a time (at most 32 in a block).
   const __m512i at = _mm512_maskz_compress_epi8(starts, _mm512_load_si512(offsets));
   const auto count = static_cast<unsigned>(__builtin_popcountll(starts));
-  const lanes_taken low = take_lanes(_mm512_castsi512_si128(at), bytes, count, out);
+  const lanes_taken low = take_lanes<Tables>(_mm512_castsi512_si128(at), bytes, count, out);
   unsigned lanes = low.count;
   unsigned last_length = low.last_length;
   taken.written = low.written;
   if (count > 16 && low.count == 16) {
     const lanes_taken next =
-        take_lanes(_mm512_extracti32x4_epi32(at, 1), bytes, count - 16, out + low.written);
+        take_lanes<Tables>(_mm512_extracti32x4_epi32(at, 1), bytes, count - 16, out + low.written);
     if (next.count != 0) {
       lanes += next.count;
       last_length = next.last_length;
@@ -208,10 +212,11 @@ ICV_TARGET_AVX512 generic_engine::plain_run_taken block(const unsigned char *in,
 // Takes blocks from the cursor on while there is input and room for one. True when it stopped at
 // a character that it does not take, which the per-character run then looks at; false when there
 // is no longer input or room for a block, which stays so for the rest of the run.
+template <class Tables>
 ICV_TARGET_AVX512 bool take_blocks(generic_engine::run_cursor &c,
                                    const generic_engine::ascii_stops &stops) {
   while (c.input_left() >= utf8_block_input && c.room_left() >= utf8_block_most_output) {
-    const generic_engine::plain_run_taken taken = block(c.p, c.o, stops);
+    const generic_engine::plain_run_taken taken = block<Tables>(c.p, c.o, stops);
     if (taken.consumed == 0)
       return true;
     c.advance(taken);
@@ -220,17 +225,19 @@ ICV_TARGET_AVX512 bool take_blocks(generic_engine::run_cursor &c,
 }
 
 // Blocks, and the per-character run where they stop and at the end.
+template <class Tables>
 ICV_TARGET_AVX512 void take_run(generic_engine::run_cursor &c,
                                 const generic_engine::ascii_stops &stops) {
-  generic_engine::take_in_blocks<take_blocks, take_characters>(c, stops, stops);
+  generic_engine::take_in_blocks<take_blocks<Tables>, take_characters<Tables>>(c, stops, stops);
 }
 
 } // namespace
 
+template <class Tables>
 ICV_TARGET_AVX512 generic_engine::plain_run_taken
 utf8_gb18030_run_avx512(const unsigned char *in, size_t left, unsigned char *out, size_t room,
                         const generic_engine::ascii_stops &stops) {
-  return generic_engine::run_kernel<take_run>(in, left, out, room, stops);
+  return generic_engine::run_kernel<take_run<Tables>>(in, left, out, room, stops);
 }
 
 } // namespace pairs

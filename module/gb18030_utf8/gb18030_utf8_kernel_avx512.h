@@ -19,6 +19,8 @@
 // Runs of ASCII are copied 64 bytes at a time, and runs of four-byte codes (as in text of another
 // script) eight codes at a time in 256-bit vectors (gb18030_utf8_blocks_avx2.h); a four-byte code
 // alone, which a block of ASCII and two-byte codes stops before, goes by itself.
+#pragma once
+
 #if defined(__x86_64__)
 
 #include <immintrin.h>
@@ -55,6 +57,12 @@ namespace gb = gb18030;
 const void *values_of(const map_entry *tab) {
   return &tab[0].value;
 }
+
+// The records of an edition's two-byte codes in their order, where a module exports them: those
+// of the 2000 edition (gbk_unicode_tab). The blocks of another edition gather from its 16-bit
+// values.
+template <class Tables> constexpr const map_entry *two_byte_records = nullptr;
+template <> constexpr const map_entry *two_byte_records<gb18030_2000_tables> = gbk_unicode_tab;
 
 // The stop bytes of a run as a table of 128 bytes in two vectors, 0xFF at a stop byte and 0
 // elsewhere, which one two-source permute looks up for the 64 bytes of a block at once. marks
@@ -219,25 +227,41 @@ struct two_byte_values {
 };
 
 // Eight lanes of them.
-ICV_TARGET_AVX512 __m256i gather_eight(__m256i positions, unsigned count) {
+template <class Tables> ICV_TARGET_AVX512 __m256i gather_eight(__m256i positions, unsigned count) {
   const auto lanes = static_cast<__mmask8>(count >= 8 ? 0xFF : (1u << count) - 1);
-  return _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), lanes, positions,
-                                      values_of(gbk_unicode_tab), 8);
+  if constexpr (two_byte_records<Tables> != nullptr) {
+    return _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), lanes, positions,
+                                        values_of(two_byte_records<Tables>), 8);
+  } else {
+    // 32-bit words of the 16-bit values, each value in the lower half of the word at its position;
+    // the word of the last value would end past the values, so its lane reads the word before and
+    // takes the upper half.
+    const __mmask8 at_last =
+        _mm256_cmpeq_epi32_mask(positions, _mm256_set1_epi32(gb18030::two_byte_codes - 1));
+    const __m256i words = _mm256_mmask_i32gather_epi32(
+        _mm256_setzero_si256(), lanes,
+        _mm256_mask_sub_epi32(positions, at_last, positions, _mm256_set1_epi32(1)),
+        Tables::two_byte_values, 2);
+    return _mm256_and_si256(_mm256_mask_srli_epi32(words, at_last, words, 16),
+                            _mm256_set1_epi32(0xFFFF));
+  }
 }
 
 // The values are gathered eight at a time, as many gathers as the count needs: a gather costs about
 // as much per lane whether of eight or sixteen, and a lane masked off about as much as one
 // gathered, so gathers of sixteen lost (bench/RESULTS.md).
+template <class Tables>
 ICV_TARGET_AVX512 two_byte_values gather_two_byte_values(__m512i positions, unsigned count) {
   const __m512i low = _mm512_cvtepu16_epi32(_mm512_castsi512_si256(positions));
   const __m512i high = _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(positions, 1));
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i first = gather_eight(_mm512_castsi512_si256(low), count);
+  const __m256i first = gather_eight<Tables>(_mm512_castsi512_si256(low), count);
   const __m256i second =
-      count > 8 ? gather_eight(_mm512_extracti64x4_epi64(low, 1), count - 8) : zero;
-  const __m256i third = count > 16 ? gather_eight(_mm512_castsi512_si256(high), count - 16) : zero;
+      count > 8 ? gather_eight<Tables>(_mm512_extracti64x4_epi64(low, 1), count - 8) : zero;
+  const __m256i third =
+      count > 16 ? gather_eight<Tables>(_mm512_castsi512_si256(high), count - 16) : zero;
   const __m256i fourth =
-      count > 24 ? gather_eight(_mm512_extracti64x4_epi64(high, 1), count - 24) : zero;
+      count > 24 ? gather_eight<Tables>(_mm512_extracti64x4_epi64(high, 1), count - 24) : zero;
   return {_mm512_inserti64x4(_mm512_castsi256_si512(first), second, 1),
           _mm512_inserti64x4(_mm512_castsi256_si512(third), fourth, 1)};
 }
@@ -282,6 +306,7 @@ struct interleave_indices {
 constexpr interleave_indices interleave_low{0};
 constexpr interleave_indices interleave_high{32};
 
+template <class Tables>
 ICV_TARGET_AVX512 generic_engine::plain_run_taken mixed_block(__m512i bytes, uint64_t high,
                                                               uint64_t stop, unsigned char *out,
                                                               const mixed_constants &k) {
@@ -314,7 +339,7 @@ ICV_TARGET_AVX512 generic_engine::plain_run_taken mixed_block(__m512i bytes, uin
                                         _mm512_sub_epi16(b2, as_vector(k.position_base))),
                        _mm512_srli_epi16(codes, 15)); // 1 where b2 is above the gap (0x80 or more)
   const auto pair_count = static_cast<unsigned>(__builtin_popcountll(pairs));
-  const two_byte_values gathered = gather_two_byte_values(position, pair_count);
+  const two_byte_values gathered = gather_two_byte_values<Tables>(position, pair_count);
   // The values in 16-bit lanes, in order.
   const __m512i even_words =
       _mm512_set_epi16(62, 60, 58, 56, 54, 52, 50, 48, 46, 44, 42, 40, 38, 36, 34, 32, 30, 28, 26,
@@ -419,7 +444,7 @@ ICV_TARGET_AVX512 void take_ascii_run(run_cursor &c, const Stops &stops, bool &s
 // and room for a block. True when it stopped at a character that it does not take, which the
 // per-character run then looks at; false when there is no longer input or room for a block, which
 // stays so for the rest of the run. A stop byte ends the blocks as a character does.
-template <class Stops>
+template <class Tables, class Stops>
 ICV_TARGET_AVX512 bool take_blocks(run_cursor &c, const Stops &stops, bool &streamed) {
   const mixed_constants *constants = &mixed_constants_data;
   asm("" : "+r"(constants)); // read from memory in each block
@@ -434,17 +459,18 @@ ICV_TARGET_AVX512 bool take_blocks(run_cursor &c, const Stops &stops, bool &stre
     const bool four_byte = c.p[0] >= 0x80 && c.p[1] < gb18030::trail_first;
     if (four_byte && !(c.p[4] >= 0x80 && c.p[5] < gb18030::trail_first)) {
       // A four-byte code alone (as in text of another script) costs less here than in a block.
-      if (!take_four_byte(c))
+      if (!take_four_byte<Tables>(c))
         return true;
       continue;
     }
     if (four_byte) {
       // Blocks of four-byte codes while they are full.
-      if (!avx2::take_four_byte_blocks(c))
+      if (!avx2::take_four_byte_blocks<Tables>(c))
         return true;
       continue;
     }
-    const generic_engine::plain_run_taken taken = mixed_block(bytes, high, stop, c.o, *constants);
+    const generic_engine::plain_run_taken taken =
+        mixed_block<Tables>(bytes, high, stop, c.o, *constants);
     if (taken.consumed == 0)
       return true;
     c.advance(taken);
@@ -455,31 +481,33 @@ ICV_TARGET_AVX512 bool take_blocks(run_cursor &c, const Stops &stops, bool &stre
 // Blocks while they go, the character a block stops at by the per-character run, then blocks
 // again; the end of the run, where no block fits, by the per-character run. The blocks test the
 // stop bytes through block_stops.
-template <class Stops>
+template <class Tables, class Stops>
 [[gnu::always_inline]] ICV_TARGET_AVX512 inline void
 take_run_with(run_cursor &c, const generic_engine::ascii_stops &stops, const Stops &block_stops) {
   bool streamed = false;
-  generic_engine::take_in_blocks<take_blocks<Stops>, take_characters>(c, stops, block_stops,
-                                                                      streamed);
+  generic_engine::take_in_blocks<take_blocks<Tables, Stops>, take_characters<Tables>>(
+      c, stops, block_stops, streamed);
   if (streamed)
     _mm_sfence(); // the streaming stores ordered before whatever the caller stores next
 }
 
 // The run with the blocks' test of the stop bytes that the run has.
+template <class Tables>
 ICV_TARGET_AVX512 void take_run(run_cursor &c, const generic_engine::ascii_stops &stops) {
   if (stops.count == 0)
-    take_run_with(c, stops, no_stops{});
+    take_run_with<Tables>(c, stops, no_stops{});
   else
-    take_run_with(c, stops, stop_table(stops));
+    take_run_with<Tables>(c, stops, stop_table(stops));
 }
 
 } // namespace
 
 // Flattened: every block is inlined into both instances of the loop.
+template <class Tables>
 ICV_TARGET_AVX512 [[gnu::flatten]] generic_engine::plain_run_taken
 gb18030_utf8_run_avx512(const unsigned char *in, size_t left, unsigned char *out, size_t room,
                         const generic_engine::ascii_stops &stops) {
-  return generic_engine::run_kernel<take_run>(in, left, out, room, stops);
+  return generic_engine::run_kernel<take_run<Tables>>(in, left, out, room, stops);
 }
 
 } // namespace pairs
