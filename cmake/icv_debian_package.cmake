@@ -42,7 +42,9 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
 "GB18030 and UTF-8 conversion modules and the icv converter
 Conversion between GB18030 (GB 18030-2000) and UTF-8:
- - GB18030%UTF-8.so and UTF-8%GB18030.so, conversion modules that any
+ - GB18030%UTF-8.so and UTF-8%GB18030.so, and GB18030-2005%UTF-8.so,
+   GB18030-2022%UTF-8.so and their reverses for the 2005 and 2022
+   editions with every plane, conversion modules that any
    program loads from lib/iconv and drives through exported C entry points
    (_icv_open, _icv_iconv, _icv_iconvstr, ...), with a choice of what
    happens to input they cannot convert: stop, drop it, replace it with

@@ -48,19 +48,13 @@ namespace {
 
 namespace gb = gb18030;
 
-// The value field of a table's first record: record i's value is 8 * i bytes further on.
-//
-// The blocks gather the values from the 8-byte records of the exported tables, not from the 16-bit
-// arrays that the per-character run reads: a 32-bit gather from a 16-bit array needs a mask after
-// it and a padded array (the lane of the last value would read two bytes past its end), and it was
-// no faster (bench/RESULTS.md).
-const void *values_of(const map_entry *tab) {
-  return &tab[0].value;
-}
-
 // The records of an edition's two-byte codes in their order, where a module exports them: those
-// of the 2000 edition (gbk_unicode_tab). The blocks of another edition gather from its 16-bit
-// values.
+// of the 2000 edition (gbk_unicode_tab). The blocks gather the 2000 edition's values from the
+// value fields of these 8-byte records, not from the 16-bit arrays that the per-character run
+// reads: a 32-bit gather from a 16-bit array needs a mask after it and a padded array (the lane of
+// the last value would read two bytes past its end), and it was no faster (bench/RESULTS.md). The
+// blocks of another edition gather from its 16-bit values, with the mask and the last value's
+// lane read from the word before.
 template <class Tables> constexpr const map_entry *two_byte_records = nullptr;
 template <> constexpr const map_entry *two_byte_records<gb18030_2000_tables> = gbk_unicode_tab;
 
@@ -231,7 +225,7 @@ template <class Tables> ICV_TARGET_AVX512 __m256i gather_eight(__m256i positions
   const auto lanes = static_cast<__mmask8>(count >= 8 ? 0xFF : (1u << count) - 1);
   if constexpr (two_byte_records<Tables> != nullptr) {
     return _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), lanes, positions,
-                                        values_of(two_byte_records<Tables>), 8);
+                                        &two_byte_records<Tables>[0].value, 8);
   } else {
     // 32-bit words of the 16-bit values, each value in the lower half of the word at its position;
     // the word of the last value would end past the values, so its lane reads the word before and

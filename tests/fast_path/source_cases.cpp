@@ -73,6 +73,12 @@ const background backgrounds[] = {{"one two-byte character", 2, 0},
 
 const std::string cuts[] = {b({0x81}), b({0x81, 0x30}), b({0x81, 0x30, 0x81})};
 
+// The four-byte code at a position of the four-byte codes.
+std::string four_byte_code(unsigned index) {
+  return b(
+      {0x81 + index / 12600, 0x30 + index / 1260 % 10, 0x81 + index / 10 % 126, 0x30 + index % 10});
+}
+
 // Every two-byte code and every mapped four-byte code, in order (so every value of the tables and
 // both ends of each UTF-8 form's range), with an ASCII letter now and then so that blocks begin
 // at every kind of offset.
@@ -86,8 +92,7 @@ std::string every_code() {
           input += 'x';
       }
   for (unsigned index = 0; index < 39420; ++index) {
-    input += b({0x81 + index / 12600, 0x30 + index / 1260 % 10, 0x81 + index / 10 % 126,
-                0x30 + index % 10});
+    input += four_byte_code(index);
     if (index % 41 == 0)
       input += 'y';
   }
@@ -107,6 +112,85 @@ const source_cases cases = {{plain, enders},
                             400};
 
 } // namespace gb18030_source
+
+// A source of an edition with every plane (GB18030-2005, GB18030-2022), whose four-byte codes from
+// 90308130 to E3329A35 are U+10000 to U+10FFFF.
+namespace gb18030_every_plane_source {
+
+// The 2000 edition's plain characters and those of the other planes: the first and last, U+1F600
+// and U+20000, and A8BC, which the editions map differently from the 2000 edition.
+const std::string plain[] = {
+    "a",
+    " ",
+    b({0xB0, 0xA1}),             // U+554A
+    b({0xD6, 0xD0}),             // U+4E2D
+    b({0x81, 0x40}),             // U+4E02, second byte 0x40
+    b({0xFE, 0x7E}),             // second byte 0x7E
+    b({0x81, 0x80}),             // second byte 0x80
+    b({0xFE, 0xFE}),             // the last two-byte code
+    b({0xA1, 0xA4}),             // U+00B7, two bytes of UTF-8
+    b({0x81, 0x30, 0x81, 0x30}), // U+0080
+    b({0x84, 0x31, 0xA4, 0x39}), // U+FFFF
+    b({0xA8, 0xBC}),             // U+1E3F
+    b({0x90, 0x30, 0x81, 0x30}), // U+10000
+    b({0x94, 0x39, 0xFC, 0x36}), // U+1F600
+    b({0x95, 0x32, 0x82, 0x36}), // U+20000
+    b({0xE3, 0x32, 0x9A, 0x35}), // U+10FFFF
+};
+
+// What ends a plain run: as for the 2000 edition, less the other planes, and the four-byte codes
+// around them that map to nothing.
+const std::string enders[] = {
+    b({0x80}),
+    b({0xFF}),
+    b({0x81, 0xFF}),
+    b({0xFF, 0xA1}),
+    b({0x81, 0x20}),
+    b({0x81, 0x7F}),
+    b({0x81, 0x30, 0x20, 0x30}),
+    b({0x90, 0x30, 0x81, 0x20}),
+    b({0x84, 0x31, 0xA5, 0x30}), // after U+FFFF, before the other planes
+    b({0xE3, 0x32, 0x9A, 0x36}), // after U+10FFFF
+    b({0xFE, 0x39, 0xFE, 0x39}), // the last four-byte code
+    b({0x00}),
+    "IL--41",
+    "NI--41",
+    "I",
+};
+
+const background backgrounds[] = {
+    {"one two-byte character", 2, 0}, {"every kind in turn", 0, 1},
+    {"another order", 3, 5},          {"four-byte codes", 9, 0},
+    {"the other planes", 12, 0},      {"the other planes in turn", 12, 1}};
+
+const std::string cuts[] = {b({0x81}), b({0x81, 0x30}), b({0x81, 0x30, 0x81}),
+                            b({0x95}), b({0x95, 0x32}), b({0x95, 0x32, 0x82})};
+
+// The 2000 edition's text of every code, then every seventh code of the other planes and the last.
+std::string every_code() {
+  std::string input = gb18030_source::every_code();
+  const unsigned first = 189000; // the position of 90308130
+  for (unsigned offset = 0; offset < 0x100000; offset += 7) {
+    input += gb18030_source::four_byte_code(first + offset);
+    if (offset % 43 == 0)
+      input += 'z';
+  }
+  return input + gb18030_source::four_byte_code(first + 0xFFFFF);
+}
+
+const source_cases cases = {{plain, enders},
+                            gb18030_source::modes,
+                            backgrounds,
+                            70,
+                            rooms_around(pairs::vector_block_most_output),
+                            cuts,
+                            60,
+                            140,
+                            every_code,
+                            400,
+                            400};
+
+} // namespace gb18030_every_plane_source
 
 namespace strict_utf8_source {
 
@@ -191,6 +275,82 @@ const source_cases cases = {{plain, enders},
                             200};
 
 } // namespace strict_utf8_source
+
+// Strict UTF-8 into an edition of GB18030 with every plane, where the four-byte forms are plain.
+namespace strict_utf8_every_plane_source {
+
+using strict_utf8_source::utf8;
+
+// The plain characters of strict_utf8_source and four-byte forms: the first and last of the other
+// planes, U+1F600 and U+20000.
+const std::string plain[] = {
+    "a",          " ",          utf8(0x4E2D),  utf8(0x554A),  utf8(0x4E02),  utf8(0xE4C5),
+    utf8(0xE7C7), utf8(0xFFE5), utf8(0x00B7),  utf8(0x00A0),  utf8(0x0080),  utf8(0x0800),
+    utf8(0xFFFF), utf8(0x9FB4), utf8(0x10000), utf8(0x1F600), utf8(0x20000), utf8(0x10FFFF),
+};
+
+// What ends a plain run: as for strict_utf8_source, less the other planes, and four-byte forms
+// that are no scalar value or are over-long or broken.
+const std::string enders[] = {
+    b({0x80}),
+    b({0xBF}),
+    b({0xC0, 0x80}),
+    b({0xC3, 0x41}),
+    b({0xE4, 0x41}),
+    b({0xE4, 0xB8, 0x41}),
+    b({0xE0, 0x80, 0xAF}),
+    b({0xED, 0xA0, 0x80}),
+    b({0xE0, 0x82, 0xB7}),
+    b({0xF0, 0x8F, 0xBF, 0xBF}), // over-long U+FFFF
+    b({0xF0, 0x9F, 0x98, 0x41}),
+    b({0xF0, 0x9F, 0x41}),
+    b({0xF4, 0x90, 0x80, 0x80}),
+    b({0xF5, 0x80, 0x80, 0x80}),
+    b({0xF8, 0x88, 0x80, 0x80, 0x80}),
+    b({0xFF}),
+    b({0x00}),
+    "IL--41",
+    "NI--41",
+    "I",
+    "N",
+};
+
+const background backgrounds[] = {{"one three-byte character", 2, 0},
+                                  {"ASCII alone", 0, 0},
+                                  {"every kind in turn", 0, 1},
+                                  {"another order", 3, 5},
+                                  {"a third order", 0, 7},
+                                  {"the other planes", 15, 0},
+                                  {"the other planes in turn", 14, 1}};
+
+const std::string cuts[] = {b({0xE4}),       b({0xE4, 0xB8}),       b({0xC3}),
+                            b({0xF0, 0x9F}), b({0xF0, 0x9F, 0x98}), b({0xF4})};
+
+// The plane's text of every code point, then every seventh code point of the other planes and the
+// last.
+std::string every_code() {
+  std::string input = strict_utf8_source::every_code();
+  for (uint32_t c = 0x10000; c <= 0x10FFFF; c += 7) {
+    input += utf8(c);
+    if (c % 43 == 0)
+      input += 'z';
+  }
+  return input + utf8(0x10FFFF);
+}
+
+const source_cases cases = {{plain, enders},
+                            strict_utf8_source::modes,
+                            backgrounds,
+                            66,
+                            rooms_around(pairs::utf8_block_most_output),
+                            cuts,
+                            40,
+                            110,
+                            every_code,
+                            300,
+                            200};
+
+} // namespace strict_utf8_every_plane_source
 
 // The cases of a source of ASCII and two-byte codes (GBK, GB2312), whose kernels have no blocks
 // but ASCII ones of 16 bytes.
@@ -333,15 +493,21 @@ const source_cases cases = {{plain, enders},
 
 } // namespace
 
-const source_cases *source_cases_of(const std::string &charset) {
-  if (charset == "GB18030")
+const source_cases *source_cases_of(const std::string &from, const std::string &to) {
+  const auto every_plane_edition = [](const std::string &charset) {
+    return charset == "GB18030-2005" || charset == "GB18030-2022";
+  };
+  if (from == "GB18030")
     return &gb18030_source::cases;
-  if (charset == "UTF-8")
-    return &strict_utf8_source::cases;
-  if (charset == "GBK")
+  if (every_plane_edition(from))
+    return &gb18030_every_plane_source::cases;
+  if (from == "GBK")
     return &gbk_source::cases;
-  if (charset == "GB2312")
+  if (from == "GB2312")
     return &gb2312_source::cases;
+  if (from == "UTF-8")
+    return every_plane_edition(to) ? &strict_utf8_every_plane_source::cases
+                                   : &strict_utf8_source::cases;
   return nullptr;
 }
 

@@ -27,8 +27,10 @@ struct source_cases {
   size_t random_max_room;
 };
 
-// The cases of a source by the name of its charset in a module's file name (GB18030, UTF-8, which
-// is read strictly); null for a source that has none.
-const source_cases *source_cases_of(const std::string &charset);
+// The cases of a pair's source by the names of its charsets in a module's file name (GB18030, the
+// editions with every plane GB18030-2005 and GB18030-2022, UTF-8, which is read strictly, and
+// whose four-byte forms are plain into an edition with every plane); null for a source that has
+// none.
+const source_cases *source_cases_of(const std::string &from, const std::string &to);
 
 } // namespace fast_path_test

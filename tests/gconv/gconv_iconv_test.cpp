@@ -318,3 +318,42 @@ TEST(gconv_iconv, translit_writes_question_marks_as_glibc_does) {
               conversion_trace("ASCII//TRANSLIT", glibc_name, gb, room))
         << "room " << room;
 }
+
+// The 2005 and 2022 editions map every plane: emoji and Extension B in prose convert both ways
+// call for call as glibc's module converts them (which maps every plane too), with rooms that end
+// inside a four-byte form, and come back as they were.
+TEST(gconv_iconv, editions_with_every_plane_convert_the_other_planes_both_ways) {
+  // The prose's first 600 bytes less the last character that begins in them, which they may cut.
+  std::string prose = read_fixture("prose.utf8.txt").substr(0, 600);
+  while ((static_cast<unsigned char>(prose.back()) & 0xC0) == 0x80)
+    prose.pop_back();
+  prose.pop_back();
+  const std::string other_planes = "\xF0\x9F\x98\x80 \xF0\xA0\x80\x80\xF0\xA1\xB5\x93"
+                                   "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\xE4\xB8\xAD"
+                                   "a\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";
+  const std::string text = other_planes + prose + other_planes + "\n";
+  const std::string gb = convert_whole(glibc_name, "UTF-8", text);
+  for (const char *edition : {"GB18030-2005", "GB18030-2022"}) {
+    for (const size_t room : {size_t{4}, size_t{5}, size_t{6}, size_t{7}, size_t{4096}}) {
+      EXPECT_EQ(conversion_trace(edition, "UTF-8", text, room),
+                conversion_trace(glibc_name, "UTF-8", text, room))
+          << edition << ", room " << room;
+      EXPECT_EQ(conversion_trace("UTF-8", edition, gb, room),
+                conversion_trace("UTF-8", glibc_name, gb, room))
+          << edition << ", room " << room;
+    }
+    EXPECT_EQ(convert_whole("UTF-8", edition, convert_whole(edition, "UTF-8", text)), text)
+        << edition;
+  }
+}
+
+// The names give the editions: A8BC is U+E7C7 in the 2000 edition and U+1E3F in the others, and
+// U+FE10 has a two-byte code only in the 2022 edition.
+TEST(gconv_iconv, each_name_converts_with_its_own_edition) {
+  EXPECT_EQ(convert_whole("UTF-8", module_name, "\xA8\xBC"), "\xEE\x9F\x87");
+  EXPECT_EQ(convert_whole("UTF-8", "GB18030-2005", "\xA8\xBC"), "\xE1\xB8\xBF");
+  EXPECT_EQ(convert_whole("UTF-8", "GB18030-2022", "\xA8\xBC"), "\xE1\xB8\xBF");
+  EXPECT_EQ(convert_whole("GB18030-2005", "UTF-8", "\xEF\xB8\x90"), "\x84\x31\x82\x36");
+  EXPECT_EQ(convert_whole("GB18030-2022", "UTF-8", "\xEF\xB8\x90"), "\xA6\xD9");
+  EXPECT_EQ(convert_whole("UTF-8", "GB18030-2022", "\xA6\xD9"), "\xEF\xB8\x90");
+}

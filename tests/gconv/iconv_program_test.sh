@@ -2,7 +2,8 @@
 # iconv(1) with the gconv module: unknown without GCONV_PATH; with it, real text both ways, the
 # same output, messages and exit status as glibc's own GB18030 module on inputs where the two
 # agree (both ways and through the identity GB18030-2000 to GB18030-2000), //TRANSLIT as glibc's
-# GBK module has it, and a file of more than 300 KB with a character across every 8 KiB boundary.
+# GBK module has it, a file of more than 300 KB with a character across every 8 KiB boundary, and
+# the other planes through the editions that map them.
 #
 #   iconv_program_test.sh GCONV_DIR DATA_DIR
 set -eu
@@ -173,6 +174,22 @@ checks=$((checks + 1))
 iconv -f GB18030-2000 -t UTF-16 "$work/big.gb18030" >"$work/big.utf16"
 iconv -f UTF-8 -t UTF-16 "$work/big.utf8" | cmp -s - "$work/big.utf16" ||
   fail "large file to UTF-16"
+
+# The editions with every plane: emoji and Extension B to GB18030-2022 and GB18030-2005, the
+# codes that glibc's GB18030 writes, and back; GB18030-2000 refuses them with status 1.
+printf 'emoji \360\237\230\200\360\237\221\215\360\237\217\275, Extension B \360\240\200\200\360\241\265\223 \344\270\255\n' \
+  >"$work/planes.utf8"
+for edition in GB18030-2022 GB18030-2005; do
+  checks=$((checks + 1))
+  iconv -f UTF-8 -t "$edition" "$work/planes.utf8" >"$work/planes.gb" &&
+    (unset GCONV_PATH; iconv -f UTF-8 -t GB18030 "$work/planes.utf8") | cmp -s - "$work/planes.gb" &&
+    iconv -f "$edition" -t UTF-8 "$work/planes.gb" | cmp -s - "$work/planes.utf8" ||
+    fail "the other planes to $edition and back"
+done
+cp "$work/planes.utf8" "$work/in"
+run_iconv planes_2000 -f UTF-8 -t GB18030-2000
+checks=$((checks + 1))
+[ "$(cat "$work/planes_2000.status")" = 1 ] || fail "GB18030-2000 takes the other planes"
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" = 0 ]

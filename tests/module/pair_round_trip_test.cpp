@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "encodings/gb18030/gb18030_bytes.h"
 #include "fuzz/round_trip.h"
 #include "tests/module/loaded_module.h"
 #include "tests/module/pairs_under_test.h"
@@ -137,6 +138,24 @@ const std::vector<std::string> utf8_units = {
     "N",
 };
 
+// Whether a text of an edition whose illegal units spare ASCII holds escape-like text as the way
+// back reads it: its one-byte characters, with the bytes after a lead byte that stands alone read
+// again, as in gb18030_holds_escape_text for the 2000 edition's units.
+bool lead_alone_holds_escape_text(std::string_view text) {
+  const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+  std::vector<uint32_t> chars;
+  for (size_t pos = 0; pos < text.size();) {
+    const gb18030::unit u =
+        gb18030::read_unit(s + pos, text.size() - pos, gb18030::unit_rule::lead_alone);
+    if (u.kind == gb18030::unit_kind::cut_off)
+      break;
+    const bool ascii = u.kind == gb18030::unit_kind::character && u.length == 1;
+    chars.push_back(ascii ? s[pos] : round_trip::not_ascii);
+    pos += u.length;
+  }
+  return round_trip::holds_escape_text(chars, false);
+}
+
 // What a round trip needs of its source: its units, the flags of the way there and back, which
 // texts hold escape-like text (which the way back turns into bytes), a seed and its prose.
 struct source_trip {
@@ -156,6 +175,13 @@ const std::map<std::string, source_trip> &trips() {
       {"UTF-8",
        {&utf8_units, round_trip::utf8_there_flags, round_trip::utf8_back_flags,
         round_trip::utf8_holds_escape_text, 3629, "prose.utf8.txt"}},
+      // The editions with every plane: the same units, of which the other planes' now convert.
+      {"GB18030-2005",
+       {&gb18030_units, round_trip::gb18030_there_flags, round_trip::gb18030_back_flags,
+        lead_alone_holds_escape_text, 2005, "prose.gb18030.txt"}},
+      {"GB18030-2022",
+       {&gb18030_units, round_trip::gb18030_there_flags, round_trip::gb18030_back_flags,
+        lead_alone_holds_escape_text, 2022, "prose.gb18030.txt"}},
       // GBK and GB2312 bytes go through UTF-8 and back as GB18030's do.
       {"GBK",
        {&gbk_units, round_trip::gb18030_there_flags, round_trip::gb18030_back_flags,

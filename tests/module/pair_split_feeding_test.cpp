@@ -29,19 +29,20 @@ constexpr size_t max_hex_output = 24;
 constexpr size_t max_held_escape_output = 5;
 
 // A unit that is not plain text in a source, and what its hexadecimal replacement must contain
-// (empty: nothing in particular). A character beyond the Basic Multilingual Plane is plain text
-// where the target writes such characters: then the output has it as it is.
+// (empty: nothing in particular). A character beyond the Basic Multilingual Plane (its code point
+// in beyond_bmp) is plain text where the target writes such characters: then the output has it in
+// the target's form.
 struct between_unit {
   std::string unit;
   std::string escaped;
-  bool beyond_bmp = false;
+  uint32_t beyond_bmp = 0;
 };
 
 // What the tests need of a charset: the prose fixture in it (empty where it lacks some of its
 // characters) and the prose that GB2312 holds in it, 河 in it, the most bytes of one character
 // of the Basic Multilingual Plane that it writes as a target, whether it reads and writes
-// characters beyond that plane, and, as a source, units put between the lines of its prose that
-// are not plain text.
+// characters beyond that plane (and the form it writes of one), and, as a source, units put
+// between the lines of its prose that are not plain text.
 struct charset_cases {
   std::string prose;
   std::string gb2312_prose;
@@ -49,7 +50,31 @@ struct charset_cases {
   size_t max_bmp_output;
   bool beyond_bmp;
   std::vector<between_unit> between;
+  std::string (*form_beyond_bmp)(uint32_t) = nullptr;
 };
+
+// The four-byte code of a code point beyond the Basic Multilingual Plane in the editions that map
+// every plane: 90308130 is U+10000, and each code after it the next code point.
+std::string gb18030_form_beyond_bmp(uint32_t code_point) {
+  const uint32_t index = 189000 + code_point - 0x10000;
+  return bytes(
+      {0x81 + index / 12600, 0x30 + index / 1260 % 10, 0x81 + index / 10 % 126, 0x30 + index % 10});
+}
+
+// An edition of GB18030 with every plane, whose illegal units spare ASCII: the lead byte before a
+// space is the unit alone, the space is read again.
+charset_cases every_plane_edition() {
+  return {"prose.gb18030.txt",
+          "prose-gb2312.gb2312.txt",
+          bytes({0xBA, 0xD3}),
+          4,
+          true,
+          {{bytes({0x80}), "IL--80"},
+           {bytes({0x84, 0x31, 0xA5, 0x30}), "IL--84IL--31IL--A5IL--30"},
+           {bytes({0xE3, 0x32, 0x9A, 0x36}), "IL--E3IL--32IL--9AIL--36"},
+           {bytes({0x81}) + " ", "IL--81 "}},
+          gb18030_form_beyond_bmp};
+}
 
 const std::map<std::string, charset_cases> &charsets() {
   static const std::map<std::string, charset_cases> all = {
@@ -72,13 +97,16 @@ const std::map<std::string, charset_cases> &charsets() {
         true,
         // A character beyond the Basic Multilingual Plane, a broken lead byte before a letter, an
         // over-long form, a surrogate, a cut four-byte start and a stray continuation byte.
-        {{utf8_form(0x1F600), "NI--F0NI--9FNI--98NI--80", true},
+        {{utf8_form(0x1F600), "NI--F0NI--9FNI--98NI--80", 0x1F600},
          {bytes({0xE4}) + "x", "IL--E4x"},
          {bytes({0xE0, 0x80, 0xAF}), ""},
          {bytes({0xED, 0xA0, 0x80}), ""},
          {bytes({0xF0, 0x9F, 0x98}) + " ", "IL--F0IL--9FIL--98 "},
          {bytes({0x80}), ""},
-         {utf8_form(0x80) + utf8_form(0xFFFF), ""}}}},
+         {utf8_form(0x80) + utf8_form(0xFFFF), ""}},
+        utf8_form}},
+      {"GB18030-2005", every_plane_edition()},
+      {"GB18030-2022", every_plane_edition()},
       {"GBK",
        {"",
         "prose-gb2312.gb2312.txt",
@@ -182,7 +210,9 @@ TEST_P(split_feeding, hex_replaced_text_in_random_windows_equals_one_call) {
   const int flags = CONV_HEX_ILLEGAL | CONV_HEX_NON_ID;
   const std::string expected = one_call(flags, input);
   for (const between_unit &u : source().between) {
-    const std::string &written = u.beyond_bmp && target().beyond_bmp ? u.unit : u.escaped;
+    const std::string written = u.beyond_bmp != 0 && target().beyond_bmp
+                                    ? target().form_beyond_bmp(u.beyond_bmp)
+                                    : u.escaped;
     if (!written.empty()) {
       ASSERT_NE(expected.find(written), std::string::npos) << written;
     }
