@@ -3,7 +3,9 @@
 // one definition of the encoding, from which its descriptor is made (gb18030_desc.cpp). Both take
 // the tables of an edition or subset (gb18030_tables.h) and the descriptor that they make with
 // them, so one source and one target serve every edition: gb18030_source and gb18030_target are
-// those of the 2000 edition, gb18030_desc.
+// those of the 2000 edition, gb18030_desc; those of the 2005 and 2022 editions are in
+// gb18030_editions.h. The tables' all_planes and unit_rule choose, at compile time, whether the
+// other planes map and where an illegal unit ends.
 #pragma once
 
 #include <array>
