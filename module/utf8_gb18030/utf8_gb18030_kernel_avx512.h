@@ -297,7 +297,7 @@ ICV_TARGET_AVX512 generic_engine::plain_run_taken block(const unsigned char *in,
 // one per 32-bit lane, first byte lowest) as their four-byte GB18030 codes, written at out, for an
 // edition that maps those planes: the same bytes that take_other_plane writes one at a time
 // (other_plane_codes). Returns the forms taken.
-ICV_TARGET_AVX512 unsigned other_plane_block(const unsigned char *in, unsigned char *out) {
+ICV_TARGET_AVX512 inline unsigned other_plane_block(const unsigned char *in, unsigned char *out) {
   const __m512i words = _mm512_loadu_si512(in);
   const __mmask16 forms = _mm512_cmpeq_epi32_mask(
       _mm512_and_si512(words, _mm512_set1_epi32(static_cast<int>(0xC0C0C0F8u))),
