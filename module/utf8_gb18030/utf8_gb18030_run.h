@@ -146,13 +146,14 @@ template <class Tables>
         // A three-byte form without a two-byte code (text of the scripts that GB18030 codes in
         // four bytes) stays in this loop too, and so does a four-byte form where the edition maps
         // the other planes; everything else goes to the path below.
-        if constexpr (Tables::all_planes) {
-          if (b0 >= 0xF0 && take_other_plane<Tables>(c))
-            continue;
-        }
         if (ascii || (word & utf8_three_byte_mask) != utf8_three_byte_bits || cp < 0x800 ||
-            !put_four_byte<Tables>(c, cp, 3))
+            !put_four_byte<Tables>(c, cp, 3)) {
+          if constexpr (Tables::all_planes) {
+            if (!ascii && take_other_plane<Tables>(c))
+              continue;
+          }
           break;
+        }
         continue;
       }
       c.o[0] = static_cast<unsigned char>(ascii ? b0 : two >> 8);
