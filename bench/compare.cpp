@@ -9,6 +9,12 @@
 //   icv_compare [--corpus DIR] [--module FILE] [--reverse-module FILE] [--rounds N] [--cpu N]
 //               [--window BYTES] [--only NAME] [--encoding-rs LIBRARY]
 //               [--encoding-rs-fast LIBRARY] [--table FILE]
+//   icv_compare --family [--corpus DIR] [--modules DIR] [--rounds N] [--cpu N] [--only NAME]
+//   icv_compare --list-kernels
+//
+// --family compares the modules of the rest of the GB18030 family (bench/family_compare.h)
+// instead, loaded from the module directory; --list-kernels names the kernels that this
+// processor runs in either direction's table, one a line, for runs under ICV_KERNEL.
 //
 // The figures go to standard output, progress to standard error. --table also writes the figures
 // as tab-separated values (corpus, converter, median, min and max MB/s), which bench/plot.py draws.
@@ -19,23 +25,18 @@
 // case is run once to warm up, then the rounds run every case in turn, so drifts of the machine
 // hit all cases alike. Each run's output is checksummed; all cases of a corpus that must write
 // the same text are compared, and any difference ends the run with an error and no figures.
-#include <gnu/libc-version.h>
-#include <unicode/uvernum.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/cases.h"
 #include "bench/encoding_rs_peer.h"
+#include "bench/family_compare.h"
 #include "bench/kernel_peer.h"
 #include "bench/peers.h"
 #include "bench/plain_table_loop.h"
@@ -45,6 +46,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace bench;
 
 struct options {
   fs::path corpus = ICV_BENCH_CORPUS_DIR;
@@ -57,60 +59,15 @@ struct options {
   fs::path encoding_rs = ICV_BENCH_ENCODING_RS_FILE;
   fs::path encoding_rs_fast = ICV_BENCH_ENCODING_RS_FAST_FILE;
   fs::path table;
+  fs::path modules = ICV_BENCH_MODULE_DIR;
+  bool family = false;
+  bool list_kernels = false;
 };
 
 // The corpora that bench/make_corpora.sh writes, in the order of the report.
 const char *const legal_corpora[] = {"mostly-chinese", "mostly-ascii", "pure-ascii",
                                      "four-byte-bmp"};
 const char *const illegal_corpus = "illegal-heavy";
-
-// One timed case. Cases with the same `text` name must write the same output, after `normalize`
-// where one is given (it runs outside the timing).
-struct bench_case {
-  bench_case(std::string label_, std::unique_ptr<bench::converter> conv_, size_t window_,
-             std::string text_, std::function<std::string(std::string_view)> normalize_ = {},
-             bool baseline_ = false)
-      : label(std::move(label_)), conv(std::move(conv_)), window(window_), text(std::move(text_)),
-        normalize(std::move(normalize_)), baseline(baseline_) {}
-
-  std::string label;
-  std::unique_ptr<bench::converter> conv;
-  size_t window;
-  std::string text;
-  std::function<std::string(std::string_view)> normalize;
-  bool baseline;
-  std::vector<double> seconds;
-  uint64_t sum = 0;
-  size_t written = 0;
-};
-
-struct corpus_result {
-  std::string name;
-  size_t bytes;
-  std::vector<bench_case> cases;
-};
-
-// The text of hex-replaced output without its "IL--XX" groups: what the dropping cases write.
-std::string strip_hex_escapes(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    if (s.compare(i, 4, "IL--") == 0 && i + 6 <= s.size()) {
-      i += 6;
-    } else {
-      out += s[i];
-      ++i;
-    }
-  }
-  return out;
-}
-
-std::string read_file(const fs::path &path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f)
-    throw std::runtime_error("cannot read " + path.string());
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
 
 std::vector<bench_case> legal_cases(const icv_host::module &m, size_t window) {
   const std::string w = std::to_string(window / 1024) + " KiB chunks";
@@ -142,38 +99,6 @@ std::vector<bench_case> illegal_cases(const icv_host::module &m, size_t window) 
   return cases;
 }
 
-// One run of a case: converts, then checksums what it wrote (normalized where the case says so).
-void run_once(bench_case &c, std::string_view in, std::vector<char> &out, bool timed) {
-  const double start = bench::now_seconds();
-  const size_t written = c.conv->run(in, out, c.window);
-  const double elapsed = bench::now_seconds() - start;
-  const std::string_view text(out.data(), written);
-  const uint64_t sum = c.normalize ? bench::checksum(c.normalize(text)) : bench::checksum(text);
-  if (timed) {
-    c.seconds.push_back(elapsed);
-    if (sum != c.sum || written != c.written)
-      throw std::runtime_error(c.label + ": output changed between runs");
-  } else {
-    c.sum = sum;
-    c.written = written;
-  }
-}
-
-void check_agreement(const std::string &corpus, const std::vector<bench_case> &cases) {
-  std::map<std::string, const bench_case *> first;
-  for (const bench_case &c : cases) {
-    auto [it, fresh] = first.emplace(c.text, &c);
-    if (!fresh && it->second->sum != c.sum) {
-      std::ostringstream msg;
-      msg << corpus << ": outputs differ: '" << it->second->label << "' wrote "
-          << it->second->written << " bytes (checksum " << std::hex << it->second->sum << "), '"
-          << c.label << "' wrote " << std::dec << c.written << " bytes (checksum " << std::hex
-          << c.sum << ")";
-      throw std::runtime_error(msg.str());
-    }
-  }
-}
-
 // A row for each kernel that the processor runs, forced in the linked instance: without flags on
 // the legal corpora, dropping illegal input on the illegal one.
 void add_kernel_cases(std::vector<bench_case> &cases, bool illegal) {
@@ -198,21 +123,6 @@ void add_optional_peers(std::vector<bench_case> &cases, const options &opt) {
                      "text");
 }
 
-// Warms every case up once, checks that they agree, then runs the rounds; out has room for the
-// largest output.
-void run_cases(const std::string &name, std::string_view in, std::vector<bench_case> &cases,
-               std::vector<char> &out, const options &opt) {
-  std::cerr << name << ": " << in.size() << " bytes, warming up\n";
-  for (bench_case &c : cases)
-    run_once(c, in, out, false);
-  check_agreement(name, cases);
-  for (int r = 0; r < opt.rounds; ++r) {
-    std::cerr << name << ": round " << r + 1 << " of " << opt.rounds << "\n";
-    for (bench_case &c : cases)
-      run_once(c, in, out, true);
-  }
-}
-
 corpus_result run_corpus(const std::string &name, const fs::path &file, const icv_host::module &m,
                          const options &opt) {
   const std::string in = read_file(file);
@@ -225,7 +135,7 @@ corpus_result run_corpus(const std::string &name, const fs::path &file, const ic
   // Room for the largest output: three UTF-8 bytes per input byte at most, six ("IL--XX") for
   // hex-replaced illegal bytes.
   std::vector<char> out(in.size() * (illegal ? 6 : 3) + 64);
-  run_cases(name, in, result.cases, out, opt);
+  run_cases(name, in, result.cases, out, opt.rounds);
   return result;
 }
 
@@ -257,85 +167,9 @@ corpus_result run_reverse_corpus(const std::string &name, const fs::path &file,
                               bench::encoding_rs_encoder(opt.encoding_rs_fast), 0, "text");
   // out has room: a GB18030 code is at most twice as long as the UTF-8 form of its character,
   // which is at most one and a half times as long as the code in the corpus.
-  run_cases(result.name, in, result.cases, out, opt);
+  run_cases(result.name, in, result.cases, out, opt.rounds);
   return result;
 }
-
-std::string first_line_of(const fs::path &path, const std::string &key) {
-  std::ifstream f(path);
-  for (std::string line; std::getline(f, line);)
-    if (line.rfind(key, 0) == 0) {
-      const size_t colon = line.find(':');
-      return colon == std::string::npos ? line
-                                        : line.substr(line.find_first_not_of(" \t", colon + 1));
-    }
-  return "unknown";
-}
-
-// The one-minute load average: other work on the machine widens the min-max ranges.
-std::string load_average() {
-  std::ifstream f("/proc/loadavg");
-  std::string one;
-  return f >> one ? one : "unknown";
-}
-
-std::string machine_line(int cpu) {
-  std::ostringstream s;
-  s << first_line_of("/proc/cpuinfo", "model name") << ", " << std::thread::hardware_concurrency()
-    << " logical CPUs (pinned to CPU " << cpu << "); g++ " << __VERSION__ << "; glibc "
-    << gnu_get_libc_version() << "; ICU " << U_ICU_VERSION << "; load average " << load_average();
-  return s.str();
-}
-
-std::string fixed(double v, int digits) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", digits, v);
-  return buf;
-}
-
-double megabytes_per_second(size_t bytes, double seconds) {
-  return double(bytes) / seconds / 1e6;
-}
-
-const bench_case &find_case(const corpus_result &r, const std::string &label) {
-  for (const bench_case &c : r.cases)
-    if (c.label == label)
-      return c;
-  throw std::logic_error("no case " + label);
-}
-
-// Ratio of medians: how many times faster a is than b.
-double speedup(const bench_case &a, const bench_case &b) {
-  return bench::summarize(b.seconds).median / bench::summarize(a.seconds).median;
-}
-
-void print_figures(const std::vector<corpus_result> &results) {
-  std::cout << "| corpus | converter | median MB/s | min-max MB/s | vs glibc |\n"
-            << "| --- | --- | ---: | ---: | ---: |\n";
-  for (const corpus_result &r : results) {
-    const bench_case *base = nullptr;
-    for (const bench_case &c : r.cases)
-      if (c.baseline)
-        base = &c;
-    for (const bench_case &c : r.cases) {
-      const bench::summary s = bench::summarize(c.seconds);
-      std::cout << "| " << r.name << " | " << c.label << " | "
-                << fixed(megabytes_per_second(r.bytes, s.median), 0) << " | "
-                << fixed(megabytes_per_second(r.bytes, s.max), 0) << "-"
-                << fixed(megabytes_per_second(r.bytes, s.min), 0) << " | "
-                << fixed(speedup(c, *base), 2) << "x |\n";
-    }
-  }
-}
-
-// One target: on a corpus, the row `faster` at least `goal` times as fast as the row `slower`
-// (a ratio of medians).
-struct target {
-  std::string what;
-  std::string faster;
-  std::string slower;
-  double goal;
-};
 
 // The kernel rows that judge the targets on this processor. The module loaded from its file (the
 // row "module") runs the default kernel. Where the processor has AVX-512, the forced avx2 row
@@ -418,13 +252,6 @@ std::vector<target> kernel_order_targets(const corpus_result &r, const std::stri
   return t;
 }
 
-void print_target(const corpus_result &r, const target &t) {
-  const double measured = speedup(find_case(r, t.faster), find_case(r, t.slower));
-  std::cout << "| " << r.name << ": " << t.what << ", >= " << fixed(t.goal, 2) << "x | " << t.faster
-            << " / " << t.slower << " | " << fixed(measured, 2) << "x | "
-            << (measured >= t.goal ? "yes" : "no") << " |\n";
-}
-
 void print_targets(const std::vector<corpus_result> &results, bool with_encoding_rs,
                    const std::string &w) {
   const judged_kernels k;
@@ -432,8 +259,8 @@ void print_targets(const std::vector<corpus_result> &results, bool with_encoding
             << (k.avx2_stands_in ? "; with AVX-512 here, the forced avx2 row stands in for the "
                                    "default kernel of a processor that has only AVX2"
                                  : "")
-            << ". Each target is a ratio of medians: the first row against the second.\n\n"
-            << "| target | rows | measured | met |\n| --- | --- | ---: | --- |\n";
+            << ". Each target is a ratio of medians: the first row against the second.\n\n";
+  print_targets_head();
   for (const corpus_result &r : results) {
     for (const target &t : corpus_targets(r, k, with_encoding_rs, w))
       print_target(r, t);
@@ -501,7 +328,8 @@ void print_reverse_targets(const std::vector<corpus_result> &results) {
                     ? "; with AVX-512 here, the forced avx2 row stands in for the "
                       "default kernel of a processor that has only AVX2"
                     : "")
-            << ".\n\n| target | rows | measured | met |\n| --- | --- | ---: | --- |\n";
+            << ".\n\n";
+  print_targets_head();
   for (const corpus_result &r : results) {
     for (const target &t : reverse_targets(r, k))
       print_target(r, t);
@@ -510,10 +338,23 @@ void print_reverse_targets(const std::vector<corpus_result> &results) {
   }
 }
 
+// The kernels that this processor runs in the table of either direction, in the tables' order.
+std::vector<std::string> kernels_of_either_direction() {
+  std::vector<std::string> kernels = bench::runnable_kernels(bench::direction::forward);
+  for (const std::string &kernel : bench::runnable_kernels(bench::direction::reverse))
+    if (std::find(kernels.begin(), kernels.end(), kernel) == kernels.end())
+      kernels.push_back(kernel);
+  return kernels;
+}
+
 options parse(int argc, char **argv) {
   options opt;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--family" || arg == "--list-kernels") {
+      (arg == "--family" ? opt.family : opt.list_kernels) = true;
+      continue;
+    }
     if (i + 1 >= argc)
       throw std::runtime_error("missing value after " + arg);
     const std::string value = argv[++i];
@@ -537,6 +378,8 @@ options parse(int argc, char **argv) {
       opt.encoding_rs_fast = value;
     else if (arg == "--table")
       opt.table = value;
+    else if (arg == "--modules")
+      opt.modules = value;
     else
       throw std::runtime_error("unknown option " + arg);
   }
@@ -550,7 +393,21 @@ options parse(int argc, char **argv) {
 int main(int argc, char **argv) {
   try {
     const options opt = parse(argc, argv);
+    if (opt.list_kernels) {
+      for (const std::string &kernel : kernels_of_either_direction())
+        std::cout << kernel << "\n";
+      return 0;
+    }
     const int cpu = bench::pin_to_cpu(opt.cpu);
+    if (opt.family) {
+      std::cout << "Machine: " << machine_line(cpu)
+                << "\n\nProcessor: " << bench::processor_features() << ".\n\n";
+      bench::compare_family({opt.corpus, opt.modules, opt.rounds, opt.only});
+      std::cout << "\nMB = 10^6 input bytes per second; medians of " << opt.rounds
+                << " interleaved rounds after one warm-up. All outputs of a corpus agree "
+                   "(checksums).\n";
+      return 0;
+    }
     const icv_host::module m = icv_host::module::load_file(opt.module);
     std::vector<std::string> names(std::begin(legal_corpora), std::end(legal_corpora));
     names.emplace_back(illegal_corpus);

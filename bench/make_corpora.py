@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the benchmark corpora (GB18030 files) from the texts of fortunes-zh and
-debian-reference-zh-cn.
+"""Writes the benchmark corpora from the texts of fortunes-zh and debian-reference-zh-cn, and from
+the Unihan database and the emoji list of Debian's unicode-data.
 
 Usage: make_corpora.py OUT_DIR SIZE_BYTES
 
@@ -10,13 +10,30 @@ Corpora, each cut to at most SIZE_BYTES at a character boundary:
   pure-ascii.gb18030      the lines of both texts that are pure ASCII, repeated
   four-byte-bmp.gb18030   every BMP character with a four-byte code, in code point order, cycled
   illegal-heavy.gb18030   the fortunes-zh text with an illegal unit every 16 to 64 bytes
+  mostly-chinese.gbk, mostly-ascii.gbk, mostly-chinese.gb2312, mostly-ascii.gb2312
+                          the first two texts without the characters that GBK or GB2312 lacks
+                          or codes otherwise than GB18030, so that they are GB18030 text too
+  extension-b.gb18030-2022, extension-b.utf-8
+                          the CJK Extension B characters of real text (those of the Hong Kong
+                          supplementary set or of the 2013 table of general standard characters,
+                          as Unihan has them), in code point order, 40 to a line, cycled
+  emoji-chat.gb18030-2022, emoji-chat.utf-8
+                          the fortunes-zh text as chat: one to three emoji (the fully-qualified
+                          ones of the emoji list in its order, cycled, sequences and all) after
+                          each clause
 
 Converters follow different editions of GB18030 for a few codes, so a character goes into the
-corpora only if glibc's iconv(1), ICU's uconv and this codec decode its bytes alike. Every corpus
-is then converted by both tools and must give exactly the expected UTF-8; for the illegal-heavy
-corpus that is the text without its illegal units, which `iconv -c` must reproduce.
+corpora only if glibc's iconv(1), ICU's uconv and this codec decode its bytes alike, and none of
+the characters whose codes the 2005 or 2022 edition changed goes in at all: every corpus has the
+same bytes in every edition. Every corpus is then converted by both tools and must give exactly
+the expected UTF-8; for the illegal-heavy corpus that is the text without its illegal units,
+which `iconv -c` must reproduce. The two corpora of other planes are also converted back from
+their UTF-8 files by both tools and must give exactly their GB18030-2022 files. Nothing is
+random but the gaps of the illegal-heavy corpus and the number of emoji after each clause, both
+drawn from generators of fixed seed.
 """
 
+import bz2
 import glob
 import gzip
 import hashlib
@@ -24,10 +41,21 @@ import os
 import random
 import subprocess
 import sys
+import unicodedata
 
 FORTUNES = ["/usr/share/games/fortunes/" + n for n in ("chinese", "song100", "tang300")]
 REFERENCE_HTML = "/usr/share/debian-reference/*.zh-cn.html"
 REFERENCE_TEXT = "/usr/share/debian-reference/debian-reference.zh-cn.txt.gz"
+UNIHAN = "/usr/share/unicode/Unihan_OtherMappings.txt.bz2"
+EMOJI_TEST = "/usr/share/unicode/emoji/emoji-test.txt"
+
+# The characters whose codes the 2005 edition (U+1E3F, U+E7C7) or the 2022 edition (the 18
+# two-byte codes moved from private use to standard code points, and those code points' private
+# use values) changed.
+CHANGED_BY_EDITIONS = {chr(u) for u in [
+    0x1E3F, 0xE7C7, *range(0xFE10, 0xFE1A), *range(0x9FB4, 0x9FBC), *range(0xE78D, 0xE797),
+    0xE81E, 0xE826, 0xE82B, 0xE82C, 0xE832, 0xE843, 0xE854, 0xE864]}
+EXTENSION_B = range(0x20000, 0x2A6E0)
 
 # Illegal units that end in the byte that makes them illegal, so every converter that drops
 # illegal input drops each unit whole and nothing around it: lone bytes 0x80 and 0xFF, a lead
@@ -70,7 +98,7 @@ def agreed_characters():
     agreed = {"\n"}
     dropped = []
     for c, g, i in zip(chars, lines_glibc, lines_icu):
-        if g == c and i == c:
+        if g == c and i == c and c not in CHANGED_BY_EDITIONS:
             agreed.add(c)
         else:
             dropped.append(c)
@@ -79,8 +107,82 @@ def agreed_characters():
     return agreed
 
 
+def encoded_alike(chars):
+    """The characters (no newline) that every peer encodes into the GB18030 bytes of this codec:
+    glibc's encoder maps six Extension B characters to the two-byte codes of their private use
+    values, FE51 and its like, which the 2005 and 2022 editions keep for those values."""
+    chars = sorted(chars)
+    probe = "".join(c + "\n" for c in chars).encode("utf-8")
+    peers = [run(["iconv", "-c", "-f", "UTF-8", "-t", "GB18030"], probe).split(b"\n"),
+             run(["uconv", "-f", "utf-8", "-t", "gb18030"], probe).split(b"\n")]
+    if any(len(lines) != len(chars) + 1 for lines in peers):
+        sys.exit("make_corpora: the peers' output of the encoding probe does not line up")
+    alike = {c for c, g, i in zip(chars, *peers) if g == i == c.encode("gb18030")}
+    left_out = [c for c in chars if c not in alike]
+    if left_out:
+        print(f"make_corpora: {len(left_out)} characters encoded differently by the peers, left out:",
+              " ".join(f"U+{ord(c):04X}" for c in left_out[:40]))
+    return alike
+
+
 def keep(text, agreed):
     return "".join(c for c in text if c in agreed)
+
+
+def in_set(text, codec):
+    """text without the characters that codec lacks or codes otherwise than GB18030."""
+    def same(c):
+        try:
+            return c.encode(codec) == c.encode("gb18030")
+        except UnicodeEncodeError:
+            return False
+    return "".join(c for c in text if same(c))
+
+
+def extension_b_text():
+    """The Extension B characters of the Hong Kong supplementary set or of the 2013 table of
+    general standard characters (that Python's unicodedata names), in code point order, 40 to a
+    line."""
+    chars = set()
+    with bz2.open(UNIHAN, "rt", encoding="utf-8") as f:
+        for line in f:
+            fields = line.split("\t")
+            if len(fields) == 3 and fields[1] in ("kHKSCS", "kTGH"):
+                c = chr(int(fields[0][2:], 16))
+                if ord(c) in EXTENSION_B and unicodedata.name(c, None):
+                    chars.add(c)
+    chars = sorted(chars & encoded_alike(chars))
+    print(f"make_corpora: {len(chars)} Extension B characters of real text")
+    return "".join("".join(chars[i:i + 40]) + "\n" for i in range(0, len(chars), 40))
+
+
+def emoji_list(agreed):
+    """The fully-qualified emoji of the emoji list, in its order, whose code points every peer
+    encodes alike and, below U+10000, decodes alike."""
+    emoji = []
+    with open(EMOJI_TEST, encoding="utf-8") as f:
+        for line in f:
+            codes, _, status = line.partition(";")
+            if status.split("#")[0].strip() == "fully-qualified":
+                emoji.append("".join(chr(int(u, 16)) for u in codes.split()))
+    alike = encoded_alike(set("".join(emoji)))
+    emoji = [e for e in emoji if all(c in alike and (ord(c) > 0xFFFF or c in agreed) for c in e)]
+    print(f"make_corpora: {len(emoji)} emoji")
+    return emoji
+
+
+def emoji_chat(text, emoji):
+    """text with one to three emoji, taken in turn from the list, after each Chinese clause."""
+    rng = random.Random(0x1F600)
+    out = []
+    turn = 0
+    for c in text:
+        out.append(c)
+        if c in "，。！？；：…":
+            n = rng.randint(1, 3)
+            out.extend(emoji[(turn + i) % len(emoji)] for i in range(n))
+            turn += n
+    return "".join(out)
 
 
 def repeat_to(unit, size, cut=b"\n"):
@@ -128,6 +230,22 @@ def check(name, data, expected, illegal=False):
     print(f"make_corpora: {name}: {len(data)} bytes, peers agree, UTF-8 sha256 {want[:16]}")
 
 
+def check_reverse(name, utf8, expected):
+    """Both peers must turn the UTF-8 form into exactly the expected GB18030 bytes."""
+    want = hashlib.sha256(expected).hexdigest()
+    got = [hashlib.sha256(run(argv, utf8)).hexdigest()
+           for argv in (["iconv", "-f", "UTF-8", "-t", "GB18030"],
+                        ["uconv", "-f", "utf-8", "-t", "gb18030"])]
+    if got != [want, want]:
+        sys.exit(f"make_corpora: {name}: the peers' GB18030 differs from the expected bytes")
+    print(f"make_corpora: {name}: {len(utf8)} bytes of UTF-8, peers agree both ways")
+
+
+def write(out_dir, file_name, data):
+    with open(os.path.join(out_dir, file_name), "wb") as f:
+        f.write(data)
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -157,8 +275,31 @@ def main():
         data = repeat_to(text.encode("gb18030"), size - size % 4, cut)
         expected = data.decode("gb18030").encode("utf-8")
         check(name, data, expected)
-        with open(os.path.join(out_dir, name + ".gb18030"), "wb") as f:
-            f.write(data)
+        write(out_dir, name + ".gb18030", data)
+
+    # The real texts in the sets of GBK and GB2312, whose codes are GB18030's.
+    for codec in ("gbk", "gb2312"):
+        for name in ("mostly-chinese", "mostly-ascii"):
+            text, cut = corpora[name]
+            data = repeat_to(in_set(text, codec).encode(codec), size - size % 4, cut)
+            check(f"{name}.{codec}", data, data.decode("gb18030").encode("utf-8"))
+            write(out_dir, f"{name}.{codec}", data)
+
+    # Text of other planes, whose codes every edition from 2005 on has alike (and the 2000
+    # edition's modules refuse): written in GB18030-2022 and in UTF-8.
+    other_planes = {
+        "extension-b": extension_b_text(),
+        "emoji-chat": emoji_chat(fortunes, emoji_list(agreed)),
+    }
+    for name, text in other_planes.items():
+        if CHANGED_BY_EDITIONS & set(text):
+            sys.exit(f"make_corpora: {name}: a character whose code the editions change")
+        data = repeat_to(text.encode("gb18030"), size - size % 4)
+        utf8 = data.decode("gb18030").encode("utf-8")
+        check(name, data, utf8)
+        check_reverse(name, utf8, data)
+        write(out_dir, name + ".gb18030-2022", data)
+        write(out_dir, name + ".utf-8", utf8)
 
     # Whole periods of the sprinkled text, so the expected output is the clean text repeated.
     base = fortunes if len(fortunes.encode("gb18030")) * 1.1 <= size else fit(fortunes, size * 0.8)
@@ -166,8 +307,7 @@ def main():
     copies = max(1, size // len(period))
     data = period * copies
     check("illegal-heavy", data, base.encode("utf-8") * copies, illegal=True)
-    with open(os.path.join(out_dir, "illegal-heavy.gb18030"), "wb") as f:
-        f.write(data)
+    write(out_dir, "illegal-heavy.gb18030", data)
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@ mib="${2:-100}"
 needed=()
 [[ -f /usr/share/games/fortunes/chinese ]] || needed+=(fortunes-zh)
 [[ -f /usr/share/debian-reference/index.zh-cn.html ]] || needed+=(debian-reference-zh-cn)
+[[ -f /usr/share/unicode/Unihan_OtherMappings.txt.bz2 && -f /usr/share/unicode/emoji/emoji-test.txt ]] || needed+=(unicode-data)
 command -v uconv >/dev/null || needed+=(icu-devtools)
 command -v python3 >/dev/null || needed+=(python3)
 if ((${#needed[@]})); then

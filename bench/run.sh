@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs every benchmark: builds the release preset's module, converter and benchmarks, makes the
-# corpora when they are missing, then runs the in-process comparison (icv_compare) and the
-# command-line comparison (compare_cli.sh); with --micro, the micro-benchmarks as well. The report
+# Runs every benchmark: builds the release preset's modules, converter and benchmarks, makes the
+# corpora when they are missing, then runs the in-process comparison (icv_compare), the family's
+# modules against the 2000 edition's and glibc (icv_compare --family, once for each kernel that
+# the processor runs, named by ICV_KERNEL) and the command-line comparison (compare_cli.sh); with
+# --micro, the micro-benchmarks as well. The report
 # (Markdown) goes to standard output, the build and progress to standard error. The in-process
 # figures are also drawn as a bar chart (SVG, with bench/plot.py; installs python3-matplotlib when
 # no python3 has matplotlib).
@@ -23,8 +25,9 @@ cmake --build "$build" --target gb18030_utf8_module utf8_gb18030_module icv icv_
 table="$build/bench/in-process.tsv"
 chart="${CHART:-$build/bench/in-process.svg}"
 
-for name in mostly-chinese mostly-ascii pure-ascii four-byte-bmp illegal-heavy; do
-  if [[ ! -f "$here/corpus/$name.gb18030" ]]; then
+for name in {mostly-chinese,mostly-ascii,pure-ascii,four-byte-bmp,illegal-heavy}.gb18030 \
+  {mostly-chinese,mostly-ascii}.{gbk,gb2312} {extension-b,emoji-chat}.{gb18030-2022,utf-8}; do
+  if [[ ! -f "$here/corpus/$name" ]]; then
     "$here/make_corpora.sh" "$here/corpus" "${CORPUS_MIB:-100}"
     break
   fi
@@ -36,6 +39,15 @@ echo
 "$here/draw_chart.sh" "$table" "$chart" "icv_compare, $(date -u +%Y-%m-%d)" --install >&2
 echo
 echo "Chart of these figures: \`$chart\`."
+echo
+echo "## The family: each edition and set against the 2000 edition's modules, text of the other planes against glibc"
+for kernel in $("$build/bench/icv_compare" --list-kernels); do
+  echo
+  echo "### ICV_KERNEL=$kernel"
+  echo
+  ICV_KERNEL="$kernel" "$build/bench/icv_compare" --family --corpus "$here/corpus" \
+    --rounds "${ROUNDS:-5}"
+done
 echo
 echo "## Command line: icv and iconv(1)"
 echo
