@@ -8,10 +8,13 @@
 //
 //   icv_compare [--corpus DIR] [--module FILE] [--reverse-module FILE] [--rounds N] [--cpu N]
 //               [--window BYTES] [--only NAME] [--encoding-rs LIBRARY]
-//               [--encoding-rs-fast LIBRARY] [--table FILE]
+//               [--encoding-rs-fast LIBRARY] [--table FILE] [--clock wall|thread]
 //   icv_compare --family [--corpus DIR] [--modules DIR] [--rounds N] [--cpu N] [--only NAME]
+//               [--clock wall|thread]
 //   icv_compare --list-kernels
 //
+// --clock thread times each run by the CPU time of the thread instead of the wall clock, leaving
+// out the time that other work on the machine takes the CPU; --clock wall is the default.
 // --family compares the modules of the rest of the GB18030 family (bench/family_compare.h)
 // instead, loaded from the module directory; --list-kernels names the kernels that this
 // processor runs in either direction's table, one a line, for runs under ICV_KERNEL.
@@ -380,7 +383,11 @@ options parse(int argc, char **argv) {
       opt.table = value;
     else if (arg == "--modules")
       opt.modules = value;
-    else
+    else if (arg == "--clock") {
+      if (value != "wall" && value != "thread")
+        throw std::runtime_error("--clock takes wall or thread");
+      bench::use_clock(value == "wall" ? bench::clock_kind::wall : bench::clock_kind::thread);
+    } else
       throw std::runtime_error("unknown option " + arg);
   }
   if (opt.rounds < 1 || opt.window < 1024)
@@ -403,7 +410,8 @@ int main(int argc, char **argv) {
       std::cout << "Machine: " << machine_line(cpu)
                 << "\n\nProcessor: " << bench::processor_features() << ".\n\n";
       bench::compare_family({opt.corpus, opt.modules, opt.rounds, opt.only});
-      std::cout << "\nMB = 10^6 input bytes per second; medians of " << opt.rounds
+      std::cout << "\nMB = 10^6 input bytes per second of " << bench::clock_name()
+                << "; medians of " << opt.rounds
                 << " interleaved rounds after one warm-up. All outputs of a corpus agree "
                    "(checksums).\n";
       return 0;
@@ -433,7 +441,8 @@ int main(int argc, char **argv) {
                   std::to_string(opt.window / 1024) + " KiB chunks");
     if (!opt.table.empty())
       write_table(results, opt.table);
-    std::cout << "\nMB = 10^6 input bytes per second; medians of " << opt.rounds
+    std::cout << "\nMB = 10^6 input bytes per second of " << bench::clock_name() << "; medians of "
+              << opt.rounds
               << " interleaved rounds after one warm-up; ratios are of medians. All outputs "
                  "of a corpus agree (checksums).\n";
     if (opt.encoding_rs.empty() || opt.encoding_rs_fast.empty())

@@ -1,6 +1,7 @@
 #include "bench/timing.h"
 
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,7 +29,27 @@ int pin_to_cpu(int cpu) {
   return cpu;
 }
 
+namespace {
+
+clock_kind chosen_clock = clock_kind::wall;
+
+} // namespace
+
+void use_clock(clock_kind kind) {
+  chosen_clock = kind;
+}
+
+const char *clock_name() {
+  return chosen_clock == clock_kind::thread ? "the thread's CPU time" : "wall-clock time";
+}
+
 double now_seconds() {
+  if (chosen_clock == clock_kind::thread) {
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0)
+      throw std::system_error(errno, std::generic_category(), "clock_gettime");
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  }
   using clock = std::chrono::steady_clock;
   return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
 }

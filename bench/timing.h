@@ -14,7 +14,15 @@ namespace bench {
 // first ones take most interrupts). Returns the CPU; throws std::system_error on failure.
 int pin_to_cpu(int cpu);
 
-// Seconds on a monotonic clock.
+// The clock that now_seconds reads: the wall (a monotonic clock, the default), or the CPU time of
+// the calling thread, which leaves out the time that other work on the machine takes the CPU.
+enum class clock_kind { wall, thread };
+void use_clock(clock_kind kind);
+
+// The chosen clock, as a report names it: "wall-clock time" or "the thread's CPU time".
+const char *clock_name();
+
+// Seconds on the chosen clock.
 double now_seconds();
 
 // Median, minimum and maximum of a series of durations in seconds.

@@ -91,7 +91,7 @@ uint32_t read_item(const std::string &text, size_t &at, const std::string &escap
   return value;
 }
 
-void expect_end(const std::string &text, size_t at) {
+void require_read_to_end(const std::string &text, size_t at) {
   if (at != text.size())
     throw std::runtime_error("the output goes on after its last item, at byte " +
                              std::to_string(at));
@@ -118,7 +118,7 @@ std::vector<uint32_t> read_forward(const std::string &utf8) {
   for (const uint32_t code : every_code())
     values.push_back(
         read_item(utf8, at, escaped("IL--", code_bytes(code)), read_utf8_scalar, code_name, code));
-  expect_end(utf8, at);
+  require_read_to_end(utf8, at);
   return values;
 }
 
@@ -129,7 +129,7 @@ std::vector<uint32_t> read_reverse(const std::string &gb18030) {
     if (is_scalar(c))
       codes[c] =
           read_item(gb18030, at, escaped("NI--", utf8_form(c)), read_gb18030_code, scalar_name, c);
-  expect_end(gb18030, at);
+  require_read_to_end(gb18030, at);
   return codes;
 }
 
