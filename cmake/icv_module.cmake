@@ -198,4 +198,5 @@ icv_layer_include_directory(engine generic_iconv)
 icv_layer_include_directory(encodings encodings)
 icv_layer_include_directory(module module)
 icv_layer_include_directory(gconv gconv)
-icv_layer_include_directory(host host encodings/gb18030/gb18030_bytes.h encodings/utf8/utf8_bytes.h)
+icv_layer_include_directory(host host encodings/gb18030/gb18030_bytes.h encodings/gbk/gbk_bytes.h
+                            encodings/gb2312/gb2312_bytes.h encodings/utf8/utf8_bytes.h)

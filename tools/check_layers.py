@@ -27,10 +27,13 @@ ALLOWED = {
     "gconv": {PUBLIC, "generic_iconv", "encodings", "module", "gconv"},
     "host": {PUBLIC, "host"},
 }
-# Headers that a layer may include against the rule: the grammars of GB18030 and strict UTF-8,
-# which include nothing and which the converter's report shares with the encodings' readers.
+# Headers that a layer may include against the rule: the grammars of GB18030, GBK, GB2312 and
+# strict UTF-8, which include nothing but each other and which the converter's report shares with
+# the encodings' readers.
 EXCEPTIONS = {
     ("host", "encodings/gb18030/gb18030_bytes.h"),
+    ("host", "encodings/gbk/gbk_bytes.h"),
+    ("host", "encodings/gb2312/gb2312_bytes.h"),
     ("host", "encodings/utf8/utf8_bytes.h"),
 }
 SOURCE_SUFFIXES = {".c", ".cpp", ".h"}

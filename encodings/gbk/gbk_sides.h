@@ -1,15 +1,15 @@
 // GBK as the loop sees it: the two-byte sides (two_byte_sides.h) over GBK's set, which is the
-// two-byte table of GB18030's 2000 edition, read from the arrays of gb18030_tables.h (the same
-// positions, the same values: every two-byte code is a character), with its grammar
-// (gbk_bytes.h).
+// two-byte table of GB18030's 2000 edition, read from the arrays of gb18030_tables.h through GBK's
+// tables (gbk_tables.h; the same positions, the same values: every two-byte code is a character),
+// with its grammar (gbk_bytes.h).
 #pragma once
 
 #include <cstdint>
 
 #include "encodings/gb18030/gb18030_bytes.h"
-#include "encodings/gb18030/gb18030_tables.h"
 #include "encodings/gbk/gbk.h"
 #include "encodings/gbk/gbk_bytes.h"
+#include "encodings/gbk/gbk_tables.h"
 #include "encodings/gbk/two_byte_sides.h"
 
 struct gbk_set {
@@ -24,8 +24,8 @@ struct gbk_set {
   }
   static constexpr uint32_t trail_count = gb18030::trail_count;
   static constexpr uint32_t positions = gb18030::two_byte_codes;
-  static constexpr const uint16_t *values = gb18030_2000_tables::two_byte_values;
-  static constexpr const uint16_t *reverse_values = gb18030_2000_tables::reverse_two_byte_values;
+  static constexpr const uint16_t *values = gbk_tables::two_byte_values;
+  static constexpr const uint16_t *reverse_values = gbk_tables::reverse_two_byte_values;
 };
 
 using gbk_source = two_byte_source_of<gbk_set, &gbk_desc>;

@@ -12,23 +12,30 @@ namespace icv {
 namespace {
 
 constexpr std::array<std::string_view, 1> gb18030_aliases{"GB18030-2000"};
-constexpr std::array<std::string_view, 9> gb18030_subsets{
-    "GBK", "CP936", "MS936", "WINDOWS-936", "GB2312", "EUC-CN", "EUCCN", "CSGB2312", "CN-GB"};
+constexpr std::array<std::string_view, 3> gbk_aliases{"CP936", "MS936", "WINDOWS-936"};
+// The names that glibc's iconv(1) takes for its EUC-CN, less GB2312 itself.
+constexpr std::array<std::string_view, 4> gb2312_aliases{"EUC-CN", "EUCCN", "CSGB2312", "CN-GB"};
 constexpr std::array<std::string_view, 1> utf8_aliases{"UTF8"};
 
-constexpr std::array<charset_names, 2> charsets{{
-    {"GB18030", gb18030_aliases, gb18030_subsets,
-     "GB2312 and GBK text is read as its GB18030 superset; CP936's single byte 0x80, which "
-     "GB18030 does not have, is illegal input there."},
-    {"UTF-8", utf8_aliases, {}, ""},
+constexpr std::array<charset_names, 6> charsets{{
+    {"GB18030", gb18030_aliases, "GB 18030-2000, Basic Multilingual Plane"},
+    {"GB18030-2005", {}, "GB 18030-2005, every plane"},
+    {"GB18030-2022", {}, "GB 18030-2022, every plane"},
+    {"GBK", gbk_aliases, "GB 18030-2000's one- and two-byte codes, Basic Multilingual Plane"},
+    {"GB2312", gb2312_aliases, "GB 2312's 7,445 characters, Basic Multilingual Plane"},
+    {"UTF-8", utf8_aliases, ""},
 }};
+
+const charset_names *listed(std::string_view name) {
+  for (const charset_names &c : charsets)
+    if (same_name(c.name, name) ||
+        std::ranges::any_of(c.aliases, [&](std::string_view a) { return same_name(a, name); }))
+      return &c;
+  return nullptr;
+}
 
 char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool any_is(std::span<const std::string_view> names, std::string_view name) {
-  return std::ranges::any_of(names, [&](std::string_view n) { return same_name(n, name); });
 }
 
 } // namespace
@@ -71,12 +78,14 @@ std::span<const charset_names> known_charsets() {
   return charsets;
 }
 
-std::string canonical_charset(std::string_view name, charset_side side) {
-  for (const charset_names &c : charsets)
-    if (same_name(c.name, name) || any_is(c.aliases, name) ||
-        (side == charset_side::source && any_is(c.source_aliases, name)))
-      return std::string(c.name);
-  return std::string(name);
+std::string canonical_charset(std::string_view name) {
+  const charset_names *c = listed(name);
+  return std::string(c != nullptr ? c->name : name);
+}
+
+bool of_the_gb18030_family(std::string_view name) {
+  const charset_names *c = listed(name);
+  return c != nullptr && !c->edition.empty();
 }
 
 } // namespace icv

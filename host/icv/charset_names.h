@@ -3,6 +3,11 @@
 // names UTF-8, but "utf_8" and "g_b-1_8030" name nothing), and may carry suffixes after "//":
 // //IGNORE drops illegal input (as -c does), //TRANSLIT asks the module to transliterate what
 // the target cannot represent, and a bare "/" or "//" adds nothing.
+//
+// The GB18030 family: GB18030 is the 2000 edition, mapped in the Basic Multilingual Plane, as its
+// modules always had it; GB18030-2005 and GB18030-2022 are those editions with every plane; GBK
+// is the one- and two-byte codes of the 2000 edition; GB2312 the 7,445 characters of GB 2312.
+// Each is its own set, as a source and as a target.
 #pragma once
 
 #include <optional>
@@ -11,9 +16,6 @@
 #include <string_view>
 
 namespace icv {
-
-// Which side of the conversion a name stands on.
-enum class charset_side { source, target };
 
 struct charset_argument {
   std::string name; // as given, without the suffixes
@@ -29,18 +31,20 @@ charset_argument parse_charset(std::string_view text);
 struct charset_names {
   std::string_view name; // as modules name it
   std::span<const std::string_view> aliases;
-  // Sets that are read as this one when they are the source (their text is a subset of it, or
-  // nearly: see note), but are no target: what is written would not be text of theirs.
-  std::span<const std::string_view> source_aliases;
-  std::string_view note; // "" or a sentence about the source aliases
+  // Of a member of the GB18030 family, the standard and the planes that the name gives
+  // ("GB 18030-2022, every plane"); "" for UTF-8.
+  std::string_view edition;
 };
 
-// Every set with other names than its own.
+// Every set that icv knows by name: the GB18030 family, then UTF-8.
 std::span<const charset_names> known_charsets();
 
-// The name by which modules know the set that the given name stands for on that side: its
-// canonical name for a listed name or alias, otherwise the name itself.
-std::string canonical_charset(std::string_view name, charset_side side);
+// The name by which modules know the set that the given name stands for: its canonical name for
+// a listed name or alias, otherwise the name itself.
+std::string canonical_charset(std::string_view name);
+
+// Whether the name stands for a member of the GB18030 family.
+bool of_the_gb18030_family(std::string_view name);
 
 // Whether two names are the same without regard to ASCII case.
 bool same_name(std::string_view a, std::string_view b);

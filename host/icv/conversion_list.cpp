@@ -17,25 +17,6 @@ std::string joined(std::span<const std::string_view> names) {
   return text;
 }
 
-// The words of text in lines of at most 80 columns, each indented by four spaces.
-std::string wrapped(std::string_view text) {
-  constexpr std::size_t width = 80;
-  std::string lines;
-  std::string line = "   ";
-  while (!text.empty()) {
-    const std::size_t space = text.find(' ');
-    const std::string_view word = text.substr(0, space);
-    text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
-    if (line.size() > 3 && line.size() + 1 + word.size() > width) {
-      lines += line + "\n";
-      line = "   ";
-    }
-    line += ' ';
-    line += word;
-  }
-  return lines + line + "\n";
-}
-
 } // namespace
 
 std::string
@@ -43,21 +24,29 @@ conversion_list_text(const std::vector<std::pair<std::string, std::string>> &con
   std::string text;
   for (const auto &[from, to] : conversions)
     text += from + " -> " + to + "\n";
-  // The names of the sets that the conversions have, as sources or as targets.
-  const auto converts = [&](std::string_view name, charset_side side) {
+  // The sets that the conversions have, as sources or as targets.
+  const auto converts = [&](std::string_view name, bool as_source) {
     return std::ranges::any_of(conversions, [&](const auto &c) {
-      return same_name(side == charset_side::source ? c.first : c.second, name);
+      return same_name(canonical_charset(as_source ? c.first : c.second), name);
     });
   };
+  std::string family;
   std::string names;
   for (const charset_names &c : known_charsets()) {
-    const bool as_source = converts(c.name, charset_side::source);
-    if (!as_source && !converts(c.name, charset_side::target))
+    const bool as_source = converts(c.name, true);
+    const bool as_target = converts(c.name, false);
+    if (!as_source && !as_target)
       continue;
-    names += "  " + std::string(c.name) + ": also " + joined(c.aliases) + "\n";
-    if (as_source && !c.source_aliases.empty())
-      names += wrapped("as a source also " + joined(c.source_aliases) + ". " + std::string(c.note));
+    if (!c.edition.empty())
+      family += "  " + std::string(c.name) + "  (" + std::string(c.edition) + ")" +
+                (!as_target   ? ", only as a source\n"
+                 : !as_source ? ", only as a target\n"
+                              : "\n");
+    if (!c.aliases.empty())
+      names += "  " + std::string(c.name) + ": also " + joined(c.aliases) + "\n";
   }
+  if (!family.empty())
+    text += "\nThe GB18030 family, each name as a source and as a target:\n" + family;
   if (!names.empty())
     text += "\nOther names (of any case):\n" + names;
   return text;

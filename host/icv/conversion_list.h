@@ -1,4 +1,5 @@
-// The text of -l: the conversions of the module directory, then the other names of the sets
+// The text of -l: the conversions of the module directory, the members of the GB18030 family
+// that they convert with the edition and the planes of each, then the other names of the sets
 // they convert.
 #pragma once
 

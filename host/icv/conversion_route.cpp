@@ -9,20 +9,12 @@
 
 namespace icv {
 
-namespace {
-
-bool of_the_family(const std::string &name, charset_side side) {
-  return same_name(canonical_charset(name, side), "GB18030");
-}
-
-} // namespace
-
 conversion_route route_between(const std::vector<std::pair<std::string, std::string>> &conversions,
                                const std::string &from, const std::string &to) {
   if (const auto direct = find_conversion(conversions, from, to))
     return {route_kind::module, direct->first, direct->second, ""};
-  const bool source_in = of_the_family(from, charset_side::source);
-  const bool target_in = of_the_family(to, charset_side::target);
+  const bool source_in = of_the_gb18030_family(from);
+  const bool target_in = of_the_gb18030_family(to);
   if (source_in != target_in) {
     // The other side through UTF-8, where iconv(3) knows it.
     if (source_in && iconv_converts(to, "UTF-8"))
@@ -35,8 +27,9 @@ conversion_route route_between(const std::vector<std::pair<std::string, std::str
   // A pair of iconv(3)'s own is for iconv(1).
   if (!source_in && !target_in && iconv_converts(to, from))
     throw fatal_error(_("from ") + quoted_name(from) + _(" to ") + quoted_name(to) +
-                      _(" is for iconv(1): icv converts GB18030 (and GBK, GB2312 as sources) to "
-                        "and from UTF-8 and the character sets of iconv(3), and UTF-8 to UTF-8"));
+                      _(" is for iconv(1): icv converts the GB18030 family (GB18030, "
+                        "GB18030-2005, GB18030-2022, GBK, GB2312) to and from UTF-8 and the "
+                        "character sets of iconv(3), and UTF-8 to UTF-8"));
   throw fatal_error(_("conversion from ") + quoted_name(from) + _(" to ") + quoted_name(to) +
                     _(" is not supported"));
 }

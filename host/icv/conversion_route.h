@@ -1,6 +1,6 @@
 // Which way icv converts between two names: through a module of its directory alone, or through
-// one chained with iconv(3) by UTF-8 (iconv_chain.h), where one side is GB18030 (or a set read
-// as it) and glibc's iconv(3) knows the other.
+// one chained with iconv(3) by UTF-8 (iconv_chain.h), where one side is a member of the GB18030
+// family and glibc's iconv(3) knows the other.
 #pragma once
 
 #include <string>

@@ -41,12 +41,13 @@ std::string describe(illegal_kind kind, std::span<const unsigned char> bytes) {
     return std::string("character ") + code +
            _(" outside the Basic Multilingual Plane, which this conversion does not map");
   }
+  case illegal_kind::lone_lead_byte:
   case illegal_kind::cut_off:
   case illegal_kind::overlong:
   case illegal_kind::surrogate:
   case illegal_kind::beyond_unicode:
   case illegal_kind::unclassified:
-    break; // kinds of UTF-8, and of no classifier
+    break; // kinds of UTF-8, of the sources that spare ASCII, and of no classifier
   }
   return "";
 }
@@ -78,6 +79,14 @@ illegal_unit classify_illegal(std::span<const unsigned char> bytes) {
   return {4, illegal_kind::unmapped};
 }
 
+std::size_t prefix_ending_below(std::span<const unsigned char> bytes, unsigned char bound) {
+  constexpr std::size_t look_back = 16;
+  for (std::size_t i = bytes.size(); i > 0 && bytes.size() - i < look_back; --i)
+    if (bytes[i - 1] < bound)
+      return i;
+  return bytes.size();
+}
+
 std::size_t character_length(std::span<const unsigned char> bytes) {
   if (bytes[0] < 0x80)
     return 1;
@@ -103,13 +112,10 @@ public:
     return std::nullopt; // the other code points are in the module's tables
   }
   std::size_t complete_prefix(std::span<const unsigned char> bytes) const override {
-    constexpr std::size_t look_back = 16;
-    for (std::size_t i = bytes.size(); i > 0 && bytes.size() - i < look_back; --i)
-      if (bytes[i - 1] < 0x30)
-        return i;
-    return bytes.size();
+    return prefix_ending_below(bytes, unit_ending_bound());
   }
   unsigned char illegal_byte() const override { return 0xFF; }
+  unsigned char unit_ending_bound() const override { return 0x30; }
 };
 
 } // namespace

@@ -29,6 +29,10 @@ illegal_unit classify_illegal(std::span<const unsigned char> bytes);
 // 1 below 0x80, otherwise 4 when the second byte is a digit (0x30-0x39), else 2.
 std::size_t character_length(std::span<const unsigned char> bytes);
 
+// The length up to the last byte below bound among the last 16 bytes, or bytes.size(): a
+// complete_prefix for a source whose bytes below bound end their units.
+std::size_t prefix_ending_below(std::span<const unsigned char> bytes, unsigned char bound);
+
 // The functions above as a classifier; a cut is made after a byte below 0x30, which no
 // multi-byte character or illegal unit goes on after.
 const source_classifier &gb18030_classifier();

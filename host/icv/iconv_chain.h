@@ -1,8 +1,9 @@
 // A conversion between a set of the module's and one that glibc's iconv(3) knows, in one
-// process through UTF-8: the module's GB18030 (or UTF-8) to UTF-8, then iconv(3) from UTF-8 to
-// the other set (module_then_iconv), or iconv(3) from the other set to UTF-8, then the module
-// from UTF-8 (iconv_then_module). Each behaves as a module's handle would, so that the stream
-// converter's policies, counts and positions (in the bytes of the input) hold through it.
+// process through UTF-8: the module from a member of the GB18030 family (or UTF-8) to UTF-8,
+// then iconv(3) from UTF-8 to the other set (module_then_iconv), or iconv(3) from the other set
+// to UTF-8, then the module from UTF-8 (iconv_then_module). Each behaves as a module's handle
+// would, so that the stream converter's policies, counts and positions (in the bytes of the
+// input) hold through it.
 //
 // A character that the other set has no code for (iconv(3) refuses it with EILSEQ) is treated
 // as the module treats one, by the handle's flags: counted and dropped, written as the set's
@@ -91,7 +92,8 @@ protected:
   std::size_t count_ = 0; // characters without a code in the target, in this call
 };
 
-// GB18030 (or UTF-8) by the module to UTF-8, then by iconv(3) to the other set.
+// A member of the GB18030 family (or UTF-8) by the module to UTF-8, then by iconv(3) to the other
+// set.
 class module_then_iconv : public utf8_chain {
 public:
   // target: the other set as iconv(3) names it; translit: iconv(3) transliterates; flags: the

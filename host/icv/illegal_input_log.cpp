@@ -61,14 +61,18 @@ void illegal_input_log::progress(std::uint64_t bytes_read) {
 std::string illegal_input_log::describe(const input_unit &unit) const {
   if (unit.illegal)
     return units_ != nullptr ? units_->describe(*unit.illegal, unit.view()) : _("illegal sequence");
-  const std::optional<char32_t> code_point = unit.code_point     ? unit.code_point
-                                             : units_ != nullptr ? units_->code_point(unit.view())
-                                                                 : std::nullopt;
+  const std::optional<char32_t> code_point = code_point_of(unit);
   if (!code_point)
     return _("no ") + target_ + _(" code for the character");
   char text[16];
   std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(*code_point));
   return _("no ") + target_ + _(" code for ") + text;
+}
+
+std::optional<char32_t> illegal_input_log::code_point_of(const input_unit &unit) const {
+  if (unit.code_point)
+    return unit.code_point;
+  return units_ != nullptr ? units_->code_point(unit.view()) : std::nullopt;
 }
 
 std::string report_line(const std::string &name, std::uint64_t line, std::uint64_t column,

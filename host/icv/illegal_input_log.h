@@ -38,6 +38,8 @@ public:
 
   // What a unit is called: "byte that begins no character", "no GB18030 code for U+1F600".
   std::string describe(const input_unit &unit) const;
+  // The code point of a character without a code in the target, where it is known.
+  std::optional<char32_t> code_point_of(const input_unit &unit) const;
 
   std::uint64_t sequences() const { return sequences_; }
   std::uint64_t bytes() const { return bytes_; }

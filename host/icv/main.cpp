@@ -144,14 +144,30 @@ std::string substitute(const icv_host::module &m, std::span<const unsigned char>
   return out;
 }
 
+// Where the 2000 edition stops at what GB18030-2022 has (a four-byte code of another plane in
+// the source, a character beyond U+FFFF for the target), the option that converts it, when the
+// directory has that conversion.
+std::string edition_hint(const input_unit &at, const illegal_input_log &log,
+                         const conversion_route &route,
+                         const std::vector<std::pair<std::string, std::string>> &conversions) {
+  if (at.illegal == illegal_kind::supplementary &&
+      find_conversion(conversions, "GB18030-2022", route.module_target))
+    return _("; -f GB18030-2022 converts it");
+  const std::optional<char32_t> code_point = at.illegal ? std::nullopt : log.code_point_of(at);
+  if (code_point && *code_point > 0xFFFF && same_name(route.module_target, "GB18030") &&
+      find_conversion(conversions, route.module_source, "GB18030-2022"))
+    return _("; -t GB18030-2022 converts it");
+  return "";
+}
+
 std::string stop_message(const std::string &name, const input_unit &at,
-                         const illegal_input_log &log) {
+                         const illegal_input_log &log, const std::string &hint) {
   const std::string position = std::to_string(at.offset);
   if (at.illegal == illegal_kind::truncated)
     return name + _(": incomplete character or shift sequence at end of buffer (position ") +
            position + ")";
   if (!at.illegal || at.illegal == illegal_kind::supplementary)
-    return name + ": " + log.describe(at) + _(", at position ") + position;
+    return name + ": " + log.describe(at) + _(", at position ") + position + hint;
   return name + _(": illegal input sequence at position ") + position;
 }
 
@@ -176,7 +192,8 @@ std::unique_ptr<conversion_handle> open_route(const conversion_route &route,
 }
 
 int convert(const options &o, const std::filesystem::path &dir, diagnostics &diag) {
-  const conversion_route route = route_between(conversions_in(dir), o.from, o.to);
+  const auto conversions = conversions_in(dir);
+  const conversion_route route = route_between(conversions, o.from, o.to);
   const std::string &source = route.module_source;
   const std::string &target = route.module_target;
   // The set that the output is written in, as messages name it.
@@ -282,7 +299,8 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
             : converter.convert(input, log);
     progress.finish();
     if (stop) {
-      diag.message(stop_message(input.name(), *stop, log));
+      diag.message(
+          stop_message(input.name(), *stop, log, edition_hint(*stop, log, route, conversions)));
       return exit_illegal; // an output file of -o keeps its old contents
     }
   }

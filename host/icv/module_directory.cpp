@@ -35,11 +35,11 @@ std::vector<std::pair<std::string, std::string>> conversions_in(const std::files
 std::optional<std::pair<std::string, std::string>>
 find_conversion(const std::vector<std::pair<std::string, std::string>> &conversions,
                 const std::string &from, const std::string &to) {
-  const std::string source = canonical_charset(from, charset_side::source);
-  const std::string target = canonical_charset(to, charset_side::target);
+  const std::string source = canonical_charset(from);
+  const std::string target = canonical_charset(to);
   const auto match = std::ranges::find_if(conversions, [&](const auto &c) {
-    return same_name(canonical_charset(c.first, charset_side::source), source) &&
-           same_name(canonical_charset(c.second, charset_side::target), target);
+    return same_name(canonical_charset(c.first), source) &&
+           same_name(canonical_charset(c.second), target);
   });
   if (match == conversions.end())
     return std::nullopt;

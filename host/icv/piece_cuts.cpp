@@ -1,16 +1,11 @@
 #include "piece_cuts.h"
 
 #include "escape_lookalike.h"
-#include "gb18030_units.h"
 #include "utf8_units.h"
 
 namespace icv {
 
 namespace {
-
-bool gb18030_cut(std::span<const unsigned char> before) {
-  return before.back() < 0x30;
-}
 
 // The length that a UTF-8 lead byte announces; 0 for a byte that leads nothing.
 std::size_t utf8_length(unsigned char lead) {
@@ -38,7 +33,7 @@ bool utf8_cut(std::span<const unsigned char> before) {
 } // namespace
 
 bool has_cut_rule(const source_classifier &units) {
-  return &units == &gb18030_classifier() || &units == &utf8_classifier();
+  return &units == &utf8_classifier() || units.unit_ending_bound() != 0;
 }
 
 std::size_t last_cut(std::span<const unsigned char> bytes, std::size_t first,
@@ -46,7 +41,7 @@ std::size_t last_cut(std::span<const unsigned char> bytes, std::size_t first,
   const bool utf8 = &units == &utf8_classifier();
   for (std::size_t c = bytes.size(); c >= first && c > 0; --c) {
     const std::span<const unsigned char> before = bytes.first(c);
-    if (!(utf8 ? utf8_cut(before) : gb18030_cut(before)))
+    if (!(utf8 ? utf8_cut(before) : before.back() < units.unit_ending_bound()))
       continue;
     if (escapes && escape_start_at_end(before) != c)
       continue;

@@ -2,9 +2,11 @@
 // the same result as one conversion of the whole: no character, illegal unit or escape spans the
 // cut, and nothing before it depends on the bytes after it.
 //
-// GB18030: after a byte below 0x30. Such a byte is a character of its own or the last byte of an
-// illegal unit (a lead byte followed by a space is one unit of two bytes), never the first or a
-// middle byte of a multi-byte code, whose trail bytes are 0x30 and above.
+// The GB18030 family: after a byte below the source's unit-ending bound, 0x30 in every edition of
+// GB18030, 0x40 in GBK, 0x80 in GB2312. Such a byte is a character of its own or the last byte of
+// an illegal unit (in the 2000 edition a lead byte followed by a space is one unit of two bytes),
+// never the first or a middle byte of a multi-byte code, whose trail bytes are at the bound and
+// above.
 //
 // UTF-8: after an ASCII byte, or after a lead byte and exactly as many bytes of continuation as
 // the lead announces. A shorter sequence is cut off by the byte that follows, which tells what

@@ -1,9 +1,9 @@
 // What the converter knows about the encoding of its input: how far the illegal unit reaches
 // that the module refused at some position and what to call it, how long a character is, where
 // a buffer may be cut so that the module sees no character cut off, and the code point of a
-// character. One implementation per source encoding (GB18030, UTF-8), chosen by the source's
-// name; for any other source the converter goes without one, leaving illegal input to the
-// module's own behaviour flags.
+// character. One implementation per grammar of a source (the GB18030 of the 2000 edition, that of
+// the later editions, GBK, GB2312, UTF-8), chosen by the source's name; for any other source the
+// converter goes without one, leaving illegal input to the module's own behaviour flags.
 #pragma once
 
 #include <cstddef>
@@ -20,11 +20,15 @@ enum class illegal_kind {
   bad_lead_byte,
   // A GB18030 lead byte (and maybe more) followed by a byte that cannot continue the character.
   bad_trail_byte,
+  // A lead byte alone, where the sources that spare ASCII (GB18030-2005, GB18030-2022, GBK,
+  // GB2312) end the unit: the next byte cannot follow it and is below 0x80, or a four-byte form
+  // fails at its third or fourth byte. The bytes after it are read again.
+  lone_lead_byte,
   // The input ended inside a character.
   truncated,
-  // A well-formed GB18030 four-byte sequence that the module does not map and that is no
-  // character: 0x84318A30 to 0x8F39FE39 after the Basic Multilingual Plane, and beyond
-  // 0xE3329A35.
+  // A well-formed code that the module does not map and that is no character: a GB18030
+  // four-byte sequence from 0x8431A530 to 0x8F39FE39, after the Basic Multilingual Plane, or
+  // beyond 0xE3329A35; a two-byte code that GBK or GB2312 has no character for.
   unmapped,
   // The GB18030 four-byte code of a character of a supplementary plane, 0x90308130 (U+10000) to
   // 0xE3329A35 (U+10FFFF) in order, which the module does not map.
@@ -67,6 +71,10 @@ public:
   virtual std::size_t complete_prefix(std::span<const unsigned char> bytes) const = 0;
   // A byte that is illegal input wherever it stands.
   virtual unsigned char illegal_byte() const = 0;
+  // A bound below which every byte ends the unit it stands in, as a character of its own or the
+  // last byte of an illegal unit, so that what comes before it depends on nothing after it;
+  // 0 where the source has no such bound.
+  virtual unsigned char unit_ending_bound() const { return 0; }
   // Whether the character ends a line: 0x0A, which is no byte of a longer character of GB18030,
   // whose trail bytes are 0x30 and above, nor of UTF-8, whose are 0x80 and above.
   virtual bool is_newline(std::span<const unsigned char> character) const {

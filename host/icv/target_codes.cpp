@@ -1,6 +1,9 @@
 #include "target_codes.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include "charset_names.h"
 
@@ -8,8 +11,8 @@ namespace icv {
 
 namespace {
 
-// The bytes of an internal code that holds them packed big-endian, as GB18030's does: one, two or
-// four (0 is the one byte NUL).
+// The bytes of an internal code that holds them packed big-endian, as every member of the GB18030
+// family's does: one, two or four (0 is the one byte NUL).
 std::size_t packed_length(std::uint32_t inc) {
   return inc <= 0xFF ? 1 : inc <= 0xFFFF ? 2 : 4;
 }
@@ -17,9 +20,19 @@ std::size_t packed_length(std::uint32_t inc) {
 } // namespace
 
 std::optional<target_codes> target_codes::of(const icv_host::module &m, std::string_view target) {
-  if (!same_name(target, "GB18030"))
+  // The descriptor that the target's modules export, by the set's name.
+  constexpr std::pair<std::string_view, const char *> exported[] = {
+      {"GB18030", "gb18030_desc"},
+      {"GB18030-2005", "gb18030_2005_desc"},
+      {"GB18030-2022", "gb18030_2022_desc"},
+      {"GBK", "gbk_desc"},
+      {"GB2312", "gb2312_desc"},
+  };
+  const auto named = std::ranges::find_if(
+      exported, [&](const auto &e) { return same_name(e.first, canonical_charset(target)); });
+  if (named == std::end(exported))
     return std::nullopt;
-  const encoding_desc *desc = m.descriptor("gb18030_desc");
+  const encoding_desc *desc = m.descriptor(named->second);
   if (desc == nullptr || desc->ucs4_to_inc == nullptr)
     return std::nullopt;
   return target_codes(desc);

@@ -3,9 +3,10 @@
 // encoding_desc): its ucs4_to_inc refuses a character that the target cannot represent, which
 // is what makes the module's conversion count the character as non-identical, and its internal
 // code is what the target writes. So the converter tells such characters by their code points
-// without converting anything again. Known for the target whose descriptor the public headers
-// name and that lacks characters: GB18030 (gb18030_desc, whose internal code is the bytes packed
-// big-endian).
+// without converting anything again. Known for the targets that lack characters, the members of
+// the GB18030 family, whose modules export their descriptors (gb18030_desc, gb18030_2005_desc,
+// gb18030_2022_desc, gbk_desc, gb2312_desc), each with the bytes packed big-endian as its
+// internal code.
 #pragma once
 
 #include <cstddef>

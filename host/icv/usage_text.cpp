@@ -11,7 +11,7 @@ Convert text from one character set to another, the FILEs in order or "-".
   -f, --from-code=NAME  convert from NAME (default GB18030; also GBK, GB2312...)
   -t, --to-code=NAME    convert to NAME (default UTF-8)
   -o, --output=FILE     write to FILE, replaced only once the conversion ended
-  -l, --list            list the conversions and the names of their sets
+  -l, --list            list the conversions, the editions of GB18030 and names
       --module-dir=DIR  take the modules from DIR
   -s, --silent          no summary, warnings or progress line
       --chunk-size=N    read N bytes at a time, 1 to 16777216 (default 262144)

@@ -72,10 +72,11 @@ public:
     case illegal_kind::beyond_unicode:
       return _("start of a value above U+10FFFF");
     case illegal_kind::bad_trail_byte:
+    case illegal_kind::lone_lead_byte:
     case illegal_kind::unmapped:
     case illegal_kind::supplementary:
     case illegal_kind::unclassified:
-      break; // kinds of GB18030, and of no classifier
+      break; // kinds of the GB18030 family, and of no classifier
     }
     return _("illegal sequence");
   }

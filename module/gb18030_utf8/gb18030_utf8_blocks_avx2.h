@@ -48,11 +48,16 @@ inline constexpr int four_byte_digit_weights =
 inline constexpr int four_byte_pair_weights =
     static_cast<int>(1u << 16 | gb18030::lead_count * gb18030::digit_count);
 
-// The four-byte codes at in, as many as there are in its 32 bytes (0 to 8): each 32-bit lane holds
-// a candidate, its first byte lowest. Less the first byte of each class its bytes are the digits
-// of gb18030::four_byte_position, each below its radix.
-template <class Tables>
-ICV_TARGET_AVX2 inline block_taken four_byte_block(const unsigned char *in, unsigned char *out) {
+// The candidates of four-byte codes in the 32 bytes at in, one per 32-bit lane, its first byte
+// lowest: the lanes whose bytes are each in range (all ones in each such byte), and their
+// positions. Less the first byte of each class its bytes are the digits of
+// gb18030::four_byte_position, each below its radix.
+struct four_byte_candidates {
+  __m256i in_range;
+  __m256i position;
+};
+
+ICV_TARGET_AVX2 inline four_byte_candidates four_byte_lanes(const unsigned char *in) {
   const __m256i digits = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(in)),
                                          _mm256_set1_epi32(static_cast<int>(four_byte_in_lane(
                                              gb18030::lead_first, gb18030::digit_first))));
@@ -63,6 +68,47 @@ ICV_TARGET_AVX2 inline block_taken four_byte_block(const unsigned char *in, unsi
   const __m256i position =
       _mm256_madd_epi16(_mm256_maddubs_epi16(digits, _mm256_set1_epi32(four_byte_digit_weights)),
                         _mm256_set1_epi32(four_byte_pair_weights));
+  return {in_range, position};
+}
+
+// The codes of the other planes (90308130 to E3329A35) at in, as many as there are in its 32 bytes
+// (0 to 8), for an edition that maps them, where four_byte_block takes none: each lane's code
+// point, U+10000 at the first position of the other planes, and its four-byte UTF-8 form made in
+// the lane and stored, 4 bytes for each code (at most 32).
+ICV_TARGET_AVX2 inline block_taken other_plane_block(const unsigned char *in, unsigned char *out) {
+  const auto [in_range, position] = four_byte_lanes(in);
+  const __m256i offset =
+      _mm256_sub_epi32(position, _mm256_set1_epi32(gb18030::supplementary_first_position));
+  const __m256i codes = _mm256_and_si256(
+      _mm256_cmpeq_epi32(in_range, _mm256_set1_epi32(-1)),
+      _mm256_cmpeq_epi32(
+          _mm256_min_epu32(offset, _mm256_set1_epi32(gb18030::supplementary_code_points - 1)),
+          offset));
+  const auto count = static_cast<size_t>(__builtin_ctzll(~static_cast<uint64_t>(
+                         static_cast<uint32_t>(_mm256_movemask_epi8(codes))))) /
+                     4;
+  if (count == 0)
+    return {0, 0};
+  const __m256i value =
+      _mm256_add_epi32(offset, _mm256_set1_epi32(gb18030::supplementary_first_code_point));
+  const __m256i six = _mm256_set1_epi32(0x3F);
+  const __m256i form = _mm256_or_si256(
+      _mm256_or_si256(_mm256_srli_epi32(value, 18),
+                      _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(value, 12), six), 8)),
+      _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(value, 6), six), 16),
+                      _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(value, six), 24),
+                                      _mm256_set1_epi32(static_cast<int>(0x808080F0u)))));
+  const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(count)),
+                                           _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  _mm256_maskstore_epi32(reinterpret_cast<int *>(out), lanes, form);
+  return {4 * count, 4 * count};
+}
+
+// The four-byte codes of the four-byte table at in, as many as there are in its 32 bytes (0 to 8),
+// from the candidates of four_byte_lanes.
+template <class Tables>
+ICV_TARGET_AVX2 inline block_taken four_byte_block(const unsigned char *in, unsigned char *out) {
+  const auto [in_range, position] = four_byte_lanes(in);
   // A lane is a code when its four bytes are in range and its position within the values, short
   // of the last one: the values are gathered as 32-bit words at their positions, the value in the
   // lower half, and the word of the last value would end past the values (its code is left to
@@ -90,6 +136,10 @@ template <class Tables> ICV_TARGET_AVX2 inline bool take_four_byte_blocks(run_cu
   block_taken taken;
   do {
     taken = four_byte_block<Tables>(c.p, c.o);
+    if constexpr (Tables::all_planes) {
+      if (taken.consumed == 0)
+        taken = other_plane_block(c.p, c.o);
+    }
     if (taken.consumed == 0)
       return false;
     c.last = c.p + taken.consumed - 4;

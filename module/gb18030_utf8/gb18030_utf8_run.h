@@ -96,16 +96,48 @@ template <class Tables>
   return *reinterpret_cast<const uint16_t(*)[gb18030::two_byte_codes]>(Tables::two_byte_values);
 }
 
+// The position of the four-byte code at p by four_byte_place: above every position when p[0..4)
+// is no four-byte code.
+[[gnu::always_inline]] inline uint32_t four_byte_position_at(const unsigned char *p) {
+  return four_byte_place.place[0][size_t{p[0]}] + four_byte_place.place[1][size_t{p[1]}] +
+         four_byte_place.place[2][size_t{p[2]}] + four_byte_place.place[3][size_t{p[3]}];
+}
+
 // The value of the four-byte code at p when p[0..4) is one of the four-byte table; false when not.
 template <class Tables>
 [[gnu::always_inline]] inline bool four_byte_value_at(const unsigned char *p, uint32_t *value) {
-  const uint32_t position =
-      four_byte_place.place[0][size_t{p[0]}] + four_byte_place.place[1][size_t{p[1]}] +
-      four_byte_place.place[2][size_t{p[2]}] + four_byte_place.place[3][size_t{p[3]}];
+  const uint32_t position = four_byte_position_at(p);
   if (position >= static_cast<uint32_t>(Tables::four_byte_count))
     return false;
   *value = Tables::four_byte_values[position];
   return true;
+}
+
+// The code point of the four-byte code at p when the edition maps the other planes
+// (Tables::all_planes) and p[0..4) is one of their codes, 90308130 to E3329A35; false when not,
+// and always for an edition of the Basic Multilingual Plane alone.
+template <class Tables>
+[[gnu::always_inline]] inline bool other_plane_value_at(const unsigned char *p, uint32_t *value) {
+  if constexpr (Tables::all_planes) {
+    const uint32_t position = four_byte_position_at(p);
+    if (!gb18030::is_supplementary_position(position))
+      return false;
+    *value =
+        gb18030::supplementary_first_code_point + position - gb18030::supplementary_first_position;
+    return true;
+  } else {
+    (void)p;
+    (void)value;
+    return false;
+  }
+}
+
+// Writes the four-byte UTF-8 form of a code point of the other planes to out, which has room for
+// four bytes, with one store, and returns the end of the form.
+[[gnu::always_inline]] inline unsigned char *put_four(unsigned char *out, uint32_t value) {
+  store_le(out, (0xF0u | value >> 18) | (0x80u | ((value >> 12) & 0x3Fu)) << 8 |
+                    (0x80u | ((value >> 6) & 0x3Fu)) << 16 | (0x80u | (value & 0x3Fu)) << 24);
+  return out + 4;
 }
 
 // The first two bytes of the three-byte UTF-8 forms of the values from 0x800 to 0xFFFF, the first
@@ -145,12 +177,25 @@ inline constexpr auto three_byte_form_firsts = [] {
   return true;
 }
 
-// Takes the four-byte code at the cursor when it is whole, in the four-byte table and fits; true
-// when it was taken.
+// Takes the four-byte code at the cursor when it is whole, in the four-byte table or of the other
+// planes that the edition maps, and fits; true when it was taken.
 template <class Tables> [[gnu::always_inline]] inline bool take_four_byte(run_cursor &c) {
   uint32_t value;
-  return c.input_left() >= 4 && gb18030_lookups<Tables>::four_byte_value(c.p, &value) &&
-         put_value(c, value, 4);
+  if constexpr (!Tables::all_planes) {
+    return c.input_left() >= 4 && gb18030_lookups<Tables>::four_byte_value(c.p, &value) &&
+           put_value(c, value, 4);
+  } else {
+    if (c.input_left() < 4)
+      return false;
+    if (gb18030_lookups<Tables>::four_byte_value(c.p, &value))
+      return put_value(c, value, 4);
+    if (!other_plane_value_at<Tables>(c.p, &value) || c.room_left() < 4)
+      return false;
+    c.o = put_four(c.o, value);
+    c.last = c.p;
+    c.p += 4;
+    return true;
+  }
 }
 
 // The bytes of a word that a run takes as ASCII characters, from the lowest up, end at the first
@@ -322,8 +367,15 @@ take_characters_by_tables(run_cursor &c, const generic_engine::ascii_stops &stop
       read = 2;
     } else {
       if (!four_byte_value_at<Tables>(p, &value)) {
-        refused = true;
-        break;
+        if (!other_plane_value_at<Tables>(p, &value)) {
+          refused = true;
+          break;
+        }
+        // A code of the other planes: four bytes of UTF-8 for four of input.
+        o = put_four(o, value);
+        last = p;
+        p += 4;
+        continue;
       }
       read = 4;
     }
@@ -416,8 +468,14 @@ take_characters_around_blocks(run_cursor &c, const generic_engine::ascii_stops &
       if (take_block(Blocks::four_byte_input, 4, Blocks::four_byte))
         continue;
       if (!gb18030_lookups<Tables>::four_byte_value(p, &value)) {
-        refused = true;
-        break;
+        if (!other_plane_value_at<Tables>(p, &value)) {
+          refused = true;
+          break;
+        }
+        o = put_four(o, value);
+        last = p;
+        p += 4;
+        continue;
       }
       read = 4;
     }

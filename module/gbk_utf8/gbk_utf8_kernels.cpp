@@ -2,22 +2,25 @@
 
 #include <iterator>
 
-#include "encodings/gbk/gbk_sides.h"
-#include "module/gbk_utf8/two_byte_utf8_run.h"
+#include "encodings/gbk/gbk_tables.h"
+#include "module/gb18030_utf8/gb18030_utf8_kernels.h"
 
 namespace pairs {
 
 namespace {
 
-// The per-character run over the whole input.
-generic_engine::plain_run_taken gbk_utf8_run_portable(const unsigned char *in, size_t left,
-                                                      unsigned char *out, size_t room,
-                                                      const generic_engine::ascii_stops &stops) {
-  return generic_engine::run_kernel<take_two_byte_run<gbk_set>>(in, left, out, room, stops);
-}
+namespace isa = generic_engine::isa;
 
+// GB18030's kernels over GBK's tables: GBK text is GB18030 text without four-byte codes, and with
+// none in the tables the kernels leave each of them, as every other illegal unit, to the loop.
+// The 128-bit blocks of the SSE4.1 and NEON kernels clamp a four-byte position to the last one of
+// the table, which an empty table does not have, so those two are left out.
 constexpr generic_engine::kernel_row rows[] = {
-    {&generic_engine::isa::portable, gbk_utf8_run_portable},
+    {&isa::portable, gb18030_utf8_run_portable<gbk_tables>},
+#if defined(__x86_64__)
+    {&isa::avx2, gb18030_utf8_run_avx2<gbk_tables>},
+    {&isa::avx512, gb18030_utf8_run_avx512<gbk_tables>},
+#endif
 };
 
 } // namespace

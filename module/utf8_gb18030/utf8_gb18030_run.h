@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "encodings/encoding_common.h"
+#include "encodings/gb18030/gb18030_bytes.h"
 #include "encodings/gb18030/gb18030_tables.h"
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_run_cursor.h"
@@ -88,6 +89,36 @@ template <class Tables>
   return put_four_byte<Tables>(c, cp, read);
 }
 
+// Takes the four-byte UTF-8 form at the cursor (F0-F4 and three continuation bytes, a value of
+// U+10000-U+10FFFF) as its four-byte GB18030 code, by its position from 90308130 on, when the
+// edition maps the other planes (Tables::all_planes) and the code fits; true when it was taken,
+// and never for an edition of the Basic Multilingual Plane alone.
+template <class Tables>
+[[gnu::always_inline]] inline bool take_other_plane(generic_engine::run_cursor &c) {
+  if constexpr (Tables::all_planes) {
+    if (c.input_left() < 4 || c.room_left() < 4)
+      return false;
+    const uint32_t word = load_le32(c.p);
+    if ((word & 0xC0C0C0F8u) != 0x808080F0u)
+      return false;
+    const uint32_t cp =
+        (word & 0x07u) << 18 | (word & 0x3F00u) << 4 | (word >> 10 & 0xFC0u) | (word >> 24 & 0x3Fu);
+    const uint32_t offset = cp - gb18030::supplementary_first_code_point;
+    if (offset >= gb18030::supplementary_code_points)
+      return false;
+    const uint32_t code =
+        gb18030::four_byte_code_packed_at(gb18030::supplementary_first_position + offset);
+    store_le(c.o, __builtin_bswap32(code));
+    c.o += 4;
+    c.last = c.p;
+    c.p += 4;
+    return true;
+  } else {
+    (void)c;
+    return false;
+  }
+}
+
 // Takes characters from the cursor on while they are plain and the cursor is before `until` (the
 // character that begins before it is taken whole). True when the cursor reached `until`; false
 // when it stopped at a character that it does not take, or at the end of the input or the room,
@@ -113,7 +144,12 @@ template <class Tables>
                           unsigned{two != 0} & unsigned{cp >= 0x800}) != 0;
       if (ascii ? stops.has(static_cast<unsigned char>(b0)) : !three) {
         // A three-byte form without a two-byte code (text of the scripts that GB18030 codes in
-        // four bytes) stays in this loop too; everything else goes to the path below.
+        // four bytes) stays in this loop too, and so does a four-byte form where the edition maps
+        // the other planes; everything else goes to the path below.
+        if constexpr (Tables::all_planes) {
+          if (b0 >= 0xF0 && take_other_plane<Tables>(c))
+            continue;
+        }
         if (ascii || (word & utf8_three_byte_mask) != utf8_three_byte_bits || cp < 0x800 ||
             !put_four_byte<Tables>(c, cp, 3))
           break;
@@ -132,7 +168,8 @@ template <class Tables>
     if (c.p == c.end)
       return false;
     // One character: ASCII, or a two- or three-byte form (C2-DF then 80-BF; E0-EF then 80-BF
-    // 80-BF, with no over-long form below U+0800). Everything else ends the run.
+    // 80-BF, with no over-long form below U+0800), or with the other planes a four-byte one.
+    // Everything else ends the run.
     const unsigned char b0 = c.p[0];
     if (b0 < 0x80) [[likely]] {
       if (c.o == c.out_end || stops.has(b0))
@@ -153,7 +190,7 @@ template <class Tables>
       const uint32_t cp = (b0 & 0x0Fu) << 12 | (c.p[1] & 0x3Fu) << 6 | (c.p[2] & 0x3Fu);
       if (cp < 0x800 || !put_gb18030<Tables>(c, cp, 3))
         return false;
-    } else {
+    } else if (!take_other_plane<Tables>(c)) {
       return false;
     }
   }

@@ -1,5 +1,5 @@
 // Both directions through icv: text comes back byte for byte, the names and suffixes are taken on
-// either side, a set read as GB18030 is no target, and //TRANSLIT asks the module to approximate
+// either side, every set of the family is a target, and //TRANSLIT asks the module to approximate
 // what GB18030 lacks, with the transliteration library that the modules find beside them.
 #include <gtest/gtest.h>
 
@@ -19,7 +19,12 @@ const std::string prose_utf8 = icv_test::source_path("tests/data/prose.utf8.txt"
 TEST(icv_both_directions, text_comes_back_byte_for_byte_under_every_name) {
   const icv_test::scratch_dir dir;
   const std::pair<std::string, std::string> names[] = {
-      {"GB18030", "UTF-8"}, {"gb18030-2000", "utf8"}, {"GB18030-2000//", "UTF-8//TRANSLIT"}};
+      {"GB18030", "UTF-8"},
+      {"gb18030-2000", "utf8"},
+      {"GB18030-2000//", "UTF-8//TRANSLIT"},
+      // The prose has none of the characters whose codes the later editions moved.
+      {"GB18030-2005", "UTF-8"},
+      {"gb18030-2022", "UTF-8"}};
   for (const auto &[gb, utf8] : names) {
     const std::string middle = dir.path("middle.txt");
     const icv_test::icv_result there = run_icv({"-f", gb, "-t", utf8, "-o", middle, prose_gb});
@@ -32,23 +37,24 @@ TEST(icv_both_directions, text_comes_back_byte_for_byte_under_every_name) {
   }
 }
 
-TEST(icv_both_directions, sets_read_as_gb18030_are_no_target_and_list_shows_both) {
-  // GBK and GB2312 are targets through modules of their own, under those names.
-  for (const char *name : {"GBK", "GB2312"}) {
-    const icv_test::icv_result r = run_icv({"-f", "UTF-8", "-t", name}, "text");
+TEST(icv_both_directions, every_set_of_the_family_is_a_target_and_list_shows_both_ways) {
+  // GBK and GB2312 were once read as GB18030 and were no target: now each has its modules.
+  for (const char *name : {"GB18030-2005", "GB18030-2022", "GBK", "CP936", "GB2312", "EUC-CN"}) {
+    const icv_test::icv_result r = run_icv({"-f", "UTF-8", "-t", name}, "text \xE5\x95\x8A");
     EXPECT_EQ(r.status, 0) << name << ": " << r.err;
-    EXPECT_EQ(r.out, "text") << name;
-  }
-  for (const char *name : {"CP936", "EUC-CN"}) {
-    const icv_test::icv_result r = run_icv({"-f", "UTF-8", "-t", name}, "text");
-    EXPECT_EQ(r.status, 2) << name;
-    EXPECT_EQ(r.err, "icv: from `UTF-8' to `" + std::string(name) +
-                         "' is for iconv(1): icv converts GB18030 (and GBK, GB2312 as sources) to "
-                         "and from UTF-8 and the character sets of iconv(3), and UTF-8 to UTF-8\n");
+    EXPECT_EQ(r.out, "text \xB0\xA1") << name;
   }
   const icv_test::icv_result list = run_icv({"-l"});
-  EXPECT_TRUE(list.out.starts_with("GB18030 -> UTF-8\nGB2312 -> UTF-8\nGBK -> UTF-8\n"
-                                   "UTF-8 -> GB18030\nUTF-8 -> GB2312\nUTF-8 -> GBK\n"
+  EXPECT_TRUE(list.out.starts_with("GB18030 -> UTF-8\n"
+                                   "GB18030-2005 -> UTF-8\n"
+                                   "GB18030-2022 -> UTF-8\n"
+                                   "GB2312 -> UTF-8\n"
+                                   "GBK -> UTF-8\n"
+                                   "UTF-8 -> GB18030\n"
+                                   "UTF-8 -> GB18030-2005\n"
+                                   "UTF-8 -> GB18030-2022\n"
+                                   "UTF-8 -> GB2312\n"
+                                   "UTF-8 -> GBK\n"
                                    "UTF-8 -> UTF-8\n\n"))
       << list.out;
 }

@@ -71,7 +71,7 @@ TEST(icv_conversion, nul_bytes_pass_through) {
   EXPECT_EQ(r.out, std::string("a\0\xE5\x95\x8A\0", 6));
 }
 
-TEST(icv_conversion, list_shows_the_conversions_of_the_module_directory_and_other_names) {
+TEST(icv_conversion, list_shows_the_conversions_the_family_with_its_editions_and_other_names) {
   // One line for each module of the directory ("FROM%TO.so"), in order.
   std::vector<std::string> modules;
   for (const auto &entry : std::filesystem::directory_iterator(icv_test::module_dir())) {
@@ -91,12 +91,17 @@ TEST(icv_conversion, list_shows_the_conversions_of_the_module_directory_and_othe
   EXPECT_EQ(r.out,
             conversions +
                 "\n"
+                "The GB18030 family, each name as a source and as a target:\n"
+                "  GB18030  (GB 18030-2000, Basic Multilingual Plane)\n"
+                "  GB18030-2005  (GB 18030-2005, every plane)\n"
+                "  GB18030-2022  (GB 18030-2022, every plane)\n"
+                "  GBK  (GB 18030-2000's one- and two-byte codes, Basic Multilingual Plane)\n"
+                "  GB2312  (GB 2312's 7,445 characters, Basic Multilingual Plane)\n"
+                "\n"
                 "Other names (of any case):\n"
                 "  GB18030: also GB18030-2000\n"
-                "    as a source also GBK, CP936, MS936, WINDOWS-936, GB2312, EUC-CN, EUCCN,\n"
-                "    CSGB2312, CN-GB. GB2312 and GBK text is read as its GB18030 superset;\n"
-                "    CP936's single byte 0x80, which GB18030 does not have, is illegal input\n"
-                "    there.\n"
+                "  GBK: also CP936, MS936, WINDOWS-936\n"
+                "  GB2312: also EUC-CN, EUCCN, CSGB2312, CN-GB\n"
                 "  UTF-8: also UTF8\n");
   EXPECT_EQ(r.err, "");
 }

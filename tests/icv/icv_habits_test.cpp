@@ -11,10 +11,11 @@
 
 namespace {
 
+using icv_test::expect_runs;
 using icv_test::run_icv;
 
-// GB2312 text (so GBK and GB18030 text too), and the same in UTF-8, made with Python's gb2312
-// codec: "你好，世界！这是一段短文。GB2312 和 GBK。"
+// GB2312 text (so text of every edition of GB18030 and of GBK too), and the same in UTF-8, made
+// with Python's gb2312 codec: "你好，世界！这是一段短文。GB2312 和 GBK。"
 const std::string gb2312_text =
     "\xC4\xE3\xBA\xC3\xA3\xAC\xCA\xC0\xBD\xE7\xA3\xA1\xD5\xE2\xCA\xC7"
     "\xD2\xBB\xB6\xCE\xB6\xCC\xCE\xC4\xA1\xA3GB2312 \xBA\xCD GBK\xA1\xA3";
@@ -23,30 +24,10 @@ const std::string bad = "a\x80"
                         "b\xB0\xA1";
 const std::string hint = "Try 'icv --help' for more information.\n";
 
-struct habit_case {
-  std::vector<std::string> args;
-  std::string input;
-  int status;
-  std::string out;
-  std::string err;
-};
-
-void expect_habits(const std::vector<habit_case> &cases) {
-  for (const habit_case &c : cases) {
-    const icv_test::icv_result r = run_icv(c.args, c.input);
-    std::string line;
-    for (const std::string &a : c.args)
-      line += a + " ";
-    EXPECT_EQ(r.status, c.status) << line;
-    EXPECT_EQ(r.out, c.out) << line;
-    EXPECT_EQ(r.err, c.err) << line;
-  }
-}
-
 TEST(icv_habits, suffixes_of_either_name_are_taken) {
   const std::string dropped = "icv: 1 illegal input sequence (1 byte) dropped\n";
   const std::string stopped = "icv: (standard input): illegal input sequence at position 1\n";
-  expect_habits({
+  expect_runs({
       {{"-t", "UTF-8//IGNORE"}, bad, 1, "ab啊", dropped},
       {{"-c"}, bad, 1, "ab啊", dropped},
       {{"-f", "GB18030//IGNORE"}, bad, 1, "ab啊", dropped},
@@ -73,12 +54,18 @@ TEST(icv_habits, suffixes_of_either_name_are_taken) {
 }
 
 TEST(icv_habits, names_match_as_iconv_has_them_and_odd_spellings_are_refused) {
-  std::vector<habit_case> cases;
-  for (const char *name : {"GB18030", "gb18030", "GB18030-2000", "gb18030-2000", "GBK", "gbk",
-                           "CP936", "cp936", "MS936", "WINDOWS-936", "GB2312", "gb2312", "EUC-CN",
-                           "euc-cn", "EUCCN", "csGB2312", "CN-GB"})
+  std::vector<icv_test::run_case> cases;
+  // Every name of the family, both ways: GB2312 text is text of each of them.
+  for (const char *name :
+       {"GB18030",      "gb18030",      "GB18030-2000", "gb18030-2000", "GB18030-2005",
+        "gb18030-2005", "GB18030-2022", "gb18030-2022", "GBK",          "gbk",
+        "CP936",        "cp936",        "MS936",        "WINDOWS-936",  "GB2312",
+        "gb2312",       "EUC-CN",       "euc-cn",       "EUCCN",        "csGB2312",
+        "CN-GB"}) {
     cases.push_back({{"-f", name, "-t", "utf8"}, gb2312_text, 0, utf8_text, ""});
-  // CP936's single byte 0x80 (the euro sign of Windows) is no GB18030 character.
+    cases.push_back({{"-f", "utf8", "-t", name}, utf8_text, 0, gb2312_text, ""});
+  }
+  // CP936's single byte 0x80 (the euro sign of Windows) is no GBK character.
   cases.push_back({{"-f", "CP936"},
                    "\x80",
                    1,
@@ -96,13 +83,11 @@ TEST(icv_habits, names_match_as_iconv_has_them_and_odd_spellings_are_refused) {
                    2,
                    "",
                    "icv: conversion from `GB18030' to `utf_8' is not supported\n"});
-  // UTF-8 to GBK is a module of its own, which writes the GB2312 text's bytes again.
-  cases.push_back({{"-f", "UTF-8", "-t", "GBK"}, utf8_text, 0, gb2312_text, ""});
-  expect_habits(cases);
+  expect_runs(cases);
 }
 
 TEST(icv_habits, long_options_may_be_shortened_to_a_unique_beginning) {
-  expect_habits({
+  expect_runs({
       {{"--from=GB18030", "--to=UTF-8", "--sil", "-c"}, bad, 1, "ab啊", ""},
       {{"--from-c", "GBK", "--to-c=UTF-8", "--repl", "--si"},
        bad,
@@ -129,7 +114,7 @@ TEST(icv_habits, names_give_what_iconv_gives_for_them) {
   if (::access(iconv_program, X_OK) != 0)
     GTEST_SKIP() << "no iconv(1) here";
   // 0xFF is illegal in all of them (0x80, which GBK's converter of iconv(1) reads as the euro
-  // sign, is not: that is CP936's byte that GB18030 has not).
+  // sign, is not: that is CP936's byte that GB18030 has not, nor GBK here).
   const icv_test::scratch_dir dir;
   const std::string text = dir.file("text.txt", gb2312_text + "a\xFF"
                                                               "b\xB0\xA1");

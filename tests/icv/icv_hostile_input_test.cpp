@@ -578,9 +578,9 @@ TEST(icv_hostile_input, names_with_control_characters_are_quoted_in_every_messag
       {{"-f", "GB\033", "/dev/null"},
        2,
        // iconv(3) reads the name as GB, its alias of a national variant of ASCII.
-       "icv: from 'GB'$'\\033' to `UTF-8' is for iconv(1): icv converts GB18030 (and GBK, GB2312 "
-       "as sources) to and from UTF-8 and "
-       "the character sets of iconv(3), and UTF-8 to UTF-8\n"},
+       "icv: from 'GB'$'\\033' to `UTF-8' is for iconv(1): icv converts the GB18030 family "
+       "(GB18030, GB18030-2005, GB18030-2022, GBK, GB2312) to and from UTF-8 and the character "
+       "sets of iconv(3), and UTF-8 to UTF-8\n"},
       {{"--\033x"},
        2,
        "icv: unrecognized option '--'$'\\033''x'\nTry 'icv --help' for more information.\n"},

@@ -15,6 +15,7 @@
 
 namespace {
 
+using icv_test::expect_runs;
 using icv_test::read_file;
 using icv_test::run_icv;
 
@@ -36,26 +37,6 @@ std::string by_glibc(const std::string &text, const char *from, const char *to) 
   ::iconv_close(cd);
   out.resize(out.size() - outleft);
   return out;
-}
-
-struct expected {
-  std::vector<std::string> args;
-  std::string input;
-  int status;
-  std::string out;
-  std::string err;
-};
-
-void expect_runs(const std::vector<expected> &cases) {
-  for (const expected &c : cases) {
-    const icv_test::icv_result r = run_icv(c.args, c.input);
-    std::string line;
-    for (const std::string &a : c.args)
-      line += a + " ";
-    EXPECT_EQ(r.status, c.status) << line << r.err;
-    EXPECT_TRUE(r.out == c.out) << line << "\nout: " << r.out;
-    EXPECT_EQ(r.err, c.err) << line;
-  }
 }
 
 TEST(icv_iconv_chain, the_sample_through_utf16le_is_the_sample) {
@@ -216,9 +197,10 @@ TEST(icv_iconv_chain, illegal_input_of_the_other_set_goes_by_the_policy) {
 }
 
 TEST(icv_iconv_chain, a_pair_of_iconv_3s_own_is_for_iconv_1) {
-  const std::string what = " is for iconv(1): icv converts GB18030 (and GBK, GB2312 as sources) "
-                           "to and from UTF-8 and the character sets of iconv(3), and UTF-8 to "
-                           "UTF-8\n";
+  const std::string what =
+      " is for iconv(1): icv converts the GB18030 family (GB18030, GB18030-2005, "
+      "GB18030-2022, GBK, GB2312) to and from UTF-8 and the character sets "
+      "of iconv(3), and UTF-8 to UTF-8\n";
   expect_runs({
       {{"-f", "UTF-16", "-t", "LATIN1"}, "", 2, "", "icv: from `UTF-16' to `LATIN1'" + what},
       {{"-f", "UTF-8", "-t", "UTF-16"}, "", 2, "", "icv: from `UTF-8' to `UTF-16'" + what},

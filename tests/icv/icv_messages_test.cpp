@@ -45,19 +45,20 @@ TEST(icv_messages, illegal_input_stops_with_its_file_and_position) {
        "icv: " + f + ": illegal input sequence at position 5\n"},
       {{}, "\x81\x20", 1, "", "icv: (standard input): illegal input sequence at position 0\n"},
       {{"-s"}, "x\xFF", 1, "x", "icv: (standard input): illegal input sequence at position 1\n"},
-      // A supplementary-plane character is named; other unmapped four-byte codes are not.
+      // A supplementary-plane character is named, with the edition that has it; other unmapped
+      // four-byte codes are not.
       {{},
        "x\x90\x30\x81\x30",
        1,
        "x",
        "icv: (standard input): character U+10000 outside the Basic Multilingual Plane, which "
-       "this conversion does not map, at position 1\n"},
+       "this conversion does not map, at position 1; -f GB18030-2022 converts it\n"},
       {{},
        "fortune\x95\x37\xFB\x33",
        1,
        "fortune",
        "icv: (standard input): character U+21D53 outside the Basic Multilingual Plane, which "
-       "this conversion does not map, at position 7\n"},
+       "this conversion does not map, at position 7; -f GB18030-2022 converts it\n"},
       {{},
        "x\x84\x31\xA5\x30",
        1,

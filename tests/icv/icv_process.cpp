@@ -1,5 +1,7 @@
 #include "icv_process.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -242,6 +244,18 @@ icv_result run_icv_as(const credentials &user, const std::vector<std::string> &a
   l.argv = with_program(args);
   l.user = user;
   return run(l, input);
+}
+
+void expect_runs(const std::vector<run_case> &cases) {
+  for (const run_case &c : cases) {
+    const icv_result r = run_icv(c.args, c.input);
+    std::string line;
+    for (const std::string &a : c.args)
+      line += a + " ";
+    EXPECT_EQ(r.status, c.status) << line << r.err;
+    EXPECT_TRUE(r.out == c.out) << line << "\nout: " << r.out;
+    EXPECT_EQ(r.err, c.err) << line;
+  }
 }
 
 icv_result run_shell(const std::string &script, const std::vector<std::string> &args) {

@@ -59,6 +59,18 @@ icv_result run_icv_as(const credentials &user, const std::vector<std::string> &a
 // as "$@".
 icv_result run_shell(const std::string &script, const std::vector<std::string> &args = {});
 
+// A run of icv with its arguments and input, and what it should give.
+struct run_case {
+  std::vector<std::string> args;
+  std::string input;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs each case and expects its status, output and messages.
+void expect_runs(const std::vector<run_case> &cases);
+
 // The user "nobody" and the groups "nogroup" and "daemon", when this process is root and they
 // exist: the tests of other users' files need them.
 std::optional<credentials> nobody_when_root();

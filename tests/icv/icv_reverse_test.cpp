@@ -60,7 +60,8 @@ const policy_case policy_cases[] = {
      {"-f", "UTF-8", "-t", "GB18030"},
      utf8_text,
      "A",
-     "icv: (standard input): no GB18030 code for U+1F600, at position 1\n",
+     "icv: (standard input): no GB18030 code for U+1F600, at position 1; -t GB18030-2022 "
+     "converts it\n",
      1},
     {"reverse_stops_at_illegal_input",
      {"-f", "UTF-8", "-t", "GB18030"},
@@ -218,7 +219,7 @@ TEST(icv_reverse, a_character_without_a_code_is_stopped_at_its_position_in_any_c
                 before + grinning + "after");
     EXPECT_EQ(r.out, whole.out) << "chunk " << chunk;
     EXPECT_EQ(r.err, "icv: (standard input): no GB18030 code for U+1F600, at position " +
-                         std::to_string(before.size()) + "\n")
+                         std::to_string(before.size()) + "; -t GB18030-2022 converts it\n")
         << "chunk " << chunk;
     EXPECT_EQ(r.status, 1);
   }
@@ -231,7 +232,8 @@ TEST(icv_reverse, an_escape_split_by_a_chunk_is_restored_before_a_stop) {
         run_icv({"-f", "UTF-8", "-t", "GB18030", "--unhex", std::string("--chunk-size=") + chunk},
                 "xIL--41y" + grinning);
     EXPECT_EQ(r.out, "xAy") << "chunk " << chunk;
-    EXPECT_EQ(r.err, "icv: (standard input): no GB18030 code for U+1F600, at position 8\n");
+    EXPECT_EQ(r.err, "icv: (standard input): no GB18030 code for U+1F600, at position 8; -t "
+                     "GB18030-2022 converts it\n");
     EXPECT_EQ(r.status, 1);
   }
 }
@@ -306,7 +308,9 @@ TEST(icv_reverse, several_files_into_an_output_file_sum_their_counts) {
   const icv_test::icv_result stopped =
       run_icv({"-f", "UTF-8", "-t", "GB18030", "-o", dir.path("none"), first, second});
   EXPECT_FALSE(std::filesystem::exists(dir.path("none")));
-  EXPECT_EQ(stopped.err, "icv: " + first + ": no GB18030 code for U+1F600, at position 1\n");
+  EXPECT_EQ(stopped.err, "icv: " + first +
+                             ": no GB18030 code for U+1F600, at position 1; -t GB18030-2022 "
+                             "converts it\n");
   EXPECT_EQ(stopped.status, 1);
 }
 

@@ -40,6 +40,26 @@ const std::vector<input_case> gb18030_inputs = {
      }()},
 };
 
+// Texts of the sources that spare ASCII (the later editions, GBK, GB2312), with lone lead bytes
+// before the bytes where pieces are cut and before those that are read again after them.
+const std::vector<input_case> ascii_sparing_inputs = {
+    {"prose", prose_gb},
+    {"lone lead bytes before ASCII", "ab\x81 cd\n\x81\n\xB0\xA1\x81\"<\xF3\x77\xB0\xA1 \x81"},
+    {"four-byte forms, broken and whole",
+     "x\x81\x30\n\x81\x30\x81 \x95\x37\xFB\x33\n\x81\x30\x8A\x31?\x90\x30\x81\x30\n"},
+    {"bytes that begin nothing and unmapped codes",
+     "\x80\n\xFF \x80\x80\xA8\xBC\n\xE3\x32\x9A\x36\x81\xFF\n"},
+    {"illegal units spread over prose",
+     [] {
+       std::string s;
+       for (std::size_t i = 0; i < prose_gb.size(); i += 89)
+         s += prose_gb.substr(i, 89) + (i % 3 == 0   ? "\x81\x30"
+                                        : i % 3 == 1 ? "\x81 "
+                                                     : "\xF3\x41");
+       return s;
+     }()},
+};
+
 // UTF-8 texts with units next to the ASCII bytes and whole characters where pieces are cut.
 const std::vector<input_case> utf8_inputs = {
     {"prose", prose_utf8},
@@ -114,6 +134,18 @@ TEST(icv_threads, gb18030_on_threads_gives_what_one_thread_gives) {
 
 TEST(icv_threads, utf8_on_threads_gives_what_one_thread_gives) {
   expect_same_on_threads({"-f", "UTF-8", "-t", "GB18030"}, utf8_inputs);
+}
+
+TEST(icv_threads, the_later_editions_on_threads_give_what_one_thread_gives) {
+  expect_same_on_threads({"-f", "GB18030-2022", "-t", "UTF-8"}, ascii_sparing_inputs);
+}
+
+TEST(icv_threads, gbk_on_threads_gives_what_one_thread_gives) {
+  expect_same_on_threads({"-f", "GBK", "-t", "UTF-8"}, ascii_sparing_inputs);
+}
+
+TEST(icv_threads, gb2312_on_threads_gives_what_one_thread_gives) {
+  expect_same_on_threads({"-f", "GB2312", "-t", "UTF-8"}, ascii_sparing_inputs);
 }
 
 TEST(icv_threads, several_files_report_in_order_and_stop_at_the_first_unit) {

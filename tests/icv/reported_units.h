@@ -35,14 +35,16 @@ inline std::string reported_kind(const gb18030_reference::unit &u) {
   return "";
 }
 
-// The message with which a conversion of the file stops at the illegal unit at offset.
+// The message with which a conversion of the file stops at the illegal unit at offset, in a module
+// directory that has GB18030-2022 beside GB18030.
 inline std::string stop_message(const std::string &file, const std::string &input,
                                 std::size_t offset) {
   const auto *bytes = reinterpret_cast<const unsigned char *>(input.data()) + offset;
   const gb18030_reference::unit u = gb18030_reference::unit_at(bytes, input.size() - offset);
   const std::string kind = reported_kind(u);
   if (kind.starts_with("character U+"))
-    return "icv: " + file + ": " + kind + ", at position " + std::to_string(offset) + "\n";
+    return "icv: " + file + ": " + kind + ", at position " + std::to_string(offset) +
+           "; -f GB18030-2022 converts it\n";
   return "icv: " + file + ": illegal input sequence at position " + std::to_string(offset) + "\n";
 }
 

@@ -223,31 +223,66 @@ TEST(target_codes, only_for_targets_whose_descriptor_the_module_exports) {
   EXPECT_FALSE(target_codes::of(without, "GB18030").has_value());
 }
 
+// The module of UTF-8 to the set in the build's module directory.
+icv_host::module module_into(const std::string &set) {
+  return icv_host::module::load_file(std::string(ICV_TEST_MODULE_DIR) + "/UTF-8%" + set + ".so");
+}
+
+TEST(target_codes, every_set_of_the_family_by_its_names_from_the_descriptor_its_module_exports) {
+  const std::pair<const char *, const char *> names[] = {
+      {"GB18030-2005", "gb18030-2005"},
+      {"GB18030-2022", "GB18030-2022"},
+      {"GBK", "CP936"},
+      {"GB2312", "EUC-CN"},
+  };
+  for (const auto &[set, alias] : names) {
+    const icv_host::module m = module_into(set);
+    EXPECT_TRUE(target_codes::of(m, alias).has_value()) << alias;
+    // The module exports its own set's descriptor, not GB18030's.
+    EXPECT_FALSE(target_codes::of(m, "GB18030").has_value()) << set;
+  }
+}
+
 // For every code point, the length that the codes give is what the module writes for it, and 0
 // exactly where the module counts it as a character without a code.
 TEST(target_codes, agree_with_the_module_on_every_code_point) {
-  const icv_host::module &m = reverse_module();
-  const std::optional<target_codes> codes = target_codes::of(m, "GB18030");
-  ASSERT_TRUE(codes.has_value());
-  icv_host::handle h(m, 0);
-  std::size_t without = 0;
-  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-    if (c >= 0xD800 && c <= 0xDFFF)
-      continue;
-    const std::string in = utf8_form(c);
-    char out[16];
-    const char *inp = in.data();
-    std::size_t inleft = in.size();
-    char *outp = out;
-    std::size_t room = sizeof out;
-    const icv_host::call_result r = h.convert(&inp, &inleft, &outp, &room);
-    ASSERT_FALSE(r.failed()) << std::hex << static_cast<unsigned>(c);
-    const std::size_t expected = r.value == 0 ? sizeof out - room : 0;
-    ASSERT_EQ(codes->written_length(c), expected) << std::hex << static_cast<unsigned>(c);
-    if (expected == 0)
-      ++without;
+  // Each set with the number of scalar values that it has no code for: the other planes for the
+  // 2000 edition, none for the later ones.
+  const std::pair<const char *, std::optional<std::size_t>> sets[] = {
+      {"GB18030", 0x10FFFFu + 1 - 0x10000},
+      {"GB18030-2005", 0},
+      {"GB18030-2022", 0},
+      {"GBK", std::nullopt},
+      {"GB2312", std::nullopt},
+  };
+  for (const auto &[set, lacking] : sets) {
+    const icv_host::module m = module_into(set);
+    const std::optional<target_codes> codes = target_codes::of(m, set);
+    ASSERT_TRUE(codes.has_value()) << set;
+    icv_host::handle h(m, 0);
+    std::size_t without = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+      if (c >= 0xD800 && c <= 0xDFFF)
+        continue;
+      const std::string in = utf8_form(c);
+      char out[16];
+      const char *inp = in.data();
+      std::size_t inleft = in.size();
+      char *outp = out;
+      std::size_t room = sizeof out;
+      const icv_host::call_result r = h.convert(&inp, &inleft, &outp, &room);
+      ASSERT_FALSE(r.failed()) << set << " " << std::hex << static_cast<unsigned>(c);
+      const std::size_t expected = r.value == 0 ? sizeof out - room : 0;
+      ASSERT_EQ(codes->written_length(c), expected)
+          << set << " " << std::hex << static_cast<unsigned>(c);
+      if (expected == 0)
+        ++without;
+    }
+    if (lacking)
+      EXPECT_EQ(without, *lacking) << set;
+    else
+      EXPECT_GT(without, 0x10000u) << set; // the other planes and more
   }
-  EXPECT_EQ(without, 0x10FFFFu + 1 - 0x10000);
 }
 
 } // namespace

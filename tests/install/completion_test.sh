@@ -40,8 +40,8 @@ _icv
 
 # Each name with the word before it as bash splits the line at "=" (COMP_WORDBREAKS), and as one
 # word where "=" does not split.
-family="GB18030 GB18030-2000 GBK CP936 MS936 WINDOWS-936 GB2312 EUC-CN EUCCN CSGB2312 CN-GB UTF-8
-  UTF8"
+family="GB18030 GB18030-2000 GB18030-2005 GB18030-2022 GBK CP936 MS936 WINDOWS-936 GB2312 EUC-CN
+  EUCCN CSGB2312 CN-GB UTF-8 UTF8"
 glibc=$(iconv -l | tr ', ' '\n' | sed 's|//$||' | grep -xE 'UTF-16LE|UTF-32|ISO-8859-1|BIG5|UCS-2')
 for name in $family $glibc; do
   lower=${name,,}
@@ -62,10 +62,10 @@ iconv() { :; }
 unset -f iconv
 
 # Typed, then TAB: the line as readline then holds it.
-typed=("icv --from-c" "icv --to" "icv --from-code=GB18030-2" "icv --to-code=euc-c"
-  "icv -f gb18030-2" "icv -t utf-16l" "icv -f windows-93")
-expected=("icv --from-code=" "icv --to-code=" "icv --from-code=GB18030-2000 "
-  "icv --to-code=EUC-CN " "icv -f GB18030-2000 " "icv -t UTF-16LE " "icv -f WINDOWS-936 ")
+typed=("icv --from-c" "icv --to" "icv --from-code=GB18030-202" "icv --to-code=euc-c"
+  "icv -f gb18030-2005" "icv -t utf-16l" "icv -f windows-93")
+expected=("icv --from-code=" "icv --to-code=" "icv --from-code=GB18030-2022 "
+  "icv --to-code=EUC-CN " "icv -f GB18030-2005 " "icv -t UTF-16LE " "icv -f WINDOWS-936 ")
 mapfile -t completed < <(python3 "$(dirname "$0")/completion_line.py" "$completion" \
   "$(dirname "$program")" "${typed[@]}")
 for i in "${!typed[@]}"; do

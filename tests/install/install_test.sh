@@ -19,6 +19,7 @@ cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 for file in bin/icv lib/iconv/GB18030%UTF-8.so lib/iconv/UTF-8%GB18030.so \
   lib/iconv/GB18030-2005%UTF-8.so lib/iconv/UTF-8%GB18030-2005.so lib/iconv/GB18030-2022%UTF-8.so \
   lib/iconv/UTF-8%GB18030-2022.so \
+  lib/iconv/GBK%UTF-8.so lib/iconv/UTF-8%GBK.so lib/iconv/GB2312%UTF-8.so lib/iconv/UTF-8%GB2312.so \
   lib/iconv/cjkv_translit.so.1 lib/gconv/gconv-modules lib/gconv/GB18030-2000.so include/icv/entry_points.h \
   include/icv/conv_flags.h lib/pkgconfig/icv.pc lib/cmake/icv/icvConfig.cmake \
   lib/cmake/icv/icvConfigVersion.cmake lib/cmake/icv/icvTargets.cmake share/man/man1/icv.1 \

@@ -2,7 +2,9 @@
 // while the test runs: Python's 'gbk' and 'gb2312' codecs (write_codec_expectations.py, run by
 // ctest before this test) and glibc's GBK and EUC-CN converters through iconv(3). The differences
 // that are expected are listed once, in the table below, each with how many codes it covers for
-// each reference; any other difference fails. docs/subsets.md says why each one is there.
+// each reference; any other difference fails. docs/subsets.md says why each one is there. The
+// comparisons with glibc are skipped where the program's iconv(3) lacks its converters, as a
+// program of another architecture under qemu-user does.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -14,6 +16,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/module/loaded_module.h"
@@ -76,7 +79,7 @@ std::optional<uint32_t> one_character(const std::string &utf8) {
 
 // What the modules make of every unit, each alone on a new handle: a unit converts when the call
 // takes all of it without an error or a non-identical character.
-mapping ours(const char *charset, way w) {
+mapping convert_every_unit(const char *charset, way w) {
   const module m = w == way::decode ? module::load(ICV_TEST_MODULE_DIR, charset, "UTF-8")
                                     : module::load(ICV_TEST_MODULE_DIR, "UTF-8", charset);
   mapping result;
@@ -92,6 +95,26 @@ mapping ours(const char *charset, way w) {
     }
   }
   return result;
+}
+
+// Whether this process's iconv(3) has glibc's converter of the charset: not under qemu-user,
+// which runs a program of another architecture without that architecture's gconv modules.
+bool glibc_converts(const char *charset) {
+  const iconv_t cd = iconv_open("UTF-32LE", charset);
+  if (cd == reinterpret_cast<iconv_t>(-1))
+    return false;
+  iconv_close(cd);
+  return true;
+}
+
+// convert_every_unit, once per charset and way for the whole test program.
+const mapping &ours(const char *charset, way w) {
+  static std::map<std::pair<std::string, way>, mapping> made;
+  const auto key = std::make_pair(std::string(charset), w);
+  auto it = made.find(key);
+  if (it == made.end())
+    it = made.emplace(key, convert_every_unit(charset, w)).first;
+  return it->second;
 }
 
 // What glibc's converter of the charset makes of every unit through iconv(3), in UTF-32LE.
@@ -273,29 +296,39 @@ struct charset_references {
 
 class references : public ::testing::TestWithParam<charset_references> {};
 
-TEST_P(references, every_code_decodes_as_the_references_decode_it_but_the_listed_ones) {
+TEST_P(references, every_code_decodes_as_pythons_codec_decodes_it_but_the_listed_ones) {
   const charset_references &c = GetParam();
-  const mapping mine = ours(c.charset, way::decode);
-  expect_only_the_listed_differences(c.charset, way::decode, mine, python(c.codec, way::decode),
-                                     python_codec);
-  expect_only_the_listed_differences(c.charset, way::decode, mine, glibc(c.glibc, way::decode),
-                                     glibc_iconv);
+  expect_only_the_listed_differences(c.charset, way::decode, ours(c.charset, way::decode),
+                                     python(c.codec, way::decode), python_codec);
 }
 
-TEST_P(references, every_character_encodes_as_the_references_encode_it_but_the_listed_ones) {
+TEST_P(references, every_character_encodes_as_pythons_codec_encodes_it_but_the_listed_ones) {
   const charset_references &c = GetParam();
-  const mapping mine = ours(c.charset, way::encode);
-  expect_only_the_listed_differences(c.charset, way::encode, mine, python(c.codec, way::encode),
-                                     python_codec);
-  expect_only_the_listed_differences(c.charset, way::encode, mine, glibc(c.glibc, way::encode),
-                                     glibc_iconv);
+  expect_only_the_listed_differences(c.charset, way::encode, ours(c.charset, way::encode),
+                                     python(c.codec, way::encode), python_codec);
+}
+
+TEST_P(references, every_code_decodes_as_glibc_decodes_it_but_the_listed_ones) {
+  const charset_references &c = GetParam();
+  if (!glibc_converts(c.glibc))
+    GTEST_SKIP() << "no " << c.glibc << " in this C library's iconv(3)";
+  expect_only_the_listed_differences(c.charset, way::decode, ours(c.charset, way::decode),
+                                     glibc(c.glibc, way::decode), glibc_iconv);
+}
+
+TEST_P(references, every_character_encodes_as_glibc_encodes_it_but_the_listed_ones) {
+  const charset_references &c = GetParam();
+  if (!glibc_converts(c.glibc))
+    GTEST_SKIP() << "no " << c.glibc << " in this C library's iconv(3)";
+  expect_only_the_listed_differences(c.charset, way::encode, ours(c.charset, way::encode),
+                                     glibc(c.glibc, way::encode), glibc_iconv);
 }
 
 // The mapping is one-to-one: every code that decodes encodes back to itself.
 TEST_P(references, every_code_comes_back_as_itself) {
   const charset_references &c = GetParam();
-  const mapping decoded = ours(c.charset, way::decode);
-  const mapping encoded = ours(c.charset, way::encode);
+  const mapping &decoded = ours(c.charset, way::decode);
+  const mapping &encoded = ours(c.charset, way::encode);
   EXPECT_EQ(decoded.size(), encoded.size());
   for (const auto &[code, u] : decoded) {
     const auto back = encoded.find(u);
