@@ -152,12 +152,12 @@ const std::string &module_written(const conversion_route &route) {
 
 // Where the 2000 edition stops at what GB18030-2022 has (a four-byte code of another plane in
 // the source, a character beyond U+FFFF for the target), the option that converts it, when the
-// directory's modules have that conversion.
+// directory's modules have that conversion and the other side has the character.
 std::string edition_hint(const input_unit &at, const illegal_input_log &log,
                          const conversion_route &route,
                          const std::vector<std::pair<std::string, std::string>> &conversions) {
   const std::string &target = module_written(route);
-  if (at.illegal == illegal_kind::supplementary &&
+  if (at.illegal == illegal_kind::supplementary && !of_the_basic_plane_alone(target) &&
       modules_convert(conversions, "GB18030-2022", target))
     return _("; -f GB18030-2022 converts it");
   const std::optional<char32_t> code_point = at.illegal ? std::nullopt : log.code_point_of(at);
