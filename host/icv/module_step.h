@@ -3,11 +3,13 @@
 // The module never stops at a character that its target lacks (it counts it and goes on by its
 // flags), so the step finds such characters by the target's codes (target_codes.h) before they
 // reach it, and refuses them as iconv(3) does; the chain then treats them by its flags, escaping
-// the bytes of the character in the input. With //TRANSLIT the module transliterates them
-// itself and the step refuses nothing.
+// the bytes of the character in the input. A target of every plane (GB18030-2005, GB18030-2022)
+// lacks no character, and nothing is looked for; with //TRANSLIT the module transliterates what
+// the target lacks itself, and the step refuses nothing either.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "host/icv_host.h"
@@ -31,8 +33,7 @@ private:
   std::size_t lacking_at(const char *utf8, std::size_t length) const;
 
   icv_host::handle handle_;
-  target_codes codes_;
-  bool translit_;
+  std::optional<target_codes> codes_; // where the target may lack what the module is given
 };
 
 } // namespace icv
