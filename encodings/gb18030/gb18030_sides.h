@@ -101,23 +101,47 @@ struct gb18030_source_of : generic_engine::fixed_side<Desc>, generic_engine::no_
   }
 
 private:
-  // illegal_unit_length by the rule that spares ASCII: the grammar's unit, or a whole four-byte
-  // code that maps to nothing. Every two-byte code maps.
+  // illegal_unit_length by the rule that spares ASCII, with the same checks: where the grammar
+  // stops at a byte, the lead alone is the unit, but for a byte of 0x80 or more second (no trail
+  // byte there, so 0xFF), which goes with it; a whole four-byte code without a character is a unit
+  // of four. Every two-byte code maps.
   static size_t lead_alone_unit_length(const unsigned char *in, size_t left) {
     if (in[0] < 0x80)
       return 0;
-    const gb18030::unit unit = gb18030::read_unit(in, left, gb18030::unit_rule::lead_alone);
-    switch (unit.kind) {
-    case gb18030::unit_kind::illegal:
-      return unit.length;
-    case gb18030::unit_kind::cut_off:
-      return 0;
-    case gb18030::unit_kind::character:
-      break;
+    if (left < 4) {
+      const gb18030::unit unit = gb18030::read_unit(in, left, gb18030::unit_rule::lead_alone);
+      return unit.kind == gb18030::unit_kind::illegal ? unit.length : 0;
     }
-    uint32_t ucs4 = 0;
-    return unit.length == 4 && !encodings::gb18030_to_ucs4_fast<Tables>(unit.code, &ucs4) ? 4 : 0;
+    const unsigned first = unit_checks[in[0]];
+    const unsigned second = unit_checks[in[1]];
+    const uint32_t code =
+        uint32_t{in[0]} << 24 | uint32_t{in[1]} << 16 | uint32_t{in[2]} << 8 | in[3];
+    // Bit 4 for a whole four-byte code without a character, bit 5 for one that maps.
+    const unsigned ends = (first & 1u) | (second & 2u) | (unit_checks[in[2]] & 4u) |
+                          (unit_checks[in[3]] & 8u) | four_byte_code_unmapped(code) << 4 | 1u << 5;
+    const auto last = static_cast<unsigned>(std::countr_zero(ends));
+    const unsigned length = ((lead_alone_lengths >> (4 * last)) & 0xFu) +
+                            (unsigned{last == 1} & (unsigned{in[1]} >> 7));
+    const unsigned two_byte_code = (second >> 4) & ~first & 1u;
+    return two_byte_code != 0 ? 0 : length;
   }
+
+  // Whether the four-byte code, packed as the reader packs it, has no character once the bytes'
+  // classes make it a four-byte code (its order is then that of its position): it is past the
+  // four-byte table and, where the other planes map, outside them.
+  static constexpr unsigned four_byte_code_unmapped(uint32_t code) {
+    if constexpr (Tables::all_planes)
+      return unsigned{code - first_unmapped_four_byte_code <
+                      first_supplementary_code - first_unmapped_four_byte_code} |
+             unsigned{code > last_supplementary_code};
+    else
+      return code >= first_unmapped_four_byte_code;
+  }
+
+  // The lengths of the lead-alone rule's units by the place of the first bit of
+  // illegal_unit_length's checks, four bits each: the lead alone where a byte stops it, 4 for a
+  // whole four-byte code without a character, 0 for one that maps.
+  static constexpr uint32_t lead_alone_lengths = 0x041111;
 
   // For illegal_unit_length, per byte value: bit k (0-3) when the byte cannot stand at place k of
   // a unit by the grammar of gb18030_bytes.h (no lead byte first, neither a trail byte nor the
@@ -138,9 +162,14 @@ private:
     return checks;
   }();
 
-  // The four-byte code after the last one of the four-byte table, packed as the reader packs it.
+  // The four-byte code after the last one of the four-byte table, and the first and last of the
+  // other planes, packed as the reader packs them.
   static constexpr uint32_t first_unmapped_four_byte_code =
       gb18030::four_byte_code_packed_at(static_cast<uint32_t>(Tables::four_byte_count));
+  static constexpr uint32_t first_supplementary_code =
+      gb18030::four_byte_code_packed_at(gb18030::supplementary_first_position);
+  static constexpr uint32_t last_supplementary_code = gb18030::four_byte_code_packed_at(
+      gb18030::supplementary_first_position + gb18030::supplementary_code_points - 1);
 };
 
 template <class Tables, const encoding_desc *Desc>
