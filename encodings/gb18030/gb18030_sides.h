@@ -112,18 +112,14 @@ private:
       const gb18030::unit unit = gb18030::read_unit(in, left, gb18030::unit_rule::lead_alone);
       return unit.kind == gb18030::unit_kind::illegal ? unit.length : 0;
     }
-    const unsigned first = unit_checks[in[0]];
-    const unsigned second = unit_checks[in[1]];
     const uint32_t code =
         uint32_t{in[0]} << 24 | uint32_t{in[1]} << 16 | uint32_t{in[2]} << 8 | in[3];
-    // Bit 4 for a whole four-byte code without a character, bit 5 for one that maps.
-    const unsigned ends = (first & 1u) | (second & 2u) | (unit_checks[in[2]] & 4u) |
-                          (unit_checks[in[3]] & 8u) | four_byte_code_unmapped(code) << 4 | 1u << 5;
-    const auto last = static_cast<unsigned>(std::countr_zero(ends));
-    const unsigned length = ((lead_alone_lengths >> (4 * last)) & 0xFu) +
-                            (unsigned{last == 1} & (unsigned{in[1]} >> 7));
-    const unsigned two_byte_code = (second >> 4) & ~first & 1u;
-    return two_byte_code != 0 ? 0 : length;
+    // Every check of the four bytes at once, with bit 6 for a whole four-byte code without a
+    // character; the table tells the length from them.
+    const unsigned checks = (unit_checks[in[0]] & 1u) | (unit_checks[in[1]] & 0x32u) |
+                            (unit_checks[in[2]] & 4u) | (unit_checks[in[3]] & 8u) |
+                            four_byte_code_unmapped(code) << 6;
+    return lead_alone_lengths[checks];
   }
 
   // Whether the four-byte code, packed as the reader packs it, has no character once the bytes'
@@ -138,15 +134,36 @@ private:
       return code >= first_unmapped_four_byte_code;
   }
 
-  // The lengths of the lead-alone rule's units by the place of the first bit of
-  // illegal_unit_length's checks, four bits each: the lead alone where a byte stops it, 4 for a
-  // whole four-byte code without a character, 0 for one that maps.
-  static constexpr uint32_t lead_alone_lengths = 0x041111;
+  // The length of the lead-alone rule's unit for each set of lead_alone_unit_length's checks (bits
+  // 0-3 and 5 of unit_checks at their places, bit 4 the second byte's, bit 6 a four-byte code
+  // without a character), by the first check that fails: no lead byte first, a unit of 1; a trail
+  // byte second, a two-byte code, 0; a byte of 0x80 or more second that no four-byte code has
+  // there, 2; any other byte that stops the grammar, the lead alone, 1; a whole four-byte code, 4
+  // without a character and 0 with one.
+  static constexpr std::array<unsigned char, 128> lead_alone_lengths = [] {
+    std::array<unsigned char, 128> lengths{};
+    for (unsigned checks = 0; checks < lengths.size(); ++checks) {
+      unsigned length = 0;
+      if ((checks & 1u) != 0)
+        length = 1;
+      else if ((checks & 0x10u) != 0)
+        length = 0;
+      else if ((checks & 0x20u) != 0)
+        length = 2;
+      else if ((checks & 0x0Eu) != 0)
+        length = 1;
+      else if ((checks & 0x40u) != 0)
+        length = 4;
+      lengths[checks] = static_cast<unsigned char>(length);
+    }
+    return lengths;
+  }();
 
   // For illegal_unit_length, per byte value: bit k (0-3) when the byte cannot stand at place k of
   // a unit by the grammar of gb18030_bytes.h (no lead byte first, neither a trail byte nor the
   // start of a four-byte code second, then not the next byte of a four-byte code), bit 4 when it
-  // is a trail byte, which ends a two-byte code second.
+  // is a trail byte, which ends a two-byte code second, and by the lead-alone rule bit 5 when it is
+  // a byte of 0x80 or more that cannot stand second, which that rule's unit takes with the lead.
   static constexpr std::array<unsigned char, 256> unit_checks = [] {
     std::array<unsigned char, 256> checks{};
     for (unsigned value = 0; value < checks.size(); ++value) {
@@ -157,6 +174,8 @@ private:
                           (place == 1 && gb18030::is_two_byte_trail(b));
         bits |= unsigned{!fits} << place;
       }
+      if (Tables::unit_rule == gb18030::unit_rule::lead_alone)
+        bits |= unsigned{b >= 0x80 && (bits & 2u) != 0} << 5;
       checks[value] = static_cast<unsigned char>(bits);
     }
     return checks;
