@@ -468,7 +468,7 @@ std::string every_code() {
   std::string input;
   for (unsigned lead = 0xA1; lead <= 0xFE; ++lead)
     for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
-      if (encodings::gb2312_values[gb2312::two_byte_position(lead, trail)] == 0)
+      if (encodings::gb2312_values[gb18030::two_byte_position(lead, trail)] == 0)
         continue;
       input += b({lead, trail});
       if ((lead + trail) % 37 == 0)
