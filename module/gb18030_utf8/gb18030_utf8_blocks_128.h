@@ -106,11 +106,16 @@ template <class V, class Tables> struct blocks_128 {
       return {0, 0};
     const vector values = V::values_at16(Tables::two_byte_values, position);
     if constexpr (has_two_byte_gaps<Tables>) {
-      // A code that is no character of the set (a value of 0) ends the block before it.
+      // A code that is no character of the set (a value of 0) ends the block before it. A branch,
+      // not a minimum, so that where the next block begins still depends on the bytes alone while
+      // the branch is predicted (a minimum of the values looked up made GB2312's blocks a third
+      // slower).
       const size_t characters = V::leading16(V::ge16(values, V::splat16(1)));
-      n = characters < n ? characters : n;
-      if (n == 0)
-        return {0, 0};
+      if (characters < n) [[unlikely]] {
+        if (characters == 0)
+          return {0, 0};
+        n = characters;
+      }
     }
     return {2 * n, put_forms(values, n, o)};
   }
