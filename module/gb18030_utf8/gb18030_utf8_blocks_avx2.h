@@ -130,16 +130,13 @@ ICV_TARGET_AVX2 inline block_taken four_byte_block(const unsigned char *in, unsi
   return {4 * count, sse41::blocks<Tables>::put_forms(lanes, count, out)};
 }
 
-// Takes blocks of four-byte codes from the cursor on while each is full and there is input and room
-// for another; false when the first takes nothing.
-template <class Tables> ICV_TARGET_AVX2 inline bool take_four_byte_blocks(run_cursor &c) {
+// Takes blocks of Block (four_byte_block or other_plane_block) from the cursor on while each is
+// full and there is input and room for another; false when the first takes nothing.
+template <block_taken (*Block)(const unsigned char *, unsigned char *)>
+ICV_TARGET_AVX2 inline bool take_blocks_of(run_cursor &c) {
   block_taken taken;
   do {
-    taken = four_byte_block<Tables>(c.p, c.o);
-    if constexpr (Tables::all_planes) {
-      if (taken.consumed == 0)
-        taken = other_plane_block(c.p, c.o);
-    }
+    taken = Block(c.p, c.o);
     if (taken.consumed == 0)
       return false;
     c.last = c.p + taken.consumed - 4;
@@ -148,6 +145,17 @@ template <class Tables> ICV_TARGET_AVX2 inline bool take_four_byte_blocks(run_cu
   } while (taken.consumed == 32 && c.input_left() >= vector_block_input &&
            c.room_left() >= vector_block_most_output);
   return true;
+}
+
+// Takes blocks of four-byte codes from the cursor on: of the four-byte table, or of the other
+// planes (first byte 0x90 or more) for an edition that maps them. False when the first takes
+// nothing.
+template <class Tables> ICV_TARGET_AVX2 inline bool take_four_byte_blocks(run_cursor &c) {
+  if constexpr (Tables::all_planes) {
+    if (c.p[0] >= 0x90)
+      return take_blocks_of<other_plane_block>(c);
+  }
+  return take_blocks_of<four_byte_block<Tables>>(c);
 }
 
 } // namespace pairs::avx2

@@ -465,7 +465,10 @@ take_characters_around_blocks(run_cursor &c, const generic_engine::ascii_stops &
       value = Tables::two_byte_values[position];
       read = 2;
     } else {
-      if (take_block(Blocks::four_byte_input, 4, Blocks::four_byte))
+      // The blocks take codes of the four-byte table, whose first bytes are below 0x90; those of
+      // the other planes, from 0x90 on, go one at a time.
+      const bool other_plane = Tables::all_planes && b1 >= 0x90;
+      if (!other_plane && take_block(Blocks::four_byte_input, 4, Blocks::four_byte))
         continue;
       if (!gb18030_lookups<Tables>::four_byte_value(p, &value)) {
         if (!other_plane_value_at<Tables>(p, &value)) {

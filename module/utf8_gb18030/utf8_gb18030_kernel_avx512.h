@@ -51,47 +51,6 @@ ICV_TARGET_AVX512 __mmask16 lanes_below(unsigned count) {
   return static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count));
 }
 
-// x / 10 in each lane as (x * 6554) >> 16, exact for x below 16389.
-ICV_TARGET_AVX512 inline __m512i tenth(__m512i x) {
-  return _mm512_srli_epi32(_mm512_mullo_epi32(x, _mm512_set1_epi32(6554)), 16);
-}
-
-// The four-byte GB18030 codes, first byte lowest in each 32-bit lane, of the offsets from U+10000
-// of code points of the other planes: the code's position from 90308130 on is the offset, and
-// 90308130 begins the 150th group of 1260 positions, so that the offset's quotient by 1260
-// (computed in single precision and corrected by one) gives the first two bytes, its remainder
-// the last two.
-ICV_TARGET_AVX512 inline __m512i other_plane_codes(__m512i offset) {
-  // offset = 1260 * group + rest, rest below 1260.
-  const __m512i group_size = _mm512_set1_epi32(1260);
-  __m512i group = _mm512_cvttps_epi32(
-      _mm512_mul_ps(_mm512_cvtepi32_ps(offset), _mm512_set1_ps(1.0f / 1260.0f)));
-  __m512i rest = _mm512_sub_epi32(offset, _mm512_mullo_epi32(group, group_size));
-  const __mmask16 under = _mm512_cmplt_epi32_mask(rest, _mm512_setzero_si512());
-  group = _mm512_mask_sub_epi32(group, under, group, _mm512_set1_epi32(1));
-  rest = _mm512_mask_add_epi32(rest, under, rest, group_size);
-  const __mmask16 over = _mm512_cmpge_epi32_mask(rest, group_size);
-  group = _mm512_mask_add_epi32(group, over, group, _mm512_set1_epi32(1));
-  rest = _mm512_mask_sub_epi32(rest, over, rest, group_size);
-  // The groups of 1260 from 81308130 on: the first byte's place times 10 plus the second's.
-  const __m512i groups =
-      _mm512_add_epi32(group, _mm512_set1_epi32(gb18030::supplementary_first_position / 1260));
-  const __m512i ten = _mm512_set1_epi32(10);
-  const __m512i first = tenth(groups);
-  const __m512i second = _mm512_sub_epi32(groups, _mm512_mullo_epi32(first, ten));
-  const __m512i third = tenth(rest);
-  const __m512i fourth = _mm512_sub_epi32(rest, _mm512_mullo_epi32(third, ten));
-  const __m512i code = _mm512_or_si512(
-      _mm512_or_si512(
-          _mm512_add_epi32(first, _mm512_set1_epi32(gb18030::lead_first)),
-          _mm512_slli_epi32(_mm512_add_epi32(second, _mm512_set1_epi32(gb18030::digit_first)), 8)),
-      _mm512_or_si512(
-          _mm512_slli_epi32(_mm512_add_epi32(third, _mm512_set1_epi32(gb18030::lead_first)), 16),
-          _mm512_slli_epi32(_mm512_add_epi32(fourth, _mm512_set1_epi32(gb18030::digit_first)),
-                            24)));
-  return code;
-}
-
 // What take_lanes took: the characters (the lowest lanes), the input length of the last one, and
 // the bytes written.
 struct lanes_taken {
@@ -113,23 +72,14 @@ ICV_TARGET_AVX512 [[gnu::always_inline]] inline lanes_taken
 take_lanes(__m128i at, __m512i bytes, unsigned count, unsigned char *out) {
   // The bytes of each character in its lane, first byte lowest (a lane of a shorter character
   // holds whatever follows it, which is not looked at; the permute takes offsets modulo 64).
-  // Four bytes in each lane where the edition maps the four-byte forms, three otherwise.
-  constexpr int spread = Tables::all_planes ? 0x01010101 : 0x00010101;
-  constexpr int places = Tables::all_planes ? 0x03020100 : 0x00020100;
   const __m512i first = _mm512_cvtepu8_epi32(at);
-  const __m512i index = _mm512_add_epi32(_mm512_mullo_epi32(first, _mm512_set1_epi32(spread)),
-                                         _mm512_set1_epi32(places));
+  const __m512i index = _mm512_add_epi32(_mm512_mullo_epi32(first, _mm512_set1_epi32(0x00010101)),
+                                         _mm512_set1_epi32(0x00020100));
   const __m512i lane = _mm512_permutexvar_epi8(index, bytes);
   const __mmask16 lanes = lanes_below(count < 16 ? count : 16);
   const __m512i lead = _mm512_and_si512(lane, _mm512_set1_epi32(0xFF));
   const __mmask16 multi = _mm512_mask_cmpge_epu32_mask(lanes, lead, _mm512_set1_epi32(0x80));
-  __mmask16 three = _mm512_mask_cmpge_epu32_mask(lanes, lead, _mm512_set1_epi32(0xE0));
-  // The four-byte forms (F0 and up: the block takes them whole, for an edition of every plane).
-  __mmask16 other = 0;
-  if constexpr (Tables::all_planes) {
-    other = _mm512_mask_cmpge_epu32_mask(lanes, lead, _mm512_set1_epi32(0xF0));
-    three &= static_cast<__mmask16>(~other);
-  }
+  const __mmask16 three = _mm512_mask_cmpge_epu32_mask(lanes, lead, _mm512_set1_epi32(0xE0));
   // The code point: of a three-byte form bits 12-15 from the lead, 6-11 and 0-5 from the
   // continuation bytes; of a two-byte form bits 6-10 from the lead, 0-5 from the other byte.
   const __m512i cp3 = _mm512_or_si512(
@@ -142,40 +92,20 @@ take_lanes(__m128i at, __m512i bytes, unsigned count, unsigned char *out) {
   const __m512i cp = _mm512_mask_blend_epi32(three, cp2, cp3);
   // Its two-byte code: the 32 bits at its entry, the entry and the next (the array has one entry
   // after the plane's).
-  const auto bmp = static_cast<__mmask16>(multi & ~other);
-  __m512i code = _mm512_and_si512(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), bmp, cp,
+  __m512i code = _mm512_and_si512(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), multi, cp,
                                                               Tables::reverse_two_byte_values, 2),
                                   _mm512_set1_epi32(0xFFFF));
   // A three-byte form with a value below U+0800 (an over-long form) or a surrogate, which has no
   // code, ends what the block takes; this is known from the code points alone.
-  __mmask16 refused =
+  const __mmask16 refused =
       _mm512_mask_cmplt_epu32_mask(three, cp, _mm512_set1_epi32(0x800)) |
       _mm512_mask_cmplt_epu32_mask(three, _mm512_sub_epi32(cp, _mm512_set1_epi32(0xD800)),
                                    _mm512_set1_epi32(0x800));
-  // A four-byte form's code point: bits 18-20 from the lead, then 6 bits from each continuation
-  // byte; its offset from U+10000 is its code's position from 90308130 on. An over-long form, one
-  // above U+10FFFF and a lead F5-F7 end what the block takes.
-  __m512i other_codes = _mm512_setzero_si512();
-  if constexpr (Tables::all_planes) {
-    if (other != 0) {
-      const __m512i six = _mm512_set1_epi32(0x3F);
-      const __m512i cp4 = _mm512_or_si512(
-          _mm512_or_si512(_mm512_slli_epi32(_mm512_and_si512(lane, _mm512_set1_epi32(0x07)), 18),
-                          _mm512_slli_epi32(_mm512_and_si512(_mm512_srli_epi32(lane, 8), six), 12)),
-          _mm512_or_si512(_mm512_slli_epi32(_mm512_and_si512(_mm512_srli_epi32(lane, 16), six), 6),
-                          _mm512_and_si512(_mm512_srli_epi32(lane, 24), six)));
-      const __m512i offset =
-          _mm512_sub_epi32(cp4, _mm512_set1_epi32(gb18030::supplementary_first_code_point));
-      refused |= _mm512_mask_cmpge_epu32_mask(
-          other, offset, _mm512_set1_epi32(gb18030::supplementary_code_points));
-      other_codes = other_plane_codes(offset);
-    }
-  }
   // Without a two-byte code: the four-byte code at the code point's position in the reverse
   // records, which holds every code point of the plane but the surrogates (rare in Chinese text, so
   // gathered only where a lane needs it).
-  const __mmask16 four = _mm512_mask_cmpeq_epi32_mask(bmp & static_cast<__mmask16>(~refused), code,
-                                                      _mm512_setzero_si512());
+  const __mmask16 four = _mm512_mask_cmpeq_epi32_mask(multi & static_cast<__mmask16>(~refused),
+                                                      code, _mm512_setzero_si512());
   if (four != 0) [[unlikely]] {
     const __m512i position = _mm512_sub_epi32(
         cp, _mm512_mask_blend_epi32(_mm512_cmpge_epu32_mask(cp, _mm512_set1_epi32(0xE000)),
@@ -197,23 +127,19 @@ take_lanes(__m128i at, __m512i bytes, unsigned count, unsigned char *out) {
                       10, 11, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0,
                       1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3));
   // A two-byte code is the top two bytes of the swapped word, a four-byte one all four.
-  __m512i form = _mm512_mask_blend_epi32(
+  const __m512i form = _mm512_mask_blend_epi32(
       multi, lane, _mm512_mask_blend_epi32(four, _mm512_srli_epi32(swapped, 16), swapped));
-  if constexpr (Tables::all_planes)
-    form = _mm512_mask_blend_epi32(other, form, other_codes); // first byte lowest already
   // Each lane's length in each of its bytes, 0 outside the lanes taken.
   const __m512i ones = _mm512_set1_epi32(0x01010101);
   __m512i length = _mm512_maskz_mov_epi32(take, ones);
   length = _mm512_mask_add_epi32(length, multi & take, length, ones);
-  length =
-      _mm512_mask_add_epi32(length, (four | other) & take, length, _mm512_add_epi32(ones, ones));
+  length = _mm512_mask_add_epi32(length, four & take, length, _mm512_add_epi32(ones, ones));
   const uint64_t keep = _mm512_cmplt_epu8_mask(_mm512_set1_epi32(0x03020100), length);
   const __m512i packed = _mm512_maskz_compress_epi8(keep, form);
   const auto written = static_cast<unsigned>(__builtin_popcountll(keep)); // at most 64
   _mm512_mask_storeu_epi8(out, _bzhi_u64(~uint64_t{0}, written), packed);
   const unsigned last = take_count - 1;
-  const unsigned last_length =
-      1 + ((multi >> last) & 1u) + ((three >> last) & 1u) + 2 * ((other >> last) & 1u);
+  const unsigned last_length = 1 + ((multi >> last) & 1u) + ((three >> last) & 1u);
   return {take_count, last_length, written};
 }
 
@@ -251,19 +177,9 @@ ICV_TARGET_AVX512 generic_engine::plain_run_taken block(const unsigned char *in,
       _mm512_sub_epi8(bytes, _mm512_set1_epi8(static_cast<char>(0xC2))), _mm512_set1_epi8(0x1E));
   const uint64_t whole3 = lead3 & (continuation >> 1) & (continuation >> 2);
   const uint64_t whole2 = lead2 & (continuation >> 1);
-  // Four-byte forms (F0-F7 and three continuation bytes) for an edition of every plane; take_lanes
-  // refuses those that are no scalar value.
-  uint64_t whole4 = 0;
-  if constexpr (Tables::all_planes) {
-    const uint64_t lead4 =
-        _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, _mm512_set1_epi8(static_cast<char>(0xF8))),
-                               _mm512_set1_epi8(static_cast<char>(0xF0)));
-    whole4 = lead4 & (continuation >> 1) & (continuation >> 2) & (continuation >> 3);
-  }
-  const uint64_t whole = whole2 | whole3 | whole4;
+  const uint64_t whole = whole2 | whole3;
   const uint64_t problems =
-      (high & ~continuation & ~whole) |
-      (continuation & ~((whole << 1) | ((whole3 | whole4) << 2) | (whole4 << 3))) | stop;
+      (high & ~continuation & ~whole) | (continuation & ~((whole << 1) | (whole3 << 2))) | stop;
   const uint64_t starts = (~high | whole) & _blsmsk_u64(problems) & ~problems;
   // (_blsmsk_u64 of 0 sets every bit: no problem in the block.)
   if (starts == 0)
@@ -293,10 +209,18 @@ ICV_TARGET_AVX512 generic_engine::plain_run_taken block(const unsigned char *in,
   return taken;
 }
 
+// x / 10 in each lane as (x * 6554) >> 16, exact for x below 16389.
+ICV_TARGET_AVX512 inline __m512i tenth(__m512i x) {
+  return _mm512_srli_epi32(_mm512_mullo_epi32(x, _mm512_set1_epi32(6554)), 16);
+}
+
 // Takes the four-byte UTF-8 forms of the other planes that begin the 64 bytes at in (up to 16,
 // one per 32-bit lane, first byte lowest) as their four-byte GB18030 codes, written at out, for an
-// edition that maps those planes: the same bytes that take_other_plane writes one at a time
-// (other_plane_codes). Returns the forms taken.
+// edition that maps those planes: the same bytes that take_other_plane writes one at a time. The
+// code's position from 90308130 on is the code point's offset from U+10000, and 90308130 begins
+// the 150th group of 1260 positions, so that the offset's quotient by 1260 (computed in single
+// precision and corrected by one) gives the first two bytes, its remainder the last two. Returns
+// the forms taken.
 ICV_TARGET_AVX512 inline unsigned other_plane_block(const unsigned char *in, unsigned char *out) {
   const __m512i words = _mm512_loadu_si512(in);
   const __mmask16 forms = _mm512_cmpeq_epi32_mask(
@@ -315,7 +239,34 @@ ICV_TARGET_AVX512 inline unsigned other_plane_block(const unsigned char *in, uns
   const auto count = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(codes)));
   if (count == 0)
     return 0;
-  _mm512_mask_storeu_epi32(out, lanes_below(count), other_plane_codes(offset));
+  // offset = 1260 * group + rest, rest below 1260.
+  const __m512i group_size = _mm512_set1_epi32(1260);
+  __m512i group = _mm512_cvttps_epi32(
+      _mm512_mul_ps(_mm512_cvtepi32_ps(offset), _mm512_set1_ps(1.0f / 1260.0f)));
+  __m512i rest = _mm512_sub_epi32(offset, _mm512_mullo_epi32(group, group_size));
+  const __mmask16 under = _mm512_cmplt_epi32_mask(rest, _mm512_setzero_si512());
+  group = _mm512_mask_sub_epi32(group, under, group, _mm512_set1_epi32(1));
+  rest = _mm512_mask_add_epi32(rest, under, rest, group_size);
+  const __mmask16 over = _mm512_cmpge_epi32_mask(rest, group_size);
+  group = _mm512_mask_add_epi32(group, over, group, _mm512_set1_epi32(1));
+  rest = _mm512_mask_sub_epi32(rest, over, rest, group_size);
+  // The groups of 1260 from 81308130 on: the first byte's place times 10 plus the second's.
+  const __m512i groups =
+      _mm512_add_epi32(group, _mm512_set1_epi32(gb18030::supplementary_first_position / 1260));
+  const __m512i ten = _mm512_set1_epi32(10);
+  const __m512i first = tenth(groups);
+  const __m512i second = _mm512_sub_epi32(groups, _mm512_mullo_epi32(first, ten));
+  const __m512i third = tenth(rest);
+  const __m512i fourth = _mm512_sub_epi32(rest, _mm512_mullo_epi32(third, ten));
+  const __m512i code = _mm512_or_si512(
+      _mm512_or_si512(
+          _mm512_add_epi32(first, _mm512_set1_epi32(gb18030::lead_first)),
+          _mm512_slli_epi32(_mm512_add_epi32(second, _mm512_set1_epi32(gb18030::digit_first)), 8)),
+      _mm512_or_si512(
+          _mm512_slli_epi32(_mm512_add_epi32(third, _mm512_set1_epi32(gb18030::lead_first)), 16),
+          _mm512_slli_epi32(_mm512_add_epi32(fourth, _mm512_set1_epi32(gb18030::digit_first)),
+                            24)));
+  _mm512_mask_storeu_epi32(out, lanes_below(count), code);
   return count;
 }
 
@@ -326,22 +277,21 @@ template <class Tables>
 ICV_TARGET_AVX512 bool take_blocks(generic_engine::run_cursor &c,
                                    const generic_engine::ascii_stops &stops) {
   while (c.input_left() >= utf8_block_input && c.room_left() >= utf8_block_most_output) {
-    if constexpr (Tables::all_planes) {
-      // The four-byte forms of the other planes, which a block of the shorter forms stops at,
-      // sixteen at a time.
-      if (c.p[0] >= 0xF0) {
-        const unsigned forms = other_plane_block(c.p, c.o);
-        if (forms == 0)
-          return true;
-        c.last = c.p + 4 * (forms - 1);
-        c.p += 4 * forms;
-        c.o += 4 * forms;
-        continue;
-      }
-    }
     const generic_engine::plain_run_taken taken = block<Tables>(c.p, c.o, stops);
-    if (taken.consumed == 0)
+    if (taken.consumed == 0) {
+      // The four-byte forms of the other planes, which a block stops at, sixteen at a time; tried
+      // only once a block has stopped, so that the blocks of other text pay nothing for them.
+      if constexpr (Tables::all_planes) {
+        const unsigned forms = c.p[0] >= 0xF0 ? other_plane_block(c.p, c.o) : 0;
+        if (forms != 0) {
+          c.last = c.p + 4 * (forms - 1);
+          c.p += 4 * forms;
+          c.o += 4 * forms;
+          continue;
+        }
+      }
       return true;
+    }
     c.advance(taken);
   }
   return false;

@@ -144,12 +144,9 @@ template <class Tables>
                           unsigned{two != 0} & unsigned{cp >= 0x800}) != 0;
       if (ascii ? stops.has(static_cast<unsigned char>(b0)) : !three) {
         // A three-byte form without a two-byte code (text of the scripts that GB18030 codes in
-        // four bytes) stays in this loop too, and so does a four-byte form where the edition maps
-        // the other planes; everything else goes to the path below.
-        if constexpr (Tables::all_planes) {
-          if (b0 >= 0xF0 && take_other_plane<Tables>(c))
-            continue;
-        }
+        // four bytes) stays in this loop too; everything else goes to the path below (a
+        // four-byte form of the other planes too: a test for it here would cost the shorter
+        // forms more than it saves the four-byte ones).
         if (ascii || (word & utf8_three_byte_mask) != utf8_three_byte_bits || cp < 0x800 ||
             !put_four_byte<Tables>(c, cp, 3))
           break;
