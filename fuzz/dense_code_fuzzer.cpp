@@ -11,8 +11,9 @@
 // to itself with the same length and read as a whole character; one that does not writes nothing.
 // The same code is the wide form of GBK and GB2312, GB18030's dense code limited to each set: the
 // wide reader of each descriptor must take it exactly when the set's byte reader takes the bytes
-// that the code encodes to as one character, with the same internal code, and the wide writer
-// must write that internal code as the same dense code again.
+// that the code encodes to as one character with a value (a well-formed two-byte code outside the
+// set reads as a character without one), with the same internal code, and the wide writer must
+// write that internal code as the same dense code again.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -109,7 +110,11 @@ void check_wide_side_of_set(const encoding_desc &desc, uint32_t raw, const char 
     const reading by_bytes =
         read_with(desc.read_char, reinterpret_cast<const unsigned char *>(bytes),
                   static_cast<size_t>(encoded));
-    in_set = by_bytes.error == 0 && by_bytes.count == encoded;
+    // A well-formed two-byte code outside the set reads as a character without a value.
+    uint32_t ucs4[2] = {};
+    size_t ucs4_len = 0;
+    in_set = by_bytes.error == 0 && by_bytes.count == encoded &&
+             desc.inc_to_ucs4(ucs4, &ucs4_len, by_bytes.inc) > 0;
     inc = by_bytes.inc;
   }
   require(r.count == 4, "the wide reader takes the four bytes of a dense code");
