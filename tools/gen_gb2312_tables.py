@@ -4,8 +4,10 @@
     gen_gb2312_tables.py DATA_FILE OUTPUT_DIR
 
 Reads the 7445 rows of GB 2312 (rows 1-9 and 16-87 of the 94 x 94 grid, EUC-CN codes A1A1-F7FE)
-and writes gb2312_values.cpp, the UCS-4 value of every code of the grid by its position (row by
-row from A1A1, 0 for an empty cell), and gb2312_reverse_values.cpp, the code of every code point
+and writes gb2312_values.cpp, the UCS-4 value of every code by its position among GB18030's
+two-byte codes (lead bytes 81-FE, trail bytes 40-7E and 80-FE, from 8140 on; 0 for an empty cell
+of the grid and for every code outside it), so that GB18030's kernels read GB2312 text through
+it, and gb2312_reverse_values.cpp, the code of every code point
 U+0000-U+FFFF by the code point (0 where it has none) and one entry 0 after them, so that a
 32-bit read at any entry stays within the array.
 Refuses to write anything unless every invariant holds: the count of each part of the set,
@@ -19,6 +21,12 @@ import sys
 
 CELLS = 94
 FIRST = 0xA1
+# GB18030's two-byte codes: 126 lead bytes from 0x81, 190 trail bytes from 0x40 without 0x7F.
+GB18030_LEAD_FIRST = 0x81
+GB18030_TRAIL_FIRST = 0x40
+GB18030_TRAIL_GAP = 0x7F
+GB18030_TRAIL_COUNT = 190
+GB18030_TWO_BYTE_CODES = 126 * GB18030_TRAIL_COUNT
 CODE_COUNT = 7445
 # Symbols (rows 1-9), the first level of hanzi (rows 16-55), the second (rows 56-87).
 PART_COUNTS = {(1, 9): 682, (16, 55): 3755, (56, 87): 3008}
@@ -44,7 +52,10 @@ def require(condition, message):
 
 
 def position(code):
-    return ((code >> 8) - FIRST) * CELLS + (code & 0xFF) - FIRST
+    """The position of a two-byte code among GB18030's, from 8140 on."""
+    trail = code & 0xFF
+    return (((code >> 8) - GB18030_LEAD_FIRST) * GB18030_TRAIL_COUNT + trail
+            - GB18030_TRAIL_FIRST - (trail > GB18030_TRAIL_GAP))
 
 
 def check(rows):
@@ -107,7 +118,7 @@ def main(argv):
     except InvariantError as e:
         sys.stderr.write(f"{TOOL_NAME}: {e}; nothing written\n")
         return 1
-    forward = [0] * (CELLS * CELLS)
+    forward = [0] * GB18030_TWO_BYTE_CODES
     reverse = [0] * REVERSE_LEN
     for code, u in rows:
         forward[position(code)] = u
@@ -115,8 +126,8 @@ def main(argv):
     outputs = {
         "gb2312_values.cpp": render_values(
             "gb2312_values", "GB2312_VALUES_LEN",
-            "UCS-4 of each code of the GB2312 grid, by its position from A1A1; 0 for an empty "
-            "cell.", forward),
+            "UCS-4 of each GB2312 code, by its position among GB18030's two-byte codes from "
+            "8140; 0 for a code outside GB2312.", forward),
         "gb2312_reverse_values.cpp": render_values(
             "gb2312_reverse_values", "GB2312_REVERSE_LEN",
             "GB2312 code of each code point U+0000-U+FFFF, by the code point; 0 for none, and 0 "

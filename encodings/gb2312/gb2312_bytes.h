@@ -1,6 +1,6 @@
-// The byte classes, the grammar of a unit and the code positions of GB2312 (EUC-CN), written once
-// for every part that looks at GB2312 bytes: the reader, the source side's illegal-unit length,
-// the mapping tables, the plain runs and the converter's report.
+// The byte classes and the grammar of a unit of GB2312 (EUC-CN), written once for every part that
+// looks at GB2312 bytes: the reader, the source side's illegal-unit length and the converter's
+// report.
 //
 // A character is one or two bytes:
 //   one byte    0x00-0x7F
@@ -28,9 +28,6 @@ namespace gb2312 {
 inline constexpr unsigned byte_first = 0xA1;
 inline constexpr unsigned byte_count = 94;
 
-// How many codes the grammar has: every row and cell.
-inline constexpr uint32_t two_byte_codes = byte_count * byte_count; // 8836
-
 constexpr bool is_lead(unsigned char b) {
   return static_cast<unsigned char>(b - byte_first) < byte_count;
 }
@@ -41,12 +38,6 @@ constexpr bool is_trail(unsigned char b) {
 // The unit at bytes[0..left), left at least 1, by the grammar above.
 constexpr gb18030::unit read_unit(const unsigned char *bytes, size_t left) {
   return gbk::read_lead_trail_unit<is_lead, is_trail>(bytes, left);
-}
-
-// Position of the two-byte code b1 b2 (a lead and a trail byte), row by row from 0 (A1A1) to
-// two_byte_codes - 1 (FEFE).
-constexpr uint32_t two_byte_position(uint32_t b1, uint32_t b2) {
-  return (b1 - byte_first) * byte_count + (b2 - byte_first);
 }
 
 } // namespace gb2312

@@ -1,5 +1,6 @@
 // GB2312 as the loop sees it: the two-byte sides (encodings/gbk/two_byte_sides.h) over GB2312's
-// set, its grammar (gb2312_bytes.h) and its tables (gb2312_tables.h).
+// set, its grammar (gb2312_bytes.h) and its tables (gb2312_tables.h), whose values are at the
+// positions of GB18030's two-byte codes.
 #pragma once
 
 #include <cstddef>
@@ -16,10 +17,13 @@ struct gb2312_set {
   }
   static constexpr bool is_lead(unsigned char b) { return gb2312::is_lead(b); }
   static constexpr bool is_trail(unsigned char b) { return gb2312::is_trail(b); }
-  static constexpr uint32_t lead_index(unsigned char b) { return b - gb2312::byte_first; }
-  static constexpr uint32_t trail_index(unsigned char b) { return b - gb2312::byte_first; }
-  static constexpr uint32_t trail_count = gb2312::byte_count;
-  static constexpr uint32_t positions = gb2312::two_byte_codes;
+  // The positions of GB18030's two-byte codes, at which GB2312's values are.
+  static constexpr uint32_t lead_index(unsigned char b) { return b - gb18030::lead_first; }
+  static constexpr uint32_t trail_index(unsigned char b) {
+    return b - gb18030::trail_first - (b > gb18030::trail_gap);
+  }
+  static constexpr uint32_t trail_count = gb18030::trail_count;
+  static constexpr uint32_t positions = gb18030::two_byte_codes;
   static constexpr const uint16_t *values = encodings::gb2312_values;
   static constexpr const uint16_t *reverse_values = encodings::gb2312_reverse_values;
 };

@@ -18,11 +18,11 @@ constexpr std::array<std::string_view, 4> gb2312_aliases{"EUC-CN", "EUCCN", "CSG
 constexpr std::array<std::string_view, 1> utf8_aliases{"UTF8"};
 
 constexpr std::array<charset_names, 6> charsets{{
-    {"GB18030", gb18030_aliases, "GB 18030-2000, Basic Multilingual Plane"},
+    {"GB18030", gb18030_aliases, "GB 18030-2000, Basic Multilingual Plane", true},
     {"GB18030-2005", {}, "GB 18030-2005, every plane"},
     {"GB18030-2022", {}, "GB 18030-2022, every plane"},
-    {"GBK", gbk_aliases, "GB 18030-2000's one- and two-byte codes, Basic Multilingual Plane"},
-    {"GB2312", gb2312_aliases, "GB 2312's 7,445 characters, Basic Multilingual Plane"},
+    {"GBK", gbk_aliases, "GB 18030-2000's one- and two-byte codes, Basic Multilingual Plane", true},
+    {"GB2312", gb2312_aliases, "GB 2312's 7,445 characters, Basic Multilingual Plane", true},
     {"UTF-8", utf8_aliases, ""},
 }};
 
@@ -86,6 +86,11 @@ std::string canonical_charset(std::string_view name) {
 bool of_the_gb18030_family(std::string_view name) {
   const charset_names *c = listed(name);
   return c != nullptr && !c->edition.empty();
+}
+
+bool of_the_basic_plane_alone(std::string_view name) {
+  const charset_names *c = listed(name);
+  return c != nullptr && c->basic_plane_alone;
 }
 
 } // namespace icv

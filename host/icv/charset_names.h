@@ -34,6 +34,8 @@ struct charset_names {
   // Of a member of the GB18030 family, the standard and the planes that the name gives
   // ("GB 18030-2022, every plane"); "" for UTF-8.
   std::string_view edition;
+  // Of a member of the family, whether it has codes in the Basic Multilingual Plane alone.
+  bool basic_plane_alone = false;
 };
 
 // Every set that icv knows by name: the GB18030 family, then UTF-8.
@@ -45,6 +47,10 @@ std::string canonical_charset(std::string_view name);
 
 // Whether the name stands for a member of the GB18030 family.
 bool of_the_gb18030_family(std::string_view name);
+
+// Whether the name stands for a member of the GB18030 family that has codes in the Basic
+// Multilingual Plane alone (GB18030, GBK, GB2312).
+bool of_the_basic_plane_alone(std::string_view name);
 
 // Whether two names are the same without regard to ASCII case.
 bool same_name(std::string_view a, std::string_view b);

@@ -1,5 +1,7 @@
 #include "conversion_route.h"
 
+#include <optional>
+
 #include "charset_names.h"
 #include "fatal_error.h"
 #include "iconv_chain.h"
@@ -9,10 +11,36 @@
 
 namespace icv {
 
+namespace {
+
+// The modules to UTF-8 from the source and from UTF-8 to the target, of two members of the
+// family.
+std::optional<conversion_route>
+through_two_modules(const std::vector<std::pair<std::string, std::string>> &conversions,
+                    const std::string &from, const std::string &to) {
+  if (!of_the_gb18030_family(from) || !of_the_gb18030_family(to))
+    return std::nullopt;
+  const auto first = find_conversion(conversions, from, "UTF-8");
+  const auto second = find_conversion(conversions, "UTF-8", to);
+  if (!first || !second)
+    return std::nullopt;
+  return conversion_route{route_kind::module_then_module, first->first, first->second,
+                          second->second};
+}
+
+} // namespace
+
+bool modules_convert(const std::vector<std::pair<std::string, std::string>> &conversions,
+                     const std::string &from, const std::string &to) {
+  return find_conversion(conversions, from, to) || through_two_modules(conversions, from, to);
+}
+
 conversion_route route_between(const std::vector<std::pair<std::string, std::string>> &conversions,
                                const std::string &from, const std::string &to) {
   if (const auto direct = find_conversion(conversions, from, to))
     return {route_kind::module, direct->first, direct->second, ""};
+  if (const auto chained = through_two_modules(conversions, from, to))
+    return *chained;
   const bool source_in = of_the_gb18030_family(from);
   const bool target_in = of_the_gb18030_family(to);
   if (source_in != target_in) {

@@ -79,6 +79,18 @@ iconv_descriptor::~iconv_descriptor() {
   ::iconv_close(cd_);
 }
 
+iconv_step::iconv_step(const std::string &target, bool translit)
+    : cd_(translit ? target + "//TRANSLIT" : target, "UTF-8") {}
+
+icv_host::call_result iconv_step::convert(char **in, std::size_t *inleft, char **out,
+                                          std::size_t *outleft) {
+  return iconv_call(cd_.get(), in, inleft, out, outleft);
+}
+
+icv_host::call_result iconv_step::reset(char **out, std::size_t *outleft) {
+  return iconv_call(cd_.get(), nullptr, nullptr, out, outleft);
+}
+
 utf8_chain::utf8_chain() : middle_(middle_size) {}
 
 std::size_t utf8_chain::iconv_window::of(std::size_t left) const {
@@ -128,24 +140,24 @@ void utf8_chain::middle_written(std::size_t room) {
   middle_end_ = middle_.size() - room;
 }
 
-module_then_iconv::module_then_iconv(const icv_host::module &m, const std::string &target,
-                                     bool translit, int flags, const source_classifier &units)
-    : module_(m), handle_(m, flags & (CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID)),
-      cd_(translit ? target + "//TRANSLIT" : target, "UTF-8"), flags_(flags), translit_(translit),
-      units_(units) {}
+module_then_step::module_then_step(const icv_host::module &m, int module_flags,
+                                   std::unique_ptr<target_step> second, bool translit, int flags,
+                                   const source_classifier &units)
+    : module_(m), handle_(m, module_flags), second_(std::move(second)), flags_(flags),
+      translit_(translit), units_(units) {}
 
-// Passes the escape and the middle through iconv(3) as far as the output has room; false when it
-// has none for the rest.
-bool module_then_iconv::drain(char **out, std::size_t *outleft) {
+// Passes the escape and the middle through the second step as far as the output has room; false
+// when it has none for the rest.
+bool module_then_step::drain(char **out, std::size_t *outleft) {
   while (!escape_.empty()) {
     char *in = escape_.data();
     std::size_t left = escape_.size();
-    const icv_host::call_result r = iconv_call(cd_.get(), &in, &left, out, outleft);
+    const icv_host::call_result r = second_->convert(&in, &left, out, outleft);
     escape_.erase(0, escape_.size() - left);
     if (r.failed() && r.error == E2BIG)
       return false;
     if (r.failed())
-      throw std::system_error(r.error, std::generic_category(), "iconv(3) refused an escape");
+      throw std::system_error(r.error, std::generic_category(), "the target refused an escape");
   }
   while (middle_begin_ < middle_end_) {
     // The window ends where a character starts.
@@ -154,7 +166,7 @@ bool module_then_iconv::drain(char **out, std::size_t *outleft) {
       ++end;
     char *in = middle_.data() + middle_begin_;
     std::size_t left = end - middle_begin_;
-    const icv_host::call_result r = iconv_call(cd_.get(), &in, &left, out, outleft);
+    const icv_host::call_result r = second_->convert(&in, &left, out, outleft);
     middle_begin_ = end - left;
     if (!r.failed()) {
       window_.went_through();
@@ -163,7 +175,7 @@ bool module_then_iconv::drain(char **out, std::size_t *outleft) {
     if (r.error == E2BIG)
       return false;
     if (r.error != EILSEQ)
-      throw std::system_error(r.error, std::generic_category(), "iconv(3) call failed");
+      throw std::system_error(r.error, std::generic_category(), "the target's call failed");
     window_.refused();
     refused_character();
     if (!escape_.empty())
@@ -174,7 +186,7 @@ bool module_then_iconv::drain(char **out, std::size_t *outleft) {
 
 // The character at the middle's front has no code in the target: the handle's flags say what
 // becomes of it, as the module's would.
-void module_then_iconv::refused_character() {
+void module_then_step::refused_character() {
   const std::size_t length = utf8_length(middle_[middle_begin_]);
   if (!translit_)
     ++count_;
@@ -193,7 +205,7 @@ void module_then_iconv::refused_character() {
 // The bytes in the input of the character that the module wrote at the middle's offset: the
 // characters of the module's last call, matched one by one with what the module writes for
 // each, from where the last search ended.
-std::span<const unsigned char> module_then_iconv::source_of(std::size_t middle_offset) {
+std::span<const unsigned char> module_then_step::source_of(std::size_t middle_offset) {
   if (middle_offset < middle_matched_) {
     piece_matched_ = 0;
     middle_matched_ = 0;
@@ -218,9 +230,9 @@ std::span<const unsigned char> module_then_iconv::source_of(std::size_t middle_o
   throw std::logic_error("no character of the input wrote the refused character");
 }
 
-std::optional<icv_host::call_result> module_then_iconv::first_step(const char **in,
-                                                                   std::size_t *inleft, char **out,
-                                                                   std::size_t *outleft) {
+std::optional<icv_host::call_result> module_then_step::first_step(const char **in,
+                                                                  std::size_t *inleft, char **out,
+                                                                  std::size_t *outleft) {
   // A piece of the input whose UTF-8 fits the middle; a character it cuts off is taken whole
   // with the next piece.
   const std::size_t piece = std::min(*inleft, middle_size / 2);
@@ -243,17 +255,17 @@ std::optional<icv_host::call_result> module_then_iconv::first_step(const char **
   return failed_with(r.error, out, outleft);
 }
 
-icv_host::call_result module_then_iconv::reset_first(char **middle, std::size_t *room) {
+icv_host::call_result module_then_step::reset_first(char **middle, std::size_t *room) {
   return handle_.reset(middle, room);
 }
 
-icv_host::call_result module_then_iconv::reset_second(char **out, std::size_t *outleft) {
-  return iconv_call(cd_.get(), nullptr, nullptr, out, outleft);
+icv_host::call_result module_then_step::reset_second(char **out, std::size_t *outleft) {
+  return second_->reset(out, outleft);
 }
 
-std::string module_then_iconv::own_text(std::string_view text) {
-  // In the target's bytes, through the descriptor that writes the conversion's output, so that
-  // it follows what was written before; what the target has no code for is its "?".
+std::string module_then_step::own_text(std::string_view text) {
+  // In the target's bytes, through the step that writes the conversion's output, so that it
+  // follows what was written before; what the target has no code for is its "?".
   std::string in(text);
   std::string result(8 * in.size() + 16, '\0');
   char *inp = in.data();
@@ -261,11 +273,11 @@ std::string module_then_iconv::own_text(std::string_view text) {
   char *outp = result.data();
   std::size_t outleft = result.size();
   while (inleft > 0) {
-    const icv_host::call_result r = iconv_call(cd_.get(), &inp, &inleft, &outp, &outleft);
+    const icv_host::call_result r = second_->convert(&inp, &inleft, &outp, &outleft);
     if (!r.failed())
       break;
     if (r.error != EILSEQ)
-      throw std::system_error(r.error, std::generic_category(), "iconv(3) refused a text");
+      throw std::system_error(r.error, std::generic_category(), "the target refused a text");
     const std::size_t length = utf8_length(*inp);
     inp += length - 1;
     inleft -= length - 1;
@@ -276,7 +288,7 @@ std::string module_then_iconv::own_text(std::string_view text) {
 }
 
 std::optional<char32_t>
-module_then_iconv::code_point(std::span<const unsigned char> character) const {
+module_then_step::code_point(std::span<const unsigned char> character) const {
   char out[64];
   std::size_t inlen = character.size();
   std::size_t outlen = sizeof out;

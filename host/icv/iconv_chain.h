@@ -1,21 +1,23 @@
-// A conversion between a set of the module's and one that glibc's iconv(3) knows, in one
-// process through UTF-8: the module from a member of the GB18030 family (or UTF-8) to UTF-8,
-// then iconv(3) from UTF-8 to the other set (module_then_iconv), or iconv(3) from the other set
-// to UTF-8, then the module from UTF-8 (iconv_then_module). Each behaves as a module's handle
-// would, so that the stream converter's policies, counts and positions (in the bytes of the
-// input) hold through it.
+// Conversions through UTF-8 in one process, each behaving as a module's handle would, so that
+// the stream converter's policies, counts and positions (in the bytes of the input) hold through
+// it: the source's module from a member of the GB18030 family (or UTF-8) to UTF-8, then a second
+// step to the target (module_then_step): iconv(3) to a set that it knows (iconv_step), or the
+// module from UTF-8 to another member of the family (module_step.h); or iconv(3) from another set
+// to UTF-8, then the module from UTF-8 (iconv_then_module).
 //
-// A character that the other set has no code for (iconv(3) refuses it with EILSEQ) is treated
-// as the module treats one, by the handle's flags: counted and dropped, written as the set's
+// A character that the second step has no code for (it refuses it with EILSEQ) is treated as
+// the module treats one, by the handle's flags: counted and dropped, written as the target's
 // "?", or escaped ("NI--" and the hexadecimal digits of its bytes in the input, as the module
-// escapes its own source's bytes); with //TRANSLIT iconv(3) transliterates it. What the module's
-// target lacks, the module treats as ever (escaping the bytes of its UTF-8). Illegal input of the
-// other set, as a source, is refused at its position in the input, as the module refuses its own,
-// and the source's classifier (iconv_units.h) tells the unit.
+// escapes its own source's bytes); with //TRANSLIT the second step transliterates it. What the
+// module's target lacks in iconv_then_module, the module treats as ever (escaping the bytes of
+// its UTF-8). Illegal input of the other set, as a source, is refused at its position in the
+// input, as the module refuses its own, and the source's classifier (iconv_units.h) tells the
+// unit.
 #pragma once
 
 #include <cstddef>
 #include <iconv.h>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +27,7 @@
 #include "conversion_handle.h"
 #include "host/icv_host.h"
 #include "source_classifier.h"
+#include "target_step.h"
 
 namespace icv {
 
@@ -46,7 +49,21 @@ private:
   iconv_t cd_;
 };
 
-// What both chains share: the UTF-8 between their two steps, and the end of a call or reset,
+// iconv(3) from UTF-8 to the set that it names, as the second step of a chain.
+class iconv_step : public target_step {
+public:
+  // target: as iconv(3) names it; translit: iconv(3) transliterates.
+  iconv_step(const std::string &target, bool translit);
+
+  icv_host::call_result convert(char **in, std::size_t *inleft, char **out,
+                                std::size_t *outleft) override;
+  icv_host::call_result reset(char **out, std::size_t *outleft) override;
+
+private:
+  iconv_descriptor cd_;
+};
+
+// What the chains share: the UTF-8 between their two steps, and the end of a call or reset,
 // which passes it on to the second step first.
 class utf8_chain : public conversion_handle {
 public:
@@ -92,15 +109,15 @@ protected:
   std::size_t count_ = 0; // characters without a code in the target, in this call
 };
 
-// A member of the GB18030 family (or UTF-8) by the module to UTF-8, then by iconv(3) to the other
-// set.
-class module_then_iconv : public utf8_chain {
+// A member of the GB18030 family (or UTF-8) by the module to UTF-8, then by the second step to
+// the target.
+class module_then_step : public utf8_chain {
 public:
-  // target: the other set as iconv(3) names it; translit: iconv(3) transliterates; flags: the
-  // module handle's, whose non-identical flags act on what iconv(3) refuses; units: the
-  // source's classifier.
-  module_then_iconv(const icv_host::module &m, const std::string &target, bool translit, int flags,
-                    const source_classifier &units);
+  // m: the module to UTF-8, opened with module_flags; second: the step to the target; translit:
+  // the step transliterates; flags: the chain's, whose non-identical flags act on what the step
+  // refuses; units: the source's classifier.
+  module_then_step(const icv_host::module &m, int module_flags, std::unique_ptr<target_step> second,
+                   bool translit, int flags, const source_classifier &units);
 
   std::string own_text(std::string_view text) override;
   std::optional<char32_t> code_point(std::span<const unsigned char> character) const override;
@@ -116,13 +133,13 @@ private:
 
   const icv_host::module &module_;
   icv_host::handle handle_;
-  iconv_descriptor cd_;
+  std::unique_ptr<target_step> second_;
   int flags_;
   bool translit_;
   const source_classifier &units_;
-  std::string escape_; // an escape, in UTF-8, to go through iconv(3) before the middle
+  std::string escape_; // an escape, in UTF-8, to go through the second step before the middle
   // The input of the module's last call, and how far its characters have been matched with
-  // the middle's bytes, to find the bytes of a character that iconv(3) refused.
+  // the middle's bytes, to find the bytes of a character that the second step refused.
   std::vector<unsigned char> piece_;
   std::optional<icv_host::handle> walker_; // converts them one at a time
   std::size_t piece_matched_ = 0;

@@ -22,6 +22,7 @@
 #include "illegal_input_log.h"
 #include "input_file.h"
 #include "module_directory.h"
+#include "module_step.h"
 #include "options.h"
 #include "output_file.h"
 #include "parallel_converter.h"
@@ -144,18 +145,24 @@ std::string substitute(const icv_host::module &m, std::span<const unsigned char>
   return out;
 }
 
+// The set that the route writes, as the modules name it (UTF-8 before iconv(3)).
+const std::string &module_written(const conversion_route &route) {
+  return route.kind == route_kind::module_then_module ? route.other : route.module_target;
+}
+
 // Where the 2000 edition stops at what GB18030-2022 has (a four-byte code of another plane in
 // the source, a character beyond U+FFFF for the target), the option that converts it, when the
-// directory has that conversion.
+// directory's modules have that conversion and the other side has the character.
 std::string edition_hint(const input_unit &at, const illegal_input_log &log,
                          const conversion_route &route,
                          const std::vector<std::pair<std::string, std::string>> &conversions) {
-  if (at.illegal == illegal_kind::supplementary &&
-      find_conversion(conversions, "GB18030-2022", route.module_target))
+  const std::string &target = module_written(route);
+  if (at.illegal == illegal_kind::supplementary && !of_the_basic_plane_alone(target) &&
+      modules_convert(conversions, "GB18030-2022", target))
     return _("; -f GB18030-2022 converts it");
   const std::optional<char32_t> code_point = at.illegal ? std::nullopt : log.code_point_of(at);
-  if (code_point && *code_point > 0xFFFF && same_name(route.module_target, "GB18030") &&
-      find_conversion(conversions, route.module_source, "GB18030-2022"))
+  if (code_point && *code_point > 0xFFFF && same_name(target, "GB18030") &&
+      modules_convert(conversions, route.module_source, "GB18030-2022"))
     return _("; -t GB18030-2022 converts it");
   return "";
 }
@@ -176,15 +183,25 @@ int list_conversions(const std::filesystem::path &dir) {
   return exit_clean;
 }
 
-// A handle of the route: the module's own, or the module chained with iconv(3).
+// A handle of the route: the module's own, or the module chained with iconv(3) or with the
+// second module (the target's, from UTF-8).
 std::unique_ptr<conversion_handle> open_route(const conversion_route &route,
-                                              const icv_host::module &m, int flags,
+                                              const icv_host::module &m,
+                                              const icv_host::module *second, int flags,
                                               const options &o, const source_classifier *units) {
   switch (route.kind) {
   case route_kind::module:
     return std::make_unique<module_handle>(open_handle(m, flags));
   case route_kind::module_then_iconv:
-    return std::make_unique<module_then_iconv>(m, route.other, o.translit, flags, *units);
+    return std::make_unique<module_then_step>(m, flags & (CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID),
+                                              std::make_unique<iconv_step>(route.other, o.translit),
+                                              o.translit, flags, *units);
+  case route_kind::module_then_module:
+    // The escapes that --unhex restores are of the target's bytes: the second module restores
+    // them, and the first passes them on as text.
+    return std::make_unique<module_then_step>(
+        m, 0, std::make_unique<module_step>(*second, route.other, flags), o.translit, flags,
+        *units);
   case route_kind::iconv_then_module:
     break;
   }
@@ -198,7 +215,7 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   const std::string &target = route.module_target;
   // The set that the output is written in, as messages name it.
   const std::string &written =
-      route.kind == route_kind::module_then_iconv ? route.other : route.module_target;
+      route.kind == route_kind::module_then_iconv ? route.other : module_written(route);
   std::optional<iconv_units> other_units;
   if (route.kind == route_kind::iconv_then_module)
     other_units.emplace(route.other);
@@ -212,8 +229,11 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
     throw fatal_error(_("--unhex restores bytes of the module's target, and iconv(3) writes ") +
                       quoted_name(written) + _("; convert to UTF-8 with it"));
   std::optional<icv_host::module> loaded;
+  std::optional<icv_host::module> second;
   try {
     loaded.emplace(icv_host::module::load(dir, source, target));
+    if (route.kind == route_kind::module_then_module)
+      second.emplace(icv_host::module::load(dir, target, route.other));
   } catch (const icv_host::load_error &e) {
     throw fatal_error(_("cannot load conversion from ") + quoted_name(o.from) + _(" to ") +
                       quoted_name(o.to) + ": " + shown_name(e.what()));
@@ -222,7 +242,9 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
   const illegal_policy policy =
       o.check && o.policy == illegal_policy::stop ? illegal_policy::drop : o.policy;
   const int flags = handle_flags(o, policy, units != nullptr);
-  const std::unique_ptr<conversion_handle> handle = open_route(route, *loaded, flags, o, units);
+  const icv_host::module *const second_module = second ? &*second : nullptr;
+  const std::unique_ptr<conversion_handle> handle =
+      open_route(route, *loaded, second_module, flags, o, units);
   if (units == nullptr && policy != illegal_policy::stop && !o.silent)
     diag.message(_("warning: icv does not know the units of ") + quoted_name(read) +
                  _(": the module acts on illegal input by its own flags, and icv cannot count it"));
@@ -256,8 +278,8 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
     codes = target_codes::of(*loaded, target);
   if (codes)
     settings.codes = &*codes;
-  settings.open_probe = [&route, &m = *loaded, flags, &o, units] {
-    return open_route(route, m, flags, o, units);
+  settings.open_probe = [&route, &m = *loaded, second_module, flags, &o, units] {
+    return open_route(route, m, second_module, flags, o, units);
   };
   parallel_settings parallel{1, o.piece_size, o.unhex, settings, nullptr};
   if (codes)
@@ -288,8 +310,9 @@ int convert(const options &o, const std::filesystem::path &dir, diagnostics &dia
     log.start_input(input.name());
     progress.start(input.name(), input.size());
     // A named regular file is cut for threads; standard input may start past its file's start.
-    // A chain through iconv(3) runs on one thread: iconv(3) may begin its output with a
-    // byte-order mark or a shift state, which every piece would then repeat.
+    // A chain through UTF-8 runs on one thread: iconv(3) may begin its output with a byte-order
+    // mark or a shift state, which every piece would then repeat, and a chain of two modules
+    // goes as the chains with iconv(3) do.
     parallel.threads =
         threads_for(o.threads, path == "-" ? std::nullopt : input.size(),
                     units != nullptr && has_cut_rule(*units) && route.kind == route_kind::module);

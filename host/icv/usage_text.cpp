@@ -9,7 +9,7 @@ const char *const help_text = N_(R"(Usage: icv [-f FROM] [-t TO] [OPTION...] [FI
 Convert text from one character set to another, the FILEs in order or "-".
 
   -f, --from-code=NAME  convert from NAME (default GB18030; also GBK, GB2312...)
-  -t, --to-code=NAME    convert to NAME (default UTF-8)
+  -t, --to-code=NAME    convert to NAME (default UTF-8; or another GB set)
   -o, --output=FILE     write to FILE, replaced only once the conversion ended
   -l, --list            list the conversions, the editions of GB18030 and names
       --module-dir=DIR  take the modules from DIR

@@ -101,32 +101,53 @@ template <class V, class Tables> struct blocks_128 {
         V::min16(V::add16(V::mul_add16(trail, lead, V::splat16(gb::trail_count)),
                           V::gt16(b2, V::splat16(gb::trail_gap))),
                  V::splat16(GBK_UNICODE_TAB_LEN - 1));
-    const size_t n = V::leading16(codes);
+    size_t n = V::leading16(codes);
     if (n == 0)
       return {0, 0};
-    return {2 * n, put_forms(V::values_at16(Tables::two_byte_values, position), n, o)};
+    const vector values = V::values_at16(Tables::two_byte_values, position);
+    if constexpr (has_two_byte_gaps<Tables>) {
+      // A code that is no character of the set (a value of 0) ends the block before it. A branch,
+      // not a minimum, so that where the next block begins still depends on the bytes alone while
+      // the branch is predicted (a minimum of the values looked up made GB2312's blocks a third
+      // slower).
+      const size_t characters = V::leading16(V::ge16(values, V::splat16(1)));
+      if (characters < n) [[unlikely]] {
+        if (characters == 0)
+          return {0, 0};
+        n = characters;
+      }
+    }
+    return {2 * n, put_forms(values, n, o)};
   }
 
   // The same for the four-byte codes in sixteen bytes at p (0 to 4), a candidate in each 32-bit
   // lane: less the first byte of each class its bytes are the digits of
   // gb18030::four_byte_position, each below its radix.
   [[gnu::always_inline]] static block_taken four_byte(const unsigned char *p, unsigned char *o) {
-    namespace gb = gb18030;
-    const vector digits =
-        V::sub8(V::load(p), V::splat32(four_byte_in_lane(gb::lead_first, gb::digit_first)));
-    const vector in_range = V::all_set32(
-        V::le8(digits, V::splat32(four_byte_in_lane(gb::lead_count - 1, gb::digit_count - 1))));
-    // Pairs of digits weighted 10 and 1, then pairs of those weighted 1260 and 1.
-    const vector position =
-        V::pairs32(V::pairs16(digits, gb::digit_count), gb::lead_count * gb::digit_count);
-    // A lane is a code when its four bytes are in range and its position within the values.
-    const vector codes = V::and_(in_range, V::lt32(position, V::splat32(Tables::four_byte_count)));
-    const size_t n = V::leading32(codes);
-    if (n == 0)
+    if constexpr (Tables::four_byte_count == 0) {
+      // A set without four-byte codes (GBK's, GB2312's): there is no code to take.
+      (void)p;
+      (void)o;
       return {0, 0};
-    const vector values = V::values_at32(
-        Tables::four_byte_values, V::min32(position, V::splat32(Tables::four_byte_count - 1)));
-    return {4 * n, put_forms(values, n, o)};
+    } else {
+      namespace gb = gb18030;
+      const vector digits =
+          V::sub8(V::load(p), V::splat32(four_byte_in_lane(gb::lead_first, gb::digit_first)));
+      const vector in_range = V::all_set32(
+          V::le8(digits, V::splat32(four_byte_in_lane(gb::lead_count - 1, gb::digit_count - 1))));
+      // Pairs of digits weighted 10 and 1, then pairs of those weighted 1260 and 1.
+      const vector position =
+          V::pairs32(V::pairs16(digits, gb::digit_count), gb::lead_count * gb::digit_count);
+      // A lane is a code when its four bytes are in range and its position within the values.
+      const vector codes =
+          V::and_(in_range, V::lt32(position, V::splat32(Tables::four_byte_count)));
+      const size_t n = V::leading32(codes);
+      if (n == 0)
+        return {0, 0};
+      const vector values = V::values_at32(
+          Tables::four_byte_values, V::min32(position, V::splat32(Tables::four_byte_count - 1)));
+      return {4 * n, put_forms(values, n, o)};
+    }
   }
 
   // Writes the UTF-8 forms of the lowest n (1 to 8) of eight 16-bit values, each 0x800 or more,

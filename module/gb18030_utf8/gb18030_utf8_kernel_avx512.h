@@ -304,13 +304,13 @@ template <class Tables>
 ICV_TARGET_AVX512 generic_engine::plain_run_taken mixed_block(__m512i bytes, uint64_t high,
                                                               uint64_t stop, unsigned char *out,
                                                               const mixed_constants &k) {
-  const block_marks m = mark_block(bytes, high, stop, k);
+  block_marks m = mark_block(bytes, high, stop, k);
   if (m.take == 0)
     return {};
   generic_engine::plain_run_taken taken;
   taken.consumed = m.consumed;
   taken.last = 63 - static_cast<size_t>(__builtin_clzll(m.take));
-  const uint64_t pairs = m.take & m.leads;
+  uint64_t pairs = m.take & m.leads;
   if (pairs == 0) {
     _mm512_mask_storeu_epi8(out, bits_below(m.consumed), bytes);
     taken.written = m.consumed;
@@ -332,13 +332,35 @@ ICV_TARGET_AVX512 generic_engine::plain_run_taken mixed_block(__m512i bytes, uin
       _mm512_sub_epi16(_mm512_add_epi16(_mm512_mullo_epi16(b1, as_vector(k.trail_count)),
                                         _mm512_sub_epi16(b2, as_vector(k.position_base))),
                        _mm512_srli_epi16(codes, 15)); // 1 where b2 is above the gap (0x80 or more)
-  const auto pair_count = static_cast<unsigned>(__builtin_popcountll(pairs));
+  auto pair_count = static_cast<unsigned>(__builtin_popcountll(pairs));
   const two_byte_values gathered = gather_two_byte_values<Tables>(position, pair_count);
   // The values in 16-bit lanes, in order.
   const __m512i even_words =
       _mm512_set_epi16(62, 60, 58, 56, 54, 52, 50, 48, 46, 44, 42, 40, 38, 36, 34, 32, 30, 28, 26,
                        24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
   const __m512i values = _mm512_permutex2var_epi16(gathered.low, even_words, gathered.high);
+  if constexpr (has_two_byte_gaps<Tables>) {
+    // A code that is no character of the set (a value of 0) ends the block before it.
+    const __mmask32 gaps = _mm512_mask_cmpeq_epi16_mask(
+        static_cast<__mmask32>(bits_below(pair_count)), values, _mm512_setzero_si512());
+    if (gaps != 0) {
+      const auto limit = static_cast<unsigned>(
+          __builtin_ctzll(_pdep_u64(uint64_t{1} << __builtin_ctz(gaps), pairs)));
+      if (limit == 0)
+        return {};
+      m.take &= bits_below(limit);
+      m.consumed = limit;
+      pairs &= m.take;
+      pair_count = static_cast<unsigned>(__builtin_popcountll(pairs));
+      taken.consumed = limit;
+      taken.last = 63 - static_cast<size_t>(__builtin_clzll(m.take));
+      if (pairs == 0) {
+        _mm512_mask_storeu_epi8(out, bits_below(limit), bytes);
+        taken.written = limit;
+        return taken;
+      }
+    }
+  }
   const auto pair_lanes = static_cast<__mmask32>(bits_below(pair_count));
   if (_mm512_mask_cmplt_epu16_mask(pair_lanes, values, as_vector(k.shortest_three_bytes)) != 0) {
     taken.written = write_in_lanes(bytes, m.take, gathered, out);

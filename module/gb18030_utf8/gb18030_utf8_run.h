@@ -89,6 +89,13 @@ inline constexpr four_byte_places four_byte_place = [] {
 // alone, not on the descriptor.
 template <class Tables> using gb18030_lookups = gb18030_source_of<Tables, &gb18030_desc>;
 
+// Whether the two-byte values of a set's tables hold 0 for the codes that are no character of the
+// set (GB2312's, which name two_byte_gaps), so that every value read is tested and a 0 stops the
+// run there; an edition's tables have a character at every code.
+template <class Tables> inline constexpr bool has_two_byte_gaps = requires {
+  requires Tables::two_byte_gaps;
+};
+
 // The two-byte values of an edition's tables as the array of every two-byte code that they are, so
 // that the compiler knows the bounds of an index into them.
 template <class Tables>
@@ -364,6 +371,12 @@ take_characters_by_tables(run_cursor &c, const generic_engine::ascii_stops &stop
         break;
       }
       value = two_byte_values_of<Tables>()[position];
+      if constexpr (has_two_byte_gaps<Tables>) {
+        if (value == 0) {
+          refused = true;
+          break;
+        }
+      }
       read = 2;
     } else {
       if (!four_byte_value_at<Tables>(p, &value)) {
@@ -463,6 +476,12 @@ take_characters_around_blocks(run_cursor &c, const generic_engine::ascii_stops &
         break;
       }
       value = Tables::two_byte_values[position];
+      if constexpr (has_two_byte_gaps<Tables>) {
+        if (value == 0) {
+          refused = true;
+          break;
+        }
+      }
       read = 2;
     } else {
       // The blocks take codes of the four-byte table, whose first bytes are below 0x90; those of
@@ -515,8 +534,10 @@ take_characters_at_the_ends(run_cursor &c, const generic_engine::ascii_stops &st
       return false;
     const unsigned char b2 = c.p[1];
     if (b2 >= gb18030::trail_first) {
-      if (!gb18030::is_two_byte_code(b1, b2) ||
-          !put_value(c, gb18030_lookups<Tables>::two_byte_value(b1, b2), 2))
+      if (!gb18030::is_two_byte_code(b1, b2))
+        return false;
+      const uint32_t value = gb18030_lookups<Tables>::two_byte_value(b1, b2);
+      if ((has_two_byte_gaps<Tables> && value == 0) || !put_value(c, value, 2))
         return false;
     } else if (!take_four_byte<Tables>(c)) {
       return false;

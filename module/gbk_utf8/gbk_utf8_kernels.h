@@ -1,7 +1,7 @@
 // The kernels of the GBK to UTF-8 plain run (the contract is in
-// generic_iconv/generic_iconv_kernels.h): the portable, AVX2 and AVX-512 ones of GB18030 to UTF-8
-// (module/gb18030_utf8/) instantiated for GBK's tables (encodings/gbk/gbk_tables.h), and the table
-// that the pair's Ops runs them through.
+// generic_iconv/generic_iconv_kernels.h): those of GB18030 to UTF-8 (module/gb18030_utf8/)
+// instantiated for GBK's tables (encodings/gbk/gbk_tables.h), and the table that the pair's Ops
+// runs them through.
 #pragma once
 
 #include "generic_iconv/generic_iconv_kernels.h"

@@ -97,7 +97,7 @@ take_lanes(__m128i at, __m512i bytes, unsigned count, unsigned char *out) {
                                   _mm512_set1_epi32(0xFFFF));
   // A three-byte form with a value below U+0800 (an over-long form) or a surrogate, which has no
   // code, ends what the block takes; this is known from the code points alone.
-  const __mmask16 refused =
+  __mmask16 refused =
       _mm512_mask_cmplt_epu32_mask(three, cp, _mm512_set1_epi32(0x800)) |
       _mm512_mask_cmplt_epu32_mask(three, _mm512_sub_epi32(cp, _mm512_set1_epi32(0xD800)),
                                    _mm512_set1_epi32(0x800));
@@ -106,7 +106,10 @@ take_lanes(__m128i at, __m512i bytes, unsigned count, unsigned char *out) {
   // gathered only where a lane needs it).
   const __mmask16 four = _mm512_mask_cmpeq_epi32_mask(multi & static_cast<__mmask16>(~refused),
                                                       code, _mm512_setzero_si512());
-  if (four != 0) [[unlikely]] {
+  if constexpr (Tables::four_byte_count == 0) {
+    // A set without four-byte codes (GBK's, GB2312's) has no code for them: the block ends there.
+    refused |= four;
+  } else if (four != 0) [[unlikely]] {
     const __m512i position = _mm512_sub_epi32(
         cp, _mm512_mask_blend_epi32(_mm512_cmpge_epu32_mask(cp, _mm512_set1_epi32(0xE000)),
                                     _mm512_set1_epi32(0x80), _mm512_set1_epi32(0x880)));

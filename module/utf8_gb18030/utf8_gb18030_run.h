@@ -56,6 +56,8 @@ template <class Tables>
 template <class Tables>
 [[gnu::always_inline]] inline bool put_four_byte(generic_engine::run_cursor &c, uint32_t cp,
                                                  size_t read) {
+  if constexpr (Tables::four_byte_count == 0)
+    return false; // a set without four-byte codes (GBK's, GB2312's) has no code for it
   const int32_t index = encodings::ucs4_reverse_index(cp);
   if (index < 0 || c.room_left() < 4)
     return false;

@@ -2,27 +2,12 @@
 
 #include <iterator>
 
-#include "encodings/gb2312/gb2312_sides.h"
-#include "module/utf8_gbk/utf8_two_byte_run.h"
+#include "encodings/gb2312/gb2312_tables.h"
+#include "module/utf8_gb18030/utf8_gb18030_kernels.h"
 
 namespace pairs {
 
-namespace {
-
-// The per-character run over the whole input.
-generic_engine::plain_run_taken utf8_gb2312_run_portable(const unsigned char *in, size_t left,
-                                                         unsigned char *out, size_t room,
-                                                         const generic_engine::ascii_stops &stops) {
-  return generic_engine::run_kernel<take_utf8_to_two_byte_run<gb2312_set>>(in, left, out, room,
-                                                                           stops);
-}
-
-constexpr generic_engine::kernel_row rows[] = {
-    {&generic_engine::isa::portable, utf8_gb2312_run_portable},
-};
-
-} // namespace
-
-constinit generic_engine::kernel_table utf8_gb2312_kernels{rows, std::size(rows)};
+constinit generic_engine::kernel_table utf8_gb2312_kernels{
+    utf8_gb18030_kernel_rows<gb2312_tables>, std::size(utf8_gb18030_kernel_rows<gb2312_tables>)};
 
 } // namespace pairs

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
+#include <vector>
 
 #include "encodings/gb2312/gb2312_tables.h"
 #include "generic_iconv/generic_iconv.h"
@@ -408,6 +410,46 @@ const mode two_byte_modes[] = {{0, false},
 const background two_byte_backgrounds[] = {
     {"one two-byte character", 2, 0}, {"every kind in turn", 0, 1}, {"another order", 3, 5}};
 
+// Strict UTF-8 into a set of two-byte codes, GBK or GB2312, where only the characters with a
+// two-byte code in both are plain and a code point with a four-byte code in GB18030 ends the run.
+namespace strict_utf8_two_byte_set_source {
+
+using strict_utf8_source::utf8;
+
+// Plain characters of every shape a block sees: ASCII, three-byte forms with two-byte codes in
+// both sets, the first and last of GB2312's, and two-byte forms with them.
+const std::string plain[] = {
+    "a",          " ",          utf8(0x4E2D), utf8(0x554A), utf8(0x3000),
+    utf8(0x9F44), utf8(0xFFE5), utf8(0x00A4), utf8(0x00B0), utf8(0x0101),
+};
+
+// What ends a plain run: as for strict_utf8_source, and the code points without a code in one set
+// or both: with four-byte codes in GB18030 (two-byte forms and three-byte ones, private use, the
+// last of the plane), and those that tell GBK from GB2312 (A1A4 and A1AA in each, GBK's codes
+// outside GB2312: U+4E02 at 8140, private use at AAA1, the traditional U+9AD4).
+const std::vector<std::string> enders = [] {
+  std::vector<std::string> all(std::begin(strict_utf8_source::enders),
+                               std::end(strict_utf8_source::enders));
+  for (const uint32_t c : {0x0080u, 0x00A0u, 0x0800u, 0x0E01u, 0xE7C7u, 0xFFFDu, 0xFFFFu, 0x00B7u,
+                           0x30FBu, 0x2014u, 0x2015u, 0x4E02u, 0xE000u, 0x9AD4u})
+    all.push_back(utf8(c));
+  return all;
+}();
+
+const source_cases cases = {{plain, enders},
+                            strict_utf8_source::modes,
+                            strict_utf8_source::backgrounds,
+                            66,
+                            rooms_around(pairs::utf8_block_most_output),
+                            strict_utf8_source::cuts,
+                            40,
+                            110,
+                            strict_utf8_source::every_code,
+                            300,
+                            200};
+
+} // namespace strict_utf8_two_byte_set_source
+
 namespace gbk_source {
 
 // Plain characters of every shape: ASCII, two-byte codes with trail bytes at both ends of both
@@ -494,6 +536,12 @@ const std::string enders[] = {
     b({0xD7, 0xFA}),
     b({0xF8, 0xA1}),
     b({0x81, 0x40}),
+    b({0xA0, 0xFE}), // GBK's, the last lead byte before GB2312's
+    b({0xB0, 0x40}), // GBK's, a trail byte below GB2312's
+    b({0xFE, 0xA0}),
+    b({0xA2, 0xA1}), // GBK's small roman numeral one, an empty cell of row 2
+    b({0xA8, 0xBB}), // GBK's U+0251, an empty cell of row 8
+    b({0xA1, 0xFF}),
     b({0x00}),
     "IL--41",
     "NI--41",
@@ -507,7 +555,7 @@ std::string every_code() {
   std::string input;
   for (unsigned lead = 0xA1; lead <= 0xFE; ++lead)
     for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
-      if (encodings::gb2312_values[gb2312::two_byte_position(lead, trail)] == 0)
+      if (encodings::gb2312_values[gb18030::two_byte_position(lead, trail)] == 0)
         continue;
       input += b({lead, trail});
       if ((lead + trail) % 37 == 0)
@@ -544,6 +592,8 @@ const source_cases *source_cases_of(const std::string &from, const std::string &
     return &gbk_source::cases;
   if (from == "GB2312")
     return &gb2312_source::cases;
+  if (from == "UTF-8" && (to == "GBK" || to == "GB2312"))
+    return &strict_utf8_two_byte_set_source::cases;
   if (from == "UTF-8")
     return every_plane_edition(to) ? &strict_utf8_every_plane_source::cases
                                    : &strict_utf8_source::cases;

@@ -28,9 +28,9 @@ struct source_cases {
 };
 
 // The cases of a pair's source by the names of its charsets in a module's file name (GB18030, the
-// editions with every plane GB18030-2005 and GB18030-2022, UTF-8, which is read strictly, and
-// whose four-byte forms are plain into an edition with every plane); null for a source that has
-// none.
+// editions with every plane GB18030-2005 and GB18030-2022, GBK, GB2312, UTF-8, which is read
+// strictly, whose four-byte forms are plain into an edition with every plane and whose characters
+// without a two-byte code end a run into GBK or GB2312); null for a source that has none.
 const source_cases *source_cases_of(const std::string &from, const std::string &to);
 
 } // namespace fast_path_test
