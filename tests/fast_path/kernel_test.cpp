@@ -24,25 +24,6 @@ using namespace fast_path_test;
 
 namespace {
 
-// A pair and one kernel of its table.
-struct pair_kernel {
-  const pair_under_test *pair;
-  std::string kernel;
-};
-
-std::vector<pair_kernel> every_kernel_of_every_pair() {
-  std::vector<pair_kernel> all;
-  for (const pair_under_test &pair : pairs_under_test())
-    for (const std::string &name : kernel_names(*pair.kernels))
-      all.push_back({&pair, name});
-  return all;
-}
-
-// In test names and failure messages.
-[[maybe_unused]] void PrintTo(const pair_kernel &p, std::ostream *os) {
-  *os << p.pair->name << ", kernel " << p.kernel;
-}
-
 // Each test runs on each kernel of each pair whose source has cases.
 class kernels : public ::testing::TestWithParam<pair_kernel> {
 protected:
@@ -95,10 +76,6 @@ TEST_P(kernels, every_code_in_one_text) {
 TEST_P(kernels, random_long_texts_in_random_calls) {
   random_long_texts_in_random_calls(cases().texts, cases().modes, pair().twins,
                                     cases().random_seeds, cases().random_max_room);
-}
-
-std::string pair_kernel_name(const ::testing::TestParamInfo<pair_kernel> &info) {
-  return info.param.pair->name + "_" + info.param.kernel;
 }
 
 INSTANTIATE_TEST_SUITE_P(fast_path, kernels, ::testing::ValuesIn(every_kernel_of_every_pair()),
