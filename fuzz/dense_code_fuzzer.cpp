@@ -9,6 +9,11 @@
 //   decoder asks for the fourth without looking at the third, where the reader already judges it.
 // The first four input bytes are also taken as a dense code: a code that encodes must decode back
 // to itself with the same length and read as a whole character; one that does not writes nothing.
+// The same code is the wide form of GBK and GB2312, GB18030's dense code limited to each set: the
+// wide reader of each descriptor must take it exactly when the set's byte reader takes the bytes
+// that the code encodes to as one character with a value (a well-formed two-byte code outside the
+// set reads as a character without one), with the same internal code, and the wide writer must
+// write that internal code as the same dense code again.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +22,8 @@
 #include <memory>
 
 #include "encodings/gb18030/gb18030.h"
+#include "encodings/gb2312/gb2312.h"
+#include "encodings/gbk/gbk.h"
 #include "fuzz/require.h"
 #include "generic_iconv/generic_iconv.h"
 #include "icv/gb18030_dense.h"
@@ -29,12 +36,16 @@ struct reading {
   uint32_t inc;
 };
 
-reading read_with_descriptor(const unsigned char *s, size_t n) {
+reading read_with(read_char_fn read, const unsigned char *s, size_t n) {
   generic_state st{};
   reading r{0, 0, INC_NONE};
-  r.count = gb18030_desc.read_char(&st, s, n, &r.inc);
+  r.count = read(&st, s, n, &r.inc);
   r.error = st._errno;
   return r;
+}
+
+reading read_with_descriptor(const unsigned char *s, size_t n) {
+  return read_with(gb18030_desc.read_char, s, n);
 }
 
 uint32_t packed(const char *bytes, int len) {
@@ -86,10 +97,47 @@ void check_decoding(const unsigned char *data, size_t n) {
           "a shortage for the decoder is an incomplete character for the reader");
 }
 
+// The dense code as the wide form of a set of GB18030's two-byte codes (desc): bytes is what the
+// code encodes to (encoded of them, or -1 for a code without a character).
+void check_wide_side_of_set(const encoding_desc &desc, uint32_t raw, const char *bytes,
+                            int encoded) {
+  unsigned char wide[4];
+  std::memcpy(wide, &raw, 4);
+  const reading r = read_with(desc.read_wchar, wide, 4);
+  bool in_set = false;
+  uint32_t inc = INC_NONE;
+  if (encoded > 0) {
+    const reading by_bytes =
+        read_with(desc.read_char, reinterpret_cast<const unsigned char *>(bytes),
+                  static_cast<size_t>(encoded));
+    // A well-formed two-byte code outside the set reads as a character without a value.
+    uint32_t ucs4[2] = {};
+    size_t ucs4_len = 0;
+    in_set = by_bytes.error == 0 && by_bytes.count == encoded &&
+             desc.inc_to_ucs4(ucs4, &ucs4_len, by_bytes.inc) > 0;
+    inc = by_bytes.inc;
+  }
+  require(r.count == 4, "the wide reader takes the four bytes of a dense code");
+  if (!in_set) {
+    require(r.error == EILSEQ && r.inc == INC_NONE,
+            "the wide reader refuses the dense code of a character outside the set");
+    return;
+  }
+  require(r.error == 0 && r.inc == inc,
+          "the wide reader takes the dense code of a character of the set as its bytes read");
+  generic_state st{};
+  unsigned char again[4] = {};
+  require(desc.output_wchar(&st, r.inc, again, sizeof again) == 4 && st._errno == 0 &&
+              std::memcmp(again, wide, 4) == 0,
+          "the wide writer writes a character of the set as its dense code");
+}
+
 void check_encoding(uint32_t raw) {
   const auto wc = static_cast<wchar_t>(static_cast<int32_t>(raw));
   char bytes[4] = {'\x5A', '\x5A', '\x5A', '\x5A'};
   const int encoded = __wctomb_dense_gb18030(nullptr, bytes, wc);
+  check_wide_side_of_set(gbk_desc, raw, bytes, encoded);
+  check_wide_side_of_set(gb2312_desc, raw, bytes, encoded);
   if (encoded < 0) {
     require(encoded == -1, "a code without a character gives -1");
     require(std::memcmp(bytes, "\x5A\x5A\x5A\x5A", 4) == 0,

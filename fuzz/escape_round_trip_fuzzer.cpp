@@ -1,16 +1,18 @@
-// Fuzz target: the way there and back of the hexadecimal escapes. GB18030 text goes to UTF-8 with
-// CONV_HEX_ILLEGAL, so each byte of an illegal or unmapped unit becomes "IL--" and two digits; the
-// UTF-8 comes back to GB18030 through a state with the UTF-8 descriptor as source and the GB18030
-// descriptor as target and CONV_UNHEX_ILLEGAL, fed in windows chosen by the input so that escapes
-// are cut between calls. The result must be the original bytes exactly.
+// Fuzz target: the way there and back of the hexadecimal escapes, for the source of each pair to
+// UTF-8 of the build (the first byte of the input chooses it; 0 is the 2000 edition's GB18030).
+// Its text goes to UTF-8 with CONV_HEX_ILLEGAL, so each byte of an illegal or unmapped unit
+// becomes "IL--" and two digits; the UTF-8 comes back to the charset through a state with the
+// UTF-8 descriptor as source and the charset's descriptor as target and CONV_UNHEX_ILLEGAL, fed
+// in windows chosen by the input so that escapes are cut between calls. The result must be the
+// original bytes exactly.
 //
-// Which texts qualify: every valid character must come back as itself, which holds because the
-// forward tables are one-to-one and the reverse table is their inverse; and the text must not
-// itself hold an escape ("IL--" and two hexadecimal digits as characters), which the way back
-// would turn into a byte. An escape written for an illegal unit cannot merge with the text around
-// it: it starts with "I", which is neither a hyphen nor a digit, so no text before it can reach it
-// as a later position of an escape, and once complete it is taken whole. An incomplete character
-// at the end makes the way there stop with EINVAL, so the text is cut in front of it.
+// Which texts qualify: every valid character must come back as itself, which holds because each
+// charset's forward tables are one-to-one and its reverse table is their inverse; and the text
+// must not itself hold an escape ("IL--" and two hexadecimal digits as characters), which the way
+// back would turn into a byte. An escape written for an illegal unit cannot merge with the text
+// around it: it starts with "I", which is neither a hyphen nor a digit, so no text before it can
+// reach it as a later position of an escape, and once complete it is taken whole. An incomplete
+// character at the end makes the way there stop with EINVAL, so the text is cut in front of it.
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -19,25 +21,62 @@
 #include <vector>
 
 #include "encodings/gb18030/gb18030.h"
+#include "encodings/gb18030/gb18030_editions.h"
+#include "encodings/gb2312/gb2312.h"
+#include "encodings/gbk/gbk.h"
 #include "encodings/utf8/utf8.h"
+#include "encodings/utf8/utf8_strict.h"
 #include "fuzz/escape_text.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/pairs_under_fuzz.h"
 #include "fuzz/require.h"
+#include "fuzz/unit_reference.h"
 #include "generic_iconv/generic_iconv.h"
-#include "tests/support/gb18030_reference.h"
 
 namespace {
 
-// The length of the text in front of an incomplete character at its end.
-size_t complete_length(const unsigned char *text, size_t n) {
-  size_t pos = 0;
-  while (pos < n) {
-    const gb18030_reference::unit u = gb18030_reference::unit_at(text + pos, n - pos);
-    if (u.kind == gb18030_reference::unit_kind::incomplete)
-      break;
-    pos += u.length;
+// The descriptors of the charset of a name in a module's file name, as the source of the way there
+// and the target of the way back: for UTF-8, the strict reader's (which the pairs from UTF-8 read
+// with) and utf8_desc.
+struct charset_descriptors {
+  std::string_view name;
+  const encoding_desc *source;
+  const encoding_desc *target;
+};
+
+const charset_descriptors &descriptors_named(std::string_view name) {
+  static constexpr charset_descriptors every_charset[] = {
+      {"GB18030", &gb18030_desc, &gb18030_desc},
+      {"GB18030-2005", &gb18030_2005_desc, &gb18030_2005_desc},
+      {"GB18030-2022", &gb18030_2022_desc, &gb18030_2022_desc},
+      {"GBK", &gbk_desc, &gbk_desc},
+      {"GB2312", &gb2312_desc, &gb2312_desc},
+      {"UTF-8", &utf8_strict_desc, &utf8_desc},
+  };
+  for (const charset_descriptors &d : every_charset)
+    if (d.name == name)
+      return d;
+  require(false, "every source of the build has its descriptors here");
+  return every_charset[0];
+}
+
+// The length of the longest start of the text that ends in no incomplete character. Where an
+// illegal unit spares the byte after it, a lead byte in front of an incomplete character is an
+// illegal unit only while that character follows, and cut off once it is cut away: so the text is
+// cut again until nothing is left to cut.
+size_t complete_length(unit_reference::charset c, const unsigned char *text, size_t n) {
+  for (;;) {
+    size_t pos = 0;
+    while (pos < n) {
+      const unit_reference::unit u = unit_reference::unit_at(c, text + pos, n - pos);
+      if (u.kind == unit_reference::unit_kind::incomplete)
+        break;
+      pos += u.length;
+    }
+    if (pos == n)
+      return n;
+    n = pos;
   }
-  return pos;
 }
 
 // A state of the engine for any pair of descriptors, opened and closed with it.
@@ -85,18 +124,20 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz_input in(data, size);
+  const pair_under_fuzz &pair = pair_to_utf8_chosen_by(in.take_byte());
+  const charset_descriptors &charset = descriptors_named(pair.from);
   const size_t window = in.take_byte() % 17;
   const unsigned char *text = in.rest();
-  const size_t n = complete_length(text, in.rest_size());
-  if (round_trip::gb18030_holds_escape_text(
-          std::string_view(reinterpret_cast<const char *>(text), n)))
+  const size_t n = complete_length(source_of(pair), text, in.rest_size());
+  if (round_trip::holds_escape_text_in(source_of(pair),
+                                       std::string_view(reinterpret_cast<const char *>(text), n)))
     return 0;
 
-  engine_state there(&gb18030_desc, &utf8_desc, CONV_HEX_ILLEGAL);
+  engine_state there(charset.source, &utf8_desc, CONV_HEX_ILLEGAL);
   const std::vector<unsigned char> utf8 = there.convert(text, n, 0);
-  engine_state back(&utf8_desc, &gb18030_desc, CONV_UNHEX_ILLEGAL);
-  const std::vector<unsigned char> gb18030 = back.convert(utf8.data(), utf8.size(), window);
-  require(gb18030 == std::vector<unsigned char>(text, text + n),
+  engine_state back(&utf8_desc, charset.target, CONV_UNHEX_ILLEGAL);
+  const std::vector<unsigned char> again = back.convert(utf8.data(), utf8.size(), window);
+  require(again == std::vector<unsigned char>(text, text + n),
           "the escapes' round trip gives back the original bytes");
   return 0;
 }

@@ -3,9 +3,9 @@
 // it is the one exception to the round trips through the hexadecimal escapes (fuzz/round_trip.h).
 //
 // The characters that count are those that the escape step of the way back reads: one-byte
-// characters of a GB18030 text (a lead byte takes the ASCII byte after it into its character or
-// its illegal unit), and every ASCII byte of a UTF-8 text (the strict reader never takes one into
-// another character or illegal unit).
+// characters of a text of the family (a lead byte takes the ASCII byte after it into its character,
+// and in the 2000 edition's GB18030 into its illegal unit too), and every ASCII byte of a UTF-8
+// text (the strict reader never takes one into another character or illegal unit).
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/gb18030_reference.h"
+#include "fuzz/unit_reference.h"
 
 namespace round_trip {
 
@@ -37,21 +37,26 @@ inline bool holds_escape_text(const std::vector<uint32_t> &chars, bool non_id) {
 // A unit that no escape step takes for an ASCII character.
 inline constexpr uint32_t not_ascii = 0xFFFFFFFFu;
 
-// The GB18030 text's one-byte characters as the way back of the first trip reads them; multi-byte
-// characters and illegal units count as not_ascii, and an incomplete character at the end, whose
-// bytes are escaped, as nothing.
-inline bool gb18030_holds_escape_text(std::string_view text) {
+// The text's one-byte characters as the way back of a trip through UTF-8 reads them, by the units
+// of the charset (fuzz/unit_reference.h); multi-byte characters and illegal units count as
+// not_ascii, and an incomplete character at the end, whose bytes are escaped, as nothing.
+inline bool holds_escape_text_in(unit_reference::charset c, std::string_view text) {
   const auto *s = reinterpret_cast<const unsigned char *>(text.data());
   std::vector<uint32_t> chars;
   for (size_t pos = 0; pos < text.size();) {
-    const gb18030_reference::unit u = gb18030_reference::unit_at(s + pos, text.size() - pos);
-    if (u.kind == gb18030_reference::unit_kind::incomplete)
+    const unit_reference::unit u = unit_reference::unit_at(c, s + pos, text.size() - pos);
+    if (u.kind == unit_reference::unit_kind::incomplete)
       break;
-    const bool ascii = u.kind == gb18030_reference::unit_kind::character && u.length == 1;
-    chars.push_back(ascii ? u.code : not_ascii);
+    const bool ascii = u.kind == unit_reference::unit_kind::character && u.length == 1;
+    chars.push_back(ascii ? s[pos] : not_ascii);
     pos += u.length;
   }
   return holds_escape_text(chars, false);
+}
+
+// The same for a GB18030 text of the 2000 edition.
+inline bool gb18030_holds_escape_text(std::string_view text) {
+  return holds_escape_text_in(unit_reference::charset::gb18030_2000, text);
 }
 
 // The UTF-8 text's ASCII bytes as the way back of the second trip reads them; every other byte

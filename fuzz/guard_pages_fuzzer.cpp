@@ -1,8 +1,9 @@
-// Fuzz target: both modules, loaded from their files as a host loads them, with every set of
-// behaviour flags, and each call's input window and output room placed against a page that may
+// Fuzz target: the module of every pair, loaded from its file as a host loads it, with every set
+// of behaviour flags, and each call's input window and output room placed against a page that may
 // not be touched, so that a read past the window or a store past the room faults at once, without
-// the sanitizers. The input chooses the module, the flags, and the splits of the text and the
-// rooms of the calls; the rest is the text. Checked:
+// the sanitizers. The input chooses the pair (its first byte, among the pairs of the build, so 0 is
+// the 2000 edition's GB18030 to UTF-8 and 1 the way back), the flags, and the splits of the text
+// and the rooms of the calls; the rest is the text. Checked:
 // - a call never reads past its window or writes past its room (a fault otherwise);
 // - the bytes of the room after what a call reports written hold their values again when it
 //   returns, whether it succeeded or failed;
@@ -18,8 +19,8 @@
 #include <system_error>
 #include <vector>
 
-#include "fuzz/both_modules.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/host_modules.h"
 #include "fuzz/module_under_test.h"
 #include "fuzz/require.h"
 #include "tests/support/guarded_area.h"
@@ -144,7 +145,7 @@ run_result convert_in_pieces(icv_host::handle &h, const unsigned char *text, siz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz_input in(data, size);
-  const bool reverse = (in.take_byte() & 1) != 0;
+  const pair_under_fuzz &pair = pair_chosen_by(in.take_byte());
   const int flags = static_cast<int>(in.take_u16()) & every_flag;
   const size_t steps = size_t{in.take_byte()} % 8 + 1;
   std::vector<piece> pieces;
@@ -156,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const size_t n = in.rest_size();
   if (n > max_text)
     return 0;
-  const icv_host::module &m = reverse ? utf8_gb18030() : gb18030_utf8();
+  const icv_host::module &m = host_module_of(pair);
   std::optional<icv_host::handle> whole_handle;
   std::optional<icv_host::handle> pieces_handle;
   try {

@@ -1,6 +1,7 @@
 // Fuzz target: the one-shot string conversion _icv_iconvstr against an ordinary handle of the
-// incremental entry points on the same text. A string conversion differs from an ordinary handle
-// in three documented ways, and the target predicts each from the ordinary handle's result:
+// incremental entry points on the same text, through the module of each pair to UTF-8 (the first
+// byte of the input chooses among those of the build). A string conversion differs from an ordinary
+// handle in three documented ways, and the target predicts each from the ordinary handle's result:
 // - without CONV_SKIP_NUL it ends, successfully, in front of the first NUL character; with it, NUL
 //   characters are consumed and write nothing (an ordinary handle writes them as 0x00, a byte that
 //   UTF-8 output holds for nothing else);
@@ -19,12 +20,10 @@
 
 #include "fuzz/checked_call.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/pairs_under_fuzz.h"
 #include "fuzz/require.h"
 
 namespace {
-
-// Loaded before libFuzzer starts, so that the module's coverage counts from the first input.
-const module_entry_points &module_loaded_at_start = module_under_test();
 
 // Flags that an ordinary handle obeys and a string conversion clears.
 constexpr int flags_cleared_in_string_mode = CONV_DROP_ILLEGAL | CONV_HEX_ILLEGAL |
@@ -32,8 +31,14 @@ constexpr int flags_cleared_in_string_mode = CONV_DROP_ILLEGAL | CONV_HEX_ILLEGA
                                              CONV_HEX_NON_ID | CONV_UNHEX_NON_ID;
 // U+FFFD, the replacement character of the UTF-8 side.
 constexpr unsigned char replacement[3] = {0xEF, 0xBF, 0xBD};
-// The longest output of one character here: a three-byte UTF-8 form.
-constexpr size_t longest_piece = 3;
+// The longest output of one character from the pair's source: a four-byte UTF-8 form where the
+// source has the planes beyond the Basic Multilingual Plane, else a three-byte form.
+size_t longest_piece(const pair_under_fuzz &p) {
+  const unit_reference::charset source = source_of(p);
+  const bool every_plane = source == unit_reference::charset::gb18030_every_plane ||
+                           source == unit_reference::charset::utf8;
+  return every_plane ? 4 : 3;
+}
 
 struct string_result {
   std::vector<unsigned char> out;
@@ -46,7 +51,8 @@ size_t ample_room(size_t n) {
   return 3 * n + 16;
 }
 
-string_result checked_iconvstr(const unsigned char *text, size_t n, size_t room, int flags) {
+string_result checked_iconvstr(const pair_under_fuzz &p, const unsigned char *text, size_t n,
+                               size_t room, int flags) {
   const std::unique_ptr<unsigned char[]> copy(new unsigned char[n]);
   std::memcpy(copy.get(), text, n);
   const fuzz::output_area area(room);
@@ -54,8 +60,7 @@ string_result checked_iconvstr(const unsigned char *text, size_t n, size_t room,
   r.in_left = n;
   size_t room_left = room;
   errno = 0;
-  r.result =
-      module_under_test().iconvstr(reinterpret_cast<const char *>(copy.get()), &r.in_left,
+  r.result = module_of(p).iconvstr(reinterpret_cast<const char *>(copy.get()), &r.in_left,
                                    reinterpret_cast<char *>(area.bytes.get()), &room_left, flags);
   r.error = r.result == static_cast<size_t>(-1) ? errno : 0;
   require(std::memcmp(copy.get(), text, n) == 0, "a string conversion leaves its input alone");
@@ -76,20 +81,21 @@ struct handle_result {
   int error;
 };
 
-handle_result convert_on_handle(int flags, const unsigned char *text, size_t n, size_t room) {
-  generic_state *cd = checked_open(flags);
+handle_result convert_on_handle(const pair_under_fuzz &p, int flags, const unsigned char *text,
+                                size_t n, size_t room) {
+  generic_state *cd = checked_open(p, flags);
   handle_result r{};
-  const call_outcome c = checked_convert(cd, text, n, room, r.out);
+  const call_outcome c = checked_convert(p, cd, text, n, room, r.out);
   r.consumed = c.consumed;
   r.error = c.error;
-  require(!checked_reset(cd, 16, r.out).failed(), "the final reset succeeds");
-  module_under_test().close(cd);
+  require(!checked_reset(p, cd, 16, r.out).failed(), "the final reset succeeds");
+  module_of(p).close(cd);
   return r;
 }
 
-string_result predict(int flags, const unsigned char *text, size_t n) {
+string_result predict(const pair_under_fuzz &pair, int flags, const unsigned char *text, size_t n) {
   const int handle_flags = flags & CONV_SUBST_INVALID;
-  const handle_result h = convert_on_handle(handle_flags, text, n, ample_room(n));
+  const handle_result h = convert_on_handle(pair, handle_flags, text, n, ample_room(n));
   string_result p{};
   if ((flags & CONV_SKIP_NUL) == 0) {
     const auto nul = std::find(h.out.begin(), h.out.end(), 0);
@@ -97,7 +103,7 @@ string_result predict(int flags, const unsigned char *text, size_t n) {
       // Every character writes at least one byte, so with room for exactly the output in front of
       // the NUL an ordinary call stops with E2BIG at the NUL character itself.
       const size_t before_nul = static_cast<size_t>(nul - h.out.begin());
-      const handle_result upto = convert_on_handle(handle_flags, text, n, before_nul);
+      const handle_result upto = convert_on_handle(pair, handle_flags, text, n, before_nul);
       require(upto.error == E2BIG, "a handle stops at the NUL when only the text before it fits");
       p.out.assign(h.out.begin(), nul);
       p.in_left = n - upto.consumed;
@@ -122,6 +128,7 @@ string_result predict(int flags, const unsigned char *text, size_t n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz_input in(data, size);
+  const pair_under_fuzz &pair = pair_to_utf8_chosen_by(in.take_byte());
   const uint8_t flag_choice = in.take_byte();
   int flags = flag_choice & (CONV_SKIP_NUL | CONV_SUBST_INVALID);
   if ((flag_choice & 0x4) != 0)
@@ -130,19 +137,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const unsigned char *text = in.rest();
   const size_t n = in.rest_size();
 
-  const string_result expected = predict(flags, text, n);
-  const string_result whole = checked_iconvstr(text, n, ample_room(n), flags);
+  const string_result expected = predict(pair, flags, text, n);
+  const string_result whole = checked_iconvstr(pair, text, n, ample_room(n), flags);
   require(whole.out == expected.out, "a string conversion writes what the handle predicts");
   require(whole.in_left == expected.in_left, "a string conversion stops where predicted");
   require(whole.result == expected.result && whole.error == expected.error,
           "a string conversion ends with the predicted result");
 
-  const string_result limited = checked_iconvstr(text, n, room, flags);
+  const string_result limited = checked_iconvstr(pair, text, n, room, flags);
   require(limited.out.size() <= whole.out.size() &&
               std::equal(limited.out.begin(), limited.out.end(), whole.out.begin()),
           "with less room a string conversion writes a prefix of the full result");
   if (limited.error == E2BIG) {
-    require(limited.out.size() + longest_piece > room,
+    require(limited.out.size() + longest_piece(pair) > room,
             "E2BIG only when the next piece does not fit");
     require(limited.in_left > 0 && limited.in_left >= whole.in_left,
             "E2BIG leaves input that the full result consumes");

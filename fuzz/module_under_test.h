@@ -1,7 +1,7 @@
 // The conversion module as a host sees it: the shared object loaded from its file with dlopen and
 // its entry points resolved by name, with the types that the module's header declares for them.
-// ICV_MODULE_FILE, the module's path in the build tree, comes from the build. Loaded once per
-// process and kept loaded.
+// Where the build names one module's path as ICV_MODULE_FILE, module_under_test() is that module,
+// loaded once per process and kept loaded.
 #pragma once
 
 #include <dlfcn.h>
@@ -36,10 +36,10 @@ template <typename F> F resolve_entry_point(void *dl, const char *name) {
   return reinterpret_cast<F>(sym);
 }
 
-inline module_entry_points load_module_under_test() {
-  void *dl = dlopen(ICV_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
+inline module_entry_points load_entry_points(const char *file) {
+  void *dl = dlopen(file, RTLD_NOW | RTLD_LOCAL);
   if (dl == nullptr) {
-    std::fprintf(stderr, "cannot load %s: %s\n", ICV_MODULE_FILE, dlerror());
+    std::fprintf(stderr, "cannot load %s: %s\n", file, dlerror());
     std::abort();
   }
   module_entry_points e{};
@@ -52,8 +52,10 @@ inline module_entry_points load_module_under_test() {
 
 } // namespace fuzz
 
+#ifdef ICV_MODULE_FILE
 // The entry points of the module, loading it on first use.
 inline const module_entry_points &module_under_test() {
-  static const module_entry_points entry = fuzz::load_module_under_test();
+  static const module_entry_points entry = fuzz::load_entry_points(ICV_MODULE_FILE);
   return entry;
 }
+#endif

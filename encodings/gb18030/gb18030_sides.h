@@ -101,28 +101,69 @@ struct gb18030_source_of : generic_engine::fixed_side<Desc>, generic_engine::no_
   }
 
 private:
-  // illegal_unit_length by the rule that spares ASCII: the grammar's unit, or a whole four-byte
-  // code that maps to nothing. Every two-byte code maps.
+  // illegal_unit_length by the rule that spares ASCII, with the same checks: where the grammar
+  // stops at a byte, the lead alone is the unit, but for a byte of 0x80 or more second (no trail
+  // byte there, so 0xFF), which goes with it; a whole four-byte code without a character is a unit
+  // of four. Every two-byte code maps.
   static size_t lead_alone_unit_length(const unsigned char *in, size_t left) {
     if (in[0] < 0x80)
       return 0;
-    const gb18030::unit unit = gb18030::read_unit(in, left, gb18030::unit_rule::lead_alone);
-    switch (unit.kind) {
-    case gb18030::unit_kind::illegal:
-      return unit.length;
-    case gb18030::unit_kind::cut_off:
-      return 0;
-    case gb18030::unit_kind::character:
-      break;
+    if (left < 4) {
+      const gb18030::unit unit = gb18030::read_unit(in, left, gb18030::unit_rule::lead_alone);
+      return unit.kind == gb18030::unit_kind::illegal ? unit.length : 0;
     }
-    uint32_t ucs4 = 0;
-    return unit.length == 4 && !encodings::gb18030_to_ucs4_fast<Tables>(unit.code, &ucs4) ? 4 : 0;
+    const uint32_t code =
+        uint32_t{in[0]} << 24 | uint32_t{in[1]} << 16 | uint32_t{in[2]} << 8 | in[3];
+    // Every check of the four bytes at once, with bit 6 for a whole four-byte code without a
+    // character; the table tells the length from them.
+    const unsigned checks = (unit_checks[in[0]] & 1u) | (unit_checks[in[1]] & 0x32u) |
+                            (unit_checks[in[2]] & 4u) | (unit_checks[in[3]] & 8u) |
+                            four_byte_code_unmapped(code) << 6;
+    return lead_alone_lengths[checks];
   }
+
+  // Whether the four-byte code, packed as the reader packs it, has no character once the bytes'
+  // classes make it a four-byte code (its order is then that of its position): it is past the
+  // four-byte table and, where the other planes map, outside them.
+  static constexpr unsigned four_byte_code_unmapped(uint32_t code) {
+    if constexpr (Tables::all_planes)
+      return unsigned{code - first_unmapped_four_byte_code <
+                      first_supplementary_code - first_unmapped_four_byte_code} |
+             unsigned{code > last_supplementary_code};
+    else
+      return code >= first_unmapped_four_byte_code;
+  }
+
+  // The length of the lead-alone rule's unit for each set of lead_alone_unit_length's checks (bits
+  // 0-3 and 5 of unit_checks at their places, bit 4 the second byte's, bit 6 a four-byte code
+  // without a character), by the first check that fails: no lead byte first, a unit of 1; a trail
+  // byte second, a two-byte code, 0; a byte of 0x80 or more second that no four-byte code has
+  // there, 2; any other byte that stops the grammar, the lead alone, 1; a whole four-byte code, 4
+  // without a character and 0 with one.
+  static constexpr std::array<unsigned char, 128> lead_alone_lengths = [] {
+    std::array<unsigned char, 128> lengths{};
+    for (unsigned checks = 0; checks < lengths.size(); ++checks) {
+      unsigned length = 0;
+      if ((checks & 1u) != 0)
+        length = 1;
+      else if ((checks & 0x10u) != 0)
+        length = 0;
+      else if ((checks & 0x20u) != 0)
+        length = 2;
+      else if ((checks & 0x0Eu) != 0)
+        length = 1;
+      else if ((checks & 0x40u) != 0)
+        length = 4;
+      lengths[checks] = static_cast<unsigned char>(length);
+    }
+    return lengths;
+  }();
 
   // For illegal_unit_length, per byte value: bit k (0-3) when the byte cannot stand at place k of
   // a unit by the grammar of gb18030_bytes.h (no lead byte first, neither a trail byte nor the
   // start of a four-byte code second, then not the next byte of a four-byte code), bit 4 when it
-  // is a trail byte, which ends a two-byte code second.
+  // is a trail byte, which ends a two-byte code second, and by the lead-alone rule bit 5 when it is
+  // a byte of 0x80 or more that cannot stand second, which that rule's unit takes with the lead.
   static constexpr std::array<unsigned char, 256> unit_checks = [] {
     std::array<unsigned char, 256> checks{};
     for (unsigned value = 0; value < checks.size(); ++value) {
@@ -133,14 +174,21 @@ private:
                           (place == 1 && gb18030::is_two_byte_trail(b));
         bits |= unsigned{!fits} << place;
       }
+      if (Tables::unit_rule == gb18030::unit_rule::lead_alone)
+        bits |= unsigned{b >= 0x80 && (bits & 2u) != 0} << 5;
       checks[value] = static_cast<unsigned char>(bits);
     }
     return checks;
   }();
 
-  // The four-byte code after the last one of the four-byte table, packed as the reader packs it.
+  // The four-byte code after the last one of the four-byte table, and the first and last of the
+  // other planes, packed as the reader packs them.
   static constexpr uint32_t first_unmapped_four_byte_code =
       gb18030::four_byte_code_packed_at(static_cast<uint32_t>(Tables::four_byte_count));
+  static constexpr uint32_t first_supplementary_code =
+      gb18030::four_byte_code_packed_at(gb18030::supplementary_first_position);
+  static constexpr uint32_t last_supplementary_code = gb18030::four_byte_code_packed_at(
+      gb18030::supplementary_first_position + gb18030::supplementary_code_points - 1);
 };
 
 template <class Tables, const encoding_desc *Desc>

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,25 +24,6 @@
 using namespace fast_path_test;
 
 namespace {
-
-// A pair and one kernel of its table.
-struct pair_kernel {
-  const pair_under_test *pair;
-  std::string kernel;
-};
-
-std::vector<pair_kernel> every_kernel_of_every_pair() {
-  std::vector<pair_kernel> all;
-  for (const pair_under_test &pair : pairs_under_test())
-    for (const std::string &name : kernel_names(*pair.kernels))
-      all.push_back({&pair, name});
-  return all;
-}
-
-// In test names and failure messages.
-[[maybe_unused]] void PrintTo(const pair_kernel &p, std::ostream *os) {
-  *os << p.pair->name << ", kernel " << p.kernel;
-}
 
 // Each test runs on each kernel of each pair whose source has cases.
 class kernels : public ::testing::TestWithParam<pair_kernel> {
@@ -62,21 +44,32 @@ TEST_P(kernels, every_ender_at_every_offset) {
                               pair().twins, cases().max_at);
 }
 
-// A truncated character at the very end of a long input, cut after each of its bytes, with the
-// input ending at each offset of the last block.
-TEST_P(kernels, truncated_character_at_the_end) {
-  for (size_t n = cases().cut_after_from; n <= cases().cut_after_to; ++n)
-    for (const std::string &cut : cases().cuts) {
-      const std::string input = cases().texts.text_of(n, 0, 1) + cut;
-      for (const size_t room : cases().rooms) {
-        twin_states twins(0, false, pair().twins);
+// Each of `lasts` at the very end of a long input, after cut_after_from to cut_after_to characters
+// of the text, so that the input ends at each offset of the last block, in every room.
+void each_at_the_end(const source_cases &cases, const twin_pair &pair,
+                     std::span<const std::string> lasts, const std::string &what) {
+  for (size_t n = cases.cut_after_from; n <= cases.cut_after_to; ++n)
+    for (const std::string &last : lasts) {
+      const std::string input = cases.texts.text_of(n, 0, 1) + last;
+      for (const size_t room : cases.rooms) {
+        twin_states twins(0, false, pair);
         run_to_the_end(twins, input, room,
-                       std::to_string(n) + " characters, cut " + ::testing::PrintToString(cut) +
-                           " room " + std::to_string(room));
-        if (HasFatalFailure())
+                       std::to_string(n) + " characters, " + what + " " +
+                           ::testing::PrintToString(last) + " room " + std::to_string(room));
+        if (::testing::Test::HasFatalFailure())
           return;
       }
     }
+}
+
+// A truncated character at the very end of a long input, cut after each of its bytes.
+TEST_P(kernels, truncated_character_at_the_end) {
+  each_at_the_end(cases(), pair().twins, cases().cuts, "cut");
+}
+
+// Each plain character whole at the very end of a long input.
+TEST_P(kernels, plain_character_at_the_end) {
+  each_at_the_end(cases(), pair().twins, cases().texts.plain, "then");
 }
 
 // Every code of the source in order, as one long text (so every value of the tables and both ends
@@ -95,10 +88,6 @@ TEST_P(kernels, every_code_in_one_text) {
 TEST_P(kernels, random_long_texts_in_random_calls) {
   random_long_texts_in_random_calls(cases().texts, cases().modes, pair().twins,
                                     cases().random_seeds, cases().random_max_room);
-}
-
-std::string pair_kernel_name(const ::testing::TestParamInfo<pair_kernel> &info) {
-  return info.param.pair->name + "_" + info.param.kernel;
 }
 
 INSTANTIATE_TEST_SUITE_P(fast_path, kernels, ::testing::ValuesIn(every_kernel_of_every_pair()),

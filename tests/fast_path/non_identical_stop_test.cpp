@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "encodings/gb18030/gb18030.h"
-#include "encodings/utf8/utf8_strict.h"
 #include "generic_iconv/generic_iconv.h"
-#include "generic_iconv/generic_iconv_internal.h"
 #include "module/utf8_gb18030/utf8_gb18030_iconv.h"
 #include "module/utf8_gb18030/utf8_gb18030_kernels.h"
 #include "tests/fast_path/kernel_under_test.h"
 #include "tests/support/utf8_form.h"
+#include "tests/support/utf8_stop_conversion.h"
 
 using namespace fast_path_test;
 
@@ -33,38 +32,9 @@ std::string text_of(size_t n) {
   return s;
 }
 
-struct converted {
-  size_t result;
-  int error;
-  size_t consumed;
-  std::string out;
-  call_end ended;
-  size_t counted;
-};
-
-converted convert(conversion_fn_t conversion, int flags, bool stop, const std::string &input) {
-  generic_state st{};
-  st.from_enc = &utf8_strict_desc;
-  st.to_enc = &gb18030_desc;
-  st.conversion = conversion;
-  generic_iconv_open_with_translit(&st, nullptr);
-  st.flags = flags;
-  st.stop_at_non_identical = stop ? 1 : 0;
-  std::string area(input.size() * 2 + 64, '\0');
-  const char *in = input.data();
-  size_t in_left = input.size();
-  char *out = area.data();
-  size_t room = area.size();
-  errno = 0;
-  const size_t result = _generic_iconv(&st, &in, &in_left, &out, &room);
-  converted c{result,
-              errno,
-              input.size() - in_left,
-              area.substr(0, area.size() - room),
-              st.ended_at,
-              st.num_non_identical};
-  _generic_iconv_close(&st);
-  return c;
+icv_test::utf8_stop_conversion convert(conversion_fn_t conversion, int flags, bool stop,
+                                       const std::string &input) {
+  return icv_test::convert_from_utf8(&gb18030_desc, conversion, flags, stop, input);
 }
 
 class utf8_gb18030_stop : public ::testing::TestWithParam<std::string> {
@@ -81,8 +51,9 @@ TEST_P(utf8_gb18030_stop, stops_before_a_character_beyond_the_plane_at_every_off
       for (const int flags : flag_sets) {
         const std::string before = text_of(n);
         const std::string input = before + utf8_form(beyond) + text_of(100);
-        const converted stopped = convert(utf8_gb18030_iconv, flags, true, input);
-        const converted expected = convert(nullptr, flags, false, before);
+        const icv_test::utf8_stop_conversion stopped =
+            convert(utf8_gb18030_iconv, flags, true, input);
+        const icv_test::utf8_stop_conversion expected = convert(nullptr, flags, false, before);
         const std::string where = std::to_string(n) + " characters before U+" +
                                   std::to_string(beyond) + ", flags " + std::to_string(flags);
         ASSERT_EQ(stopped.result, static_cast<size_t>(-1)) << where;
@@ -99,7 +70,7 @@ TEST_P(utf8_gb18030_stop, stops_before_a_character_beyond_the_plane_at_every_off
 // no unit.
 TEST_P(utf8_gb18030_stop, without_the_stop_the_character_is_replaced_and_counted) {
   const std::string input = text_of(70) + utf8_form(0x1F600) + text_of(70);
-  const converted c = convert(utf8_gb18030_iconv, 0, false, input);
+  const icv_test::utf8_stop_conversion c = convert(utf8_gb18030_iconv, 0, false, input);
   EXPECT_EQ(c.result, 1u);
   EXPECT_EQ(c.consumed, input.size());
   EXPECT_EQ(c.ended.kind, call_end_kind::none);

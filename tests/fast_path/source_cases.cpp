@@ -122,8 +122,8 @@ namespace gb18030_every_plane_source {
 // The 2000 edition's plain characters and those of the other planes: the first and last, U+1F600
 // and U+20000, and A8BC, which the editions map differently from the 2000 edition.
 const std::string plain[] = {
-    "a",
-    " ",
+    "a",                         // a letter
+    " ",                         // a space
     b({0xB0, 0xA1}),             // U+554A
     b({0xD6, 0xD0}),             // U+4E2D
     b({0x81, 0x40}),             // U+4E02, second byte 0x40
@@ -138,6 +138,17 @@ const std::string plain[] = {
     b({0x94, 0x39, 0xFC, 0x36}), // U+1F600
     b({0x95, 0x32, 0x82, 0x36}), // U+20000
     b({0xE3, 0x32, 0x9A, 0x35}), // U+10FFFF
+    // Emoji as chat has them: after a clause of Chinese, and in the sequences that mix their codes
+    // of the other planes with four-byte codes of the Basic Multilingual Plane (joiners,
+    // variation selectors, keycaps) and ASCII. 这种，U+1F600 U+1F603:
+    b({0xD5, 0xE2, 0xD6, 0xD6, 0xA3, 0xAC, 0x94, 0x39, 0xFC, 0x36, 0x94, 0x39, 0xFC, 0x39}),
+    // U+1F468 U+200D U+1F469 U+200D U+1F467:
+    b({0x94, 0x39, 0xD3, 0x38, 0x81, 0x36, 0xA4, 0x39, 0x94, 0x39,
+       0xD3, 0x39, 0x81, 0x36, 0xA4, 0x39, 0x94, 0x39, 0xD3, 0x37}),
+    b({0x94, 0x39, 0xD1, 0x31, 0x94, 0x39, 0xC8, 0x39}),       // U+1F44D U+1F3FB
+    b({0x81, 0x37, 0xC5, 0x38, 0x84, 0x31, 0x82, 0x35}),       // U+2764 U+FE0F
+    b({0x31, 0x84, 0x31, 0x82, 0x35, 0x81, 0x36, 0xB8, 0x36}), // 1 U+FE0F U+20E3
+    b({0x94, 0x39, 0x93, 0x38, 0x94, 0x39, 0x94, 0x39}),       // U+1F1E8 U+1F1F3
 };
 
 // What ends a plain run: as for the 2000 edition, less the other planes, and the four-byte codes
@@ -160,10 +171,14 @@ const std::string enders[] = {
     "I",
 };
 
-const background backgrounds[] = {
-    {"one two-byte character", 2, 0}, {"every kind in turn", 0, 1},
-    {"another order", 3, 5},          {"four-byte codes", 9, 0},
-    {"the other planes", 12, 0},      {"the other planes in turn", 12, 1}};
+const background backgrounds[] = {{"one two-byte character", 2, 0},
+                                  {"every kind in turn", 0, 1},
+                                  {"another order", 3, 5},
+                                  {"four-byte codes", 9, 0},
+                                  {"the other planes", 12, 0},
+                                  {"the other planes in turn", 12, 1},
+                                  {"emoji chat", 16, 0},
+                                  {"emoji sequences in turn", 16, 1}};
 
 const std::string cuts[] = {b({0x81}), b({0x81, 0x30}), b({0x81, 0x30, 0x81}),
                             b({0x95}), b({0x95, 0x32}), b({0x95, 0x32, 0x82})};
@@ -286,9 +301,31 @@ using strict_utf8_source::utf8;
 // The plain characters of strict_utf8_source and four-byte forms: the first and last of the other
 // planes, U+1F600 and U+20000.
 const std::string plain[] = {
-    "a",          " ",          utf8(0x4E2D),  utf8(0x554A),  utf8(0x4E02),  utf8(0xE4C5),
-    utf8(0xE7C7), utf8(0xFFE5), utf8(0x00B7),  utf8(0x00A0),  utf8(0x0080),  utf8(0x0800),
-    utf8(0xFFFF), utf8(0x9FB4), utf8(0x10000), utf8(0x1F600), utf8(0x20000), utf8(0x10FFFF),
+    "a",
+    " ",
+    utf8(0x4E2D),
+    utf8(0x554A),
+    utf8(0x4E02),
+    utf8(0xE4C5),
+    utf8(0xE7C7),
+    utf8(0xFFE5),
+    utf8(0x00B7),
+    utf8(0x00A0),
+    utf8(0x0080),
+    utf8(0x0800),
+    utf8(0xFFFF),
+    utf8(0x9FB4),
+    utf8(0x10000),
+    utf8(0x1F600),
+    utf8(0x20000),
+    utf8(0x10FFFF),
+    // Emoji as chat has them (as in gb18030_every_plane_source).
+    utf8(0x8FD9) + utf8(0x79CD) + utf8(0xFF0C) + utf8(0x1F600) + utf8(0x1F603),
+    utf8(0x1F468) + utf8(0x200D) + utf8(0x1F469) + utf8(0x200D) + utf8(0x1F467),
+    utf8(0x1F44D) + utf8(0x1F3FB),
+    utf8(0x2764) + utf8(0xFE0F),
+    utf8(0x0031) + utf8(0xFE0F) + utf8(0x20E3),
+    utf8(0x1F1E8) + utf8(0x1F1F3),
 };
 
 // What ends a plain run: as for strict_utf8_source, less the other planes, and four-byte forms
@@ -323,7 +360,9 @@ const background backgrounds[] = {{"one three-byte character", 2, 0},
                                   {"another order", 3, 5},
                                   {"a third order", 0, 7},
                                   {"the other planes", 15, 0},
-                                  {"the other planes in turn", 14, 1}};
+                                  {"the other planes in turn", 14, 1},
+                                  {"emoji chat", 18, 0},
+                                  {"emoji sequences in turn", 18, 1}};
 
 const std::string cuts[] = {b({0xE4}),       b({0xE4, 0xB8}),       b({0xC3}),
                             b({0xF0, 0x9F}), b({0xF0, 0x9F, 0x98}), b({0xF4})};

@@ -11,12 +11,11 @@
 
 #include "encodings/gb2312/gb2312.h"
 #include "encodings/gbk/gbk.h"
-#include "encodings/utf8/utf8_strict.h"
 #include "generic_iconv/generic_iconv.h"
-#include "generic_iconv/generic_iconv_internal.h"
 #include "module/utf8_gb2312/utf8_gb2312_iconv.h"
 #include "module/utf8_gbk/utf8_gbk_iconv.h"
 #include "tests/support/utf8_form.h"
+#include "tests/support/utf8_stop_conversion.h"
 
 namespace {
 
@@ -29,41 +28,6 @@ std::string text_of(size_t n) {
   for (size_t i = 0; i < n; ++i)
     s += background[i % std::size(background)];
   return s;
-}
-
-struct converted {
-  size_t result;
-  int error;
-  size_t consumed;
-  std::string out;
-  call_end ended;
-  size_t counted;
-};
-
-converted convert(const encoding_desc *to, conversion_fn_t conversion, int flags, bool stop,
-                  const std::string &input) {
-  generic_state st{};
-  st.from_enc = &utf8_strict_desc;
-  st.to_enc = to;
-  st.conversion = conversion;
-  generic_iconv_open_with_translit(&st, nullptr);
-  st.flags = flags;
-  st.stop_at_non_identical = stop ? 1 : 0;
-  std::string area(input.size() * 2 + 64, '\0');
-  const char *in = input.data();
-  size_t in_left = input.size();
-  char *out = area.data();
-  size_t room = area.size();
-  errno = 0;
-  const size_t result = _generic_iconv(&st, &in, &in_left, &out, &room);
-  converted c{result,
-              errno,
-              input.size() - in_left,
-              area.substr(0, area.size() - room),
-              st.ended_at,
-              st.num_non_identical};
-  _generic_iconv_close(&st);
-  return c;
 }
 
 TEST(subset_targets, stop_before_a_character_without_a_code_at_every_offset) {
@@ -83,8 +47,10 @@ TEST(subset_targets, stop_before_a_character_without_a_code_at_every_offset) {
         for (const int flags : flag_sets) {
           const std::string before = text_of(n);
           const std::string input = before + utf8_form(lacked) + text_of(20);
-          const converted stopped = convert(t.desc, t.conversion, flags, true, input);
-          const converted expected = convert(t.desc, nullptr, flags, false, before);
+          const icv_test::utf8_stop_conversion stopped =
+              icv_test::convert_from_utf8(t.desc, t.conversion, flags, true, input);
+          const icv_test::utf8_stop_conversion expected =
+              icv_test::convert_from_utf8(t.desc, nullptr, flags, false, before);
           const std::string where = std::to_string(n) + " characters before U+" +
                                     std::to_string(lacked) + ", flags " + std::to_string(flags);
           ASSERT_EQ(stopped.result, static_cast<size_t>(-1)) << where;
