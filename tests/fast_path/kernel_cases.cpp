@@ -13,16 +13,31 @@ std::string kernel_texts::text_of(size_t n, size_t first, size_t step) const {
   return s;
 }
 
+#ifdef ICV_TEST_SWEEP_SHARE
+constexpr size_t sweep_share = ICV_TEST_SWEEP_SHARE;
+#else
+constexpr size_t sweep_share = 1;
+#endif
+
 void every_ender_at_every_offset(const kernel_texts &texts, std::span<const background> backgrounds,
                                  std::span<const mode> modes, std::span<const size_t> rooms,
                                  const twin_pair &pair, size_t max_at) {
+  // In the builds whose tests run many times slower (sanitized, or emulated for another
+  // processor), each text goes through one in sweep_share of the modes and rooms, the next ones
+  // for the next offset, so that each mode and room still meets every ender in every background
+  // at one offset in sweep_share; the native build runs every mode and room on every text.
+  size_t turn = 0;
   for (const background &kind : backgrounds)
     for (const std::string &ender : texts.enders)
       for (size_t at = 0; at <= max_at; ++at) {
         const std::string input = texts.text_of(at, kind.first, kind.step) + ender +
                                   texts.text_of(100, kind.first, kind.step);
+        ++turn;
+        size_t combination = 0;
         for (const mode m : modes)
           for (const size_t room : rooms) {
+            if ((turn + combination++) % sweep_share != 0)
+              continue;
             twin_states twins(m.flags, m.string_mode, pair);
             run_to_the_end(twins, input, room,
                            std::string(kind.name) + ", ender " + ::testing::PrintToString(ender) +
