@@ -191,11 +191,13 @@ private:
       gb18030::supplementary_first_position + gb18030::supplementary_code_points - 1);
 };
 
-template <class Tables, const encoding_desc *Desc>
-struct gb18030_target_of : generic_engine::fixed_side<Desc>,
-                           generic_engine::no_private_data,
-                           generic_engine::no_output_reset {
-  using tables = Tables;
+// What every target that writes GB18030's codes shares (the editions' and the two-byte sets'):
+// the internal code is the code's bytes packed big-endian, written by GB18030's writer and dense
+// code; which code points have codes is each target's own ucs4_to_inc.
+template <const encoding_desc *Desc>
+struct gb18030_code_target : generic_engine::fixed_side<Desc>,
+                             generic_engine::no_private_data,
+                             generic_engine::no_output_reset {
   static constexpr bool touches_only_errno = true;
   // A code below 0x80 is its one byte.
   static constexpr bool ascii_output = true;
@@ -211,6 +213,11 @@ struct gb18030_target_of : generic_engine::fixed_side<Desc>,
   static int output_wchar(generic_state *st, uint32_t inc, unsigned char *out, size_t left) {
     return encodings::output_gb18030_wchar(st, inc, out, left);
   }
+};
+
+template <class Tables, const encoding_desc *Desc>
+struct gb18030_target_of : gb18030_code_target<Desc> {
+  using tables = Tables;
   // Only the first value counts: one character at a time, whatever length the caller passes.
   // Returns 0 with nothing stored for a code point without a code.
   static int ucs4_to_inc(const generic_state *, uint32_t *inc, const uint32_t *ucs4, size_t) {

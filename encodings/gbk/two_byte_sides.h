@@ -25,6 +25,7 @@
 #include "encodings/encoding_common.h"
 #include "encodings/gb18030/gb18030.h"
 #include "encodings/gb18030/gb18030_bytes.h"
+#include "encodings/gb18030/gb18030_sides.h"
 #include "encodings/gb18030/gb18030_wide.h"
 #include "generic_iconv/generic_iconv_composed_ops.h"
 
@@ -135,26 +136,8 @@ struct two_byte_source_of : generic_engine::fixed_side<Desc>, generic_engine::no
 };
 
 template <class Set, const encoding_desc *Desc>
-struct two_byte_target_of : generic_engine::fixed_side<Desc>,
-                            generic_engine::no_private_data,
-                            generic_engine::no_output_reset {
+struct two_byte_target_of : gb18030_code_target<Desc> {
   using set = Set;
-  static constexpr bool touches_only_errno = true;
-  // A code below 0x80 is its one byte.
-  static constexpr bool ascii_output = true;
-
-  // The replacement written for an illegal or non-identical character.
-  static constexpr uint32_t replacement[1] = {'?'};
-  static constexpr const uint32_t *non_id_chars(const generic_state *) { return replacement; }
-  static constexpr size_t non_id_chars_len(const generic_state *) { return sizeof replacement; }
-
-  static int output_char(generic_state *st, uint32_t inc, unsigned char *out, size_t left) {
-    return encodings::output_gb18030_char(st, inc, out, left);
-  }
-  // The codes of the set are GB18030's, so GB18030's dense code writes them.
-  static int output_wchar(generic_state *st, uint32_t inc, unsigned char *out, size_t left) {
-    return encodings::output_gb18030_wchar(st, inc, out, left);
-  }
   // Only the first value counts: one character at a time, whatever length the caller passes.
   // Returns 0 with nothing stored for a code point without a code in the set.
   static int ucs4_to_inc(const generic_state *, uint32_t *inc, const uint32_t *ucs4, size_t) {
