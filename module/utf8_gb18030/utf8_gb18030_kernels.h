@@ -28,6 +28,12 @@ inline constexpr size_t utf8_block_input = 64;
 inline constexpr size_t utf8_block_most_output = 128; // 32 four-byte codes
 
 #if defined(__x86_64__)
+// AVX2 with mixed blocks of 16-byte windows (utf8_gb18030_kernel_avx2.h).
+template <class Tables>
+ICV_TARGET_AVX2 generic_engine::plain_run_taken
+utf8_gb18030_run_avx2(const unsigned char *in, size_t left, unsigned char *out, size_t room,
+                      const generic_engine::ascii_stops &stops);
+
 // AVX-512 with byte permutes and compression (utf8_gb18030_kernel_avx512.h); the declaration
 // carries the instruction set of the definition, which an instantiation takes from the template's
 // first declaration.
@@ -44,6 +50,7 @@ template <class Tables>
 inline constexpr generic_engine::kernel_row utf8_gb18030_kernel_rows[] = {
     {&generic_engine::isa::portable, utf8_gb18030_run_portable<Tables>},
 #if defined(__x86_64__)
+    {&generic_engine::isa::avx2, utf8_gb18030_run_avx2<Tables>},
     {&generic_engine::isa::avx512, utf8_gb18030_run_avx512<Tables>},
 #endif
 };
