@@ -38,40 +38,53 @@ namespace pairs {
 
 namespace {
 
-// A mixed block reads utf8_block_input bytes and takes characters that begin in its first
-// mixed_block_span bytes, so that each 16-byte window it loads is within the 64; it writes at most
-// 64 bytes of codes (sixteen characters of four bytes) and stores up to 16 bytes past them, which
-// it puts back.
-inline constexpr unsigned mixed_block_span = 48;
-inline constexpr size_t mixed_block_room = 96;
+// A mixed block reads utf8_block_input bytes and takes the characters that begin in its first
+// mixed_regions regions of region_bytes bytes each, up to four in each region; it writes at most 64
+// bytes of codes (sixteen characters of four bytes) and stores up to 16 bytes past them, which it
+// puts back. Each region's 16-byte window is within the 64 bytes.
+inline constexpr unsigned region_bytes = 8;
+inline constexpr unsigned mixed_regions = 4;
+inline constexpr size_t mixed_block_room = 80;
 
-// A window's characters: where the twelve bytes after its first begin characters (bit q - 1 for
-// byte q, and a bit where what the block takes ends) gives its first characters, up to four of
-// up to three bytes each. An entry holds their lengths (two bits each, the first character
-// lowest, 0 past the last), in bits 8-11 the bytes they cover and in bits 12-14 their count.
-constexpr unsigned window_keys = 4096;
+// A region's characters: from where its eight bytes and the three after them begin characters
+// (bit q for byte q, and a bit where what the block takes ends, which no other follows within
+// three bytes), its first four characters, each of up to three bytes. An entry holds their lengths
+// (two bits each, the first character lowest, 0 past the last), in bits 8-9 the offset of the
+// first, in bits 10-12 how many there are, and in bit 13 whether the region begins more than four.
+constexpr unsigned region_keys = 2048;
+constexpr unsigned region_more = 1u << 13;
 
-constexpr std::array<uint16_t, window_keys> make_window_entries() {
-  std::array<uint16_t, window_keys> entries{};
-  for (unsigned key = 0; key < window_keys; ++key) {
-    unsigned covered = 0;
+constexpr std::array<uint16_t, region_keys> make_region_entries() {
+  std::array<uint16_t, region_keys> entries{};
+  for (unsigned key = 0; key < region_keys; ++key) {
+    unsigned first = 0;
     unsigned count = 0;
     unsigned lengths = 0;
-    for (unsigned q = 1; q <= 12 && count < 4; ++q) {
-      if (((key >> (q - 1)) & 1u) == 0)
+    bool more = false;
+    for (unsigned q = 0; q < region_bytes; ++q) {
+      if (((key >> q) & 1u) == 0)
         continue;
-      if (q - covered > 3)
+      unsigned next = q + 1;
+      while (next < q + 4 && ((key >> next) & 1u) == 0)
+        ++next;
+      if (next == q + 4)
+        break; // where what the block takes ends
+      if (count == 4) {
+        more = true;
         break;
-      lengths |= (q - covered) << (2 * count);
+      }
+      if (count == 0)
+        first = q;
+      lengths |= (next - q) << (2 * count);
       ++count;
-      covered = q;
     }
-    entries[key] = static_cast<uint16_t>(lengths | covered << 8 | count << 12);
+    entries[key] =
+        static_cast<uint16_t>(lengths | (first & 3u) << 8 | count << 10 | (more ? region_more : 0));
   }
   return entries;
 }
 
-alignas(64) constexpr std::array<uint16_t, window_keys> window_entries = make_window_entries();
+alignas(64) constexpr std::array<uint16_t, region_keys> region_entries = make_region_entries();
 
 // A 16-byte shuffle control of each entry of a table, aligned for one load.
 struct shuffle_control {
@@ -180,31 +193,24 @@ struct byte_classes {
 
 ICV_TARGET_AVX2 inline byte_classes classes_of(__m256i v, const stop_bytes &stops) {
   const __m256i lead2_offset = _mm256_sub_epi8(v, _mm256_set1_epi8(static_cast<char>(0xC2)));
-  return {
-      bits_of(v),
-      bits_of(_mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xC0))),
-                                _mm256_set1_epi8(static_cast<char>(0x80)))),
-      bits_of(_mm256_cmpeq_epi8(_mm256_min_epu8(lead2_offset, _mm256_set1_epi8(0x1D)),
-                                lead2_offset)),
-      bits_of(_mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xF0))),
-                                _mm256_set1_epi8(static_cast<char>(0xE0)))),
-      stop_bits(v, stops)};
+  return {bits_of(v),
+          bits_of(_mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xC0))),
+                                    _mm256_set1_epi8(static_cast<char>(0x80)))),
+          bits_of(_mm256_cmpeq_epi8(_mm256_min_epu8(lead2_offset, _mm256_set1_epi8(0x1D)),
+                                    lead2_offset)),
+          bits_of(_mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xF0))),
+                                    _mm256_set1_epi8(static_cast<char>(0xE0)))),
+          stop_bits(v, stops)};
 }
 
 ICV_TARGET_AVX2 inline uint64_t joined(uint32_t low, uint32_t high) {
   return uint64_t{low} | uint64_t{high} << 32;
 }
 
-// The four-byte code of a code point of U+0080-U+FFFF without a two-byte code, 0 when it has none
-// (a surrogate, or any for a set without four-byte codes).
-template <class Tables> inline uint32_t four_byte_code(uint32_t cp) {
-  if constexpr (Tables::four_byte_count == 0) {
-    (void)cp;
-    return 0;
-  } else {
-    const int32_t index = encodings::ucs4_reverse_index(cp);
-    return index < 0 ? 0 : reverse_records_of<Tables>()[index].value;
-  }
+// The value field of the first of an edition's reverse records: record i's value is 8 * i bytes
+// further on.
+template <class Tables> const void *reverse_values() {
+  return &Tables::reverse[0].value;
 }
 
 // The bytes of a window's characters before its character `count`.
@@ -215,26 +221,23 @@ inline unsigned bytes_before(unsigned lengths, unsigned count) {
   return bytes;
 }
 
-// What two windows in one vector give: the forms packed in each half, and the lanes (bit i for
-// lane i, lanes 4-7 the second window's) that are ASCII, that have a four-byte code and that
-// the block cannot take.
-struct window_pair {
+// What eight characters in the 32-bit lanes of a vector give: each lane's form (the ASCII byte
+// lowest, or the code's bytes, first byte lowest), and the lanes (bit i for lane i) that are
+// ASCII, that have a four-byte code and that the block cannot take.
+struct lane_forms {
   __m256i forms;
   unsigned ascii;
   unsigned four;
   unsigned refused;
 };
 
-// The characters of two windows, at in + first and in + second with the lengths of their entries,
-// each lane's form unpacked: the ASCII byte lowest, or the code's bytes, first byte lowest.
+// The forms of the characters whose bytes are in the lanes of `lane`, the last byte lowest and the
+// lead byte highest (a lane of a character that is not there holds 0, which is taken as ASCII).
+// The two-byte codes are gathered from the reverse_two_byte_values of the edition's tables, the
+// 32 bits at each code point's entry (the array has one entry after the plane's), and the
+// four-byte codes of the few without one from their reverse records.
 template <class Tables>
-ICV_TARGET_AVX2 [[gnu::always_inline]] inline window_pair
-take_window_pair(const unsigned char *first, unsigned first_lengths, const unsigned char *second,
-                 unsigned second_lengths) {
-  const __m256i lane =
-      _mm256_shuffle_epi8(both_halves(first, second),
-                          both_halves(lane_shuffles[first_lengths].index,
-                                      lane_shuffles[second_lengths].index));
+ICV_TARGET_AVX2 [[gnu::always_inline]] inline lane_forms forms_of(__m256i lane) {
   const __m256i ascii = _mm256_cmpgt_epi32(_mm256_set1_epi32(0x80), lane);
   const __m256i three = _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(0xFFFF));
   // The code point of a longer form: bits 0-5 from its last byte, 6-11 from the one before it,
@@ -247,32 +250,130 @@ take_window_pair(const unsigned char *first, unsigned first_lengths, const unsig
           _mm256_srli_epi32(_mm256_and_si256(lane, _mm256_set1_epi32(0x0F0000)), 4)),
       lane, ascii);
   // A three-byte form of a value below U+0800 is over-long.
-  const __m256i over_long = _mm256_and_si256(three, _mm256_cmpgt_epi32(_mm256_set1_epi32(0x800), cp));
-  alignas(32) uint32_t at[8];
-  _mm256_store_si256(reinterpret_cast<__m256i *>(at), cp);
-  const uint16_t *two_byte = reverse_two_byte_values_of<Tables>();
-  const auto code = [&](int i) {
-    uint32_t value = two_byte[at[i]];
-    if (value == 0 && at[i] >= 0x80) [[unlikely]]
-      value = four_byte_code<Tables>(at[i]);
-    return static_cast<int>(value);
-  };
-  const __m256i codes = _mm256_setr_epi32(code(0), code(1), code(2), code(3), code(4), code(5),
-                                          code(6), code(7));
-  const __m256i two_bytes = _mm256_cmpeq_epi32(_mm256_srli_epi32(codes, 16), _mm256_setzero_si256());
+  __m256i refused = _mm256_and_si256(three, _mm256_cmpgt_epi32(_mm256_set1_epi32(0x800), cp));
+  __m256i codes = _mm256_and_si256(
+      _mm256_i32gather_epi32(reinterpret_cast<const int *>(Tables::reverse_two_byte_values), cp, 2),
+      _mm256_set1_epi32(0xFFFF));
+  // (A lane of 80-FF with a value below 0x80 is one that the block does not take.)
+  const __m256i missing = _mm256_and_si256(_mm256_cmpeq_epi32(codes, _mm256_setzero_si256()),
+                                           _mm256_cmpgt_epi32(cp, _mm256_set1_epi32(0x7F)));
+  if constexpr (Tables::four_byte_count == 0) {
+    // A set without four-byte codes (GBK's, GB2312's) has no code for them.
+    refused = _mm256_or_si256(refused, missing);
+  } else {
+    // A surrogate has no code; every other code point without a two-byte code has a four-byte
+    // one, at its position in the reverse records, which hold every code point of the plane but
+    // the surrogates (rare in Chinese text, so gathered only where a lane needs it).
+    refused = _mm256_or_si256(
+        refused, _mm256_and_si256(
+                     three, _mm256_and_si256(_mm256_cmpgt_epi32(cp, _mm256_set1_epi32(0xD7FF)),
+                                             _mm256_cmpgt_epi32(_mm256_set1_epi32(0xE000), cp))));
+    if (lanes_of(missing) != 0) [[unlikely]] {
+      const __m256i position = _mm256_sub_epi32(
+          cp, _mm256_blendv_epi8(_mm256_set1_epi32(0x80), _mm256_set1_epi32(0x880),
+                                 _mm256_cmpgt_epi32(cp, _mm256_set1_epi32(0xDFFF))));
+      codes = _mm256_mask_i32gather_epi32(codes,
+                                          reinterpret_cast<const int *>(reverse_values<Tables>()),
+                                          position, _mm256_andnot_si256(refused, missing), 8);
+    }
+  }
+  const __m256i two_bytes =
+      _mm256_cmpeq_epi32(_mm256_srli_epi32(codes, 16), _mm256_setzero_si256());
   const __m256i swapped = _mm256_shuffle_epi8(
       codes, _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7,
                               6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12));
   const __m256i forms = _mm256_blendv_epi8(
       _mm256_blendv_epi8(swapped, _mm256_srli_epi32(swapped, 16), two_bytes), lane, ascii);
   const unsigned ascii_lanes = lanes_of(ascii);
-  const unsigned none = lanes_of(_mm256_cmpeq_epi32(codes, _mm256_setzero_si256()));
-  return {forms, ascii_lanes, ~ascii_lanes & ~lanes_of(two_bytes) & 0xFFu,
-          (none & ~ascii_lanes) | lanes_of(over_long)};
+  return {forms, ascii_lanes, ~ascii_lanes & ~lanes_of(two_bytes) & 0xFFu, lanes_of(refused)};
 }
 
-// Takes the characters of the mixed block at in, writing at out (room for mixed_block_room
-// bytes), as the per-character run would take them; nothing taken when it can prove none plain.
+// The characters of two windows, at first and second with the lengths of their entries, four
+// lanes each.
+template <class Tables>
+ICV_TARGET_AVX2 [[gnu::always_inline]] inline lane_forms
+take_window_pair(const unsigned char *first, unsigned first_lengths, const unsigned char *second,
+                 unsigned second_lengths) {
+  return forms_of<Tables>(_mm256_shuffle_epi8(
+      both_halves(first, second),
+      both_halves(lane_shuffles[first_lengths].index, lane_shuffles[second_lengths].index)));
+}
+
+// Where eight three-byte forms in a row are in the 32 bytes of a block: the lead bytes and the
+// continuation bytes of its first 24 bytes.
+inline constexpr uint32_t three_byte_leads = 0x249249;
+inline constexpr uint32_t three_byte_continuations = 0xDB6DB6;
+
+// Takes three-byte forms from the cursor on, up to eight at a time, while they come eight in a
+// row and the block takes them all, with input and room for another; false when it took none.
+// Their bytes are in the windows at the cursor and 12 bytes on, and their codes, mostly of two
+// bytes, are written by one store.
+template <class Tables> ICV_TARGET_AVX2 bool take_three_byte_groups(generic_engine::run_cursor &c) {
+  const unsigned char *const from = c.p;
+  const __m256i lanes =
+      _mm256_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128, 2, 1, 0, -128,
+                       5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
+  const __m256i first_two =
+      _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -128, -128, -128, -128, -128, -128, -128, -128, 0,
+                       1, 4, 5, 8, 9, 12, 13, -128, -128, -128, -128, -128, -128, -128, -128);
+  while (c.input_left() >= 32 && c.room_left() >= 48) {
+    const __m256i v = load32(c.p);
+    const uint32_t leads =
+        bits_of(_mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xF0))),
+                                  _mm256_set1_epi8(static_cast<char>(0xE0))));
+    const uint32_t continuations =
+        bits_of(_mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xC0))),
+                                  _mm256_set1_epi8(static_cast<char>(0x80))));
+    // The forms in a row from the cursor on, at offsets 0, 3, ... 21.
+    const uint32_t breaks =
+        ~(leads & (continuations >> 1) & (continuations >> 2)) & three_byte_leads;
+    unsigned count = breaks == 0 ? 8 : static_cast<unsigned>(__builtin_ctz(breaks)) / 3;
+    if (count == 0)
+      break;
+    const lane_forms f = forms_of<Tables>(_mm256_shuffle_epi8(both_halves(c.p, c.p + 12), lanes));
+    if (f.refused != 0) {
+      const auto refused = static_cast<unsigned>(__builtin_ctz(f.refused));
+      count = refused < count ? refused : count;
+      if (count == 0)
+        break;
+    }
+    const unsigned taken = (1u << count) - 1;
+    const unsigned four = f.four & taken;
+    // The 16 bytes stored from the output on; those past it put back as they were.
+    size_t written = 2 * count;
+    if (four == 0) [[likely]] {
+      const __m128i after = load16(c.o + written);
+      const __m256i packed =
+          _mm256_permute4x64_epi64(_mm256_shuffle_epi8(f.forms, first_two), 0x08);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(c.o), _mm256_castsi256_si128(packed));
+      if (count < 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(c.o + written), after);
+    } else {
+      const unsigned low_forms = (four & 0xFu) | (taken & 0xFu) << 4;
+      const unsigned high_forms = (four >> 4) | (taken >> 4) << 4;
+      const size_t low_written = packings.written[low_forms];
+      written = low_written + packings.written[high_forms];
+      const __m128i after = load16(c.o + written);
+      const __m256i packed =
+          _mm256_shuffle_epi8(f.forms, both_halves(packings.control[low_forms].index,
+                                                   packings.control[high_forms].index));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(c.o), _mm256_castsi256_si128(packed));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(c.o + low_written),
+                       _mm256_extracti128_si256(packed, 1));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(c.o + written), after);
+    }
+    c.last = c.p + 3 * (count - 1);
+    c.p += 3 * count;
+    c.o += written;
+    if (count < 8)
+      break;
+  }
+  return c.p != from;
+}
+
+// Takes the characters of the mixed block at in, which begins with a character of 80-FF or a stop
+// byte, writing at out (room for mixed_block_room bytes), as the per-character run would take
+// them; nothing taken when it can prove none plain.
 template <class Tables>
 ICV_TARGET_AVX2 generic_engine::plain_run_taken
 mixed_block(const unsigned char *in, unsigned char *out, const stop_bytes &stops) {
@@ -286,67 +387,84 @@ mixed_block(const unsigned char *in, unsigned char *out, const stop_bytes &stops
   // The block takes characters up to its first byte that is a stop byte, a lead byte of another
   // kind (of a four-byte form, or C0, C1, F5-FF, which begin nothing), a lead without its
   // continuation bytes, or a continuation byte that belongs to no such lead; and none that begins
-  // at mixed_block_span or later.
+  // past its regions, or at four ASCII bytes (which the next block copies at once rather than a
+  // byte to a lane).
   const uint64_t problems = (high & ~continuation & ~whole) |
                             (continuation & ~((whole << 1) | (whole3 << 2))) |
                             joined(low.stop, high_half.stop);
   const uint64_t starts = ~high | whole;
-  const auto limit = static_cast<unsigned>(
-      __builtin_ctzll(problems | (starts & (~uint64_t{0} << mixed_block_span))));
+  const uint64_t ascii_bytes = ~high;
+  const uint64_t ascii_runs =
+      ascii_bytes & (ascii_bytes >> 1) & (ascii_bytes >> 2) & (ascii_bytes >> 3);
+  const auto limit = static_cast<unsigned>(__builtin_ctzll(
+      problems | ascii_runs | (starts & (~uint64_t{0} << (mixed_regions * region_bytes)))));
   if (limit == 0)
     return {};
-  const uint64_t bounds = (starts & ((uint64_t{1} << limit) - 1)) | uint64_t{1} << limit;
+  const uint64_t taken_starts = starts & ((uint64_t{1} << limit) - 1);
+  const uint64_t bounds = taken_starts | uint64_t{1} << limit;
 
-  // The four windows: each begins where the one before it ends (an empty one at the limit).
-  unsigned at[5];
-  unsigned entry[4];
-  at[0] = 0;
-  for (unsigned w = 0; w < 4; ++w) {
-    entry[w] = window_entries[(bounds >> (at[w] + 1)) & (window_keys - 1)];
-    at[w + 1] = at[w] + ((entry[w] >> 8) & 0xFu);
+  // The regions' characters, looked up at once (none depends on another).
+  unsigned entry[mixed_regions];
+  const unsigned char *window[mixed_regions];
+  for (unsigned r = 0; r < mixed_regions; ++r) {
+    const unsigned at = r * region_bytes;
+    entry[r] = region_entries[(bounds >> at) & (region_keys - 1)];
+    window[r] = in + at + ((entry[r] >> 8) & 3u);
   }
-  const window_pair pairs[2] = {
-      take_window_pair<Tables>(in + at[0], entry[0] & 0xFFu, in + at[1], entry[1] & 0xFFu),
-      take_window_pair<Tables>(in + at[2], entry[2] & 0xFFu, in + at[3], entry[3] & 0xFFu)};
-
-  // The lanes of characters, sixteen in window order, and those taken: up to the first refused.
+  const lane_forms pairs[2] = {
+      take_window_pair<Tables>(window[0], entry[0] & 0xFFu, window[1], entry[1] & 0xFFu),
+      take_window_pair<Tables>(window[2], entry[2] & 0xFFu, window[3], entry[3] & 0xFFu)};
   unsigned valid = 0;
-  for (unsigned w = 0; w < 4; ++w)
-    valid |= ((1u << (entry[w] >> 12)) - 1) << (4 * w);
+  unsigned more = 0;
+  for (unsigned r = 0; r < mixed_regions; ++r) {
+    valid |= ((1u << ((entry[r] >> 10) & 7u)) - 1) << (4 * r);
+    more |= (entry[r] & region_more) != 0 ? 1u << r : 0;
+  }
   const unsigned refused = (pairs[0].refused | pairs[1].refused << 8) & valid;
+  const unsigned four = (pairs[0].four | pairs[1].four << 8) & valid;
+
+  // Usually every character up to the limit is taken; otherwise those before the first refused
+  // one or the fifth of a region, whichever comes first.
   unsigned taken = valid;
-  unsigned consumed = at[4];
-  if (refused != 0) [[unlikely]] {
-    const auto first = static_cast<unsigned>(__builtin_ctz(refused));
-    taken &= (1u << first) - 1;
-    consumed = at[first / 4] + bytes_before(entry[first / 4] & 0xFFu, first % 4);
+  unsigned consumed = limit;
+  uint64_t before = taken_starts;
+  if ((refused | more) != 0) [[unlikely]] {
+    unsigned stop = 0; // five places per region: a refused lane, or its fifth character
+    for (unsigned r = 0; r < mixed_regions; ++r)
+      stop |= (((refused >> (4 * r)) & 0xFu) | ((more >> r) & 1u) << 4) << (5 * r);
+    const auto first = static_cast<unsigned>(__builtin_ctz(stop));
+    const unsigned region = first / 5;
+    const unsigned lane = first % 5;
+    taken &= (1u << (4 * region + lane)) - 1;
+    consumed = region * region_bytes + ((entry[region] >> 8) & 3u) +
+               bytes_before(entry[region] & 0xFFu, lane);
     if (consumed == 0)
       return {};
+    before = bounds & ((uint64_t{1} << consumed) - 1);
   }
   const unsigned ascii = pairs[0].ascii | pairs[1].ascii << 8;
-  const unsigned odd = (ascii | pairs[0].four | pairs[1].four << 8) & taken;
+  const unsigned odd = (ascii | four) & taken;
   const unsigned longer = ~ascii & taken;
-  unsigned forms[4];
+  unsigned forms[mixed_regions];
+  unsigned start[mixed_regions];
   unsigned written = 0;
-  unsigned start[4];
-  for (unsigned w = 0; w < 4; ++w) {
-    forms[w] = ((odd >> (4 * w)) & 0xFu) | ((longer >> (4 * w)) & 0xFu) << 4;
-    start[w] = written;
-    written += packings.written[forms[w]];
+  for (unsigned r = 0; r < mixed_regions; ++r) {
+    forms[r] = ((odd >> (4 * r)) & 0xFu) | ((longer >> (4 * r)) & 0xFu) << 4;
+    start[r] = written;
+    written += packings.written[forms[r]];
   }
-  // Each window's store is sixteen bytes; those past the output are put back as they were.
+  // Each store is sixteen bytes; those past the output are put back as they were.
   const __m128i after = load16(out + written);
   for (unsigned p = 0; p < 2; ++p) {
-    const __m256i packed = _mm256_shuffle_epi8(
-        pairs[p].forms, both_halves(packings.control[forms[2 * p]].index,
-                                    packings.control[forms[2 * p + 1]].index));
+    const __m256i packed =
+        _mm256_shuffle_epi8(pairs[p].forms, both_halves(packings.control[forms[2 * p]].index,
+                                                        packings.control[forms[2 * p + 1]].index));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + start[2 * p]),
                      _mm256_castsi256_si128(packed));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + start[2 * p + 1]),
                      _mm256_extracti128_si256(packed, 1));
   }
   _mm_storeu_si128(reinterpret_cast<__m128i *>(out + written), after);
-  const uint64_t before = bounds & ((uint64_t{1} << consumed) - 1);
   return {consumed, written, static_cast<size_t>(63 - __builtin_clzll(before))};
 }
 
@@ -377,6 +495,8 @@ ICV_TARGET_AVX2 bool take_blocks(generic_engine::run_cursor &c, const stop_bytes
       c.last = c.p - 1;
       continue;
     }
+    if (take_three_byte_groups<Tables>(c))
+      continue;
     const generic_engine::plain_run_taken taken = mixed_block<Tables>(c.p, c.o, stops);
     if (taken.consumed == 0)
       return true;
