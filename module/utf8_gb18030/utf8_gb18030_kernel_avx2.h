@@ -1,23 +1,21 @@
 // The AVX2 kernel of UTF-8 to GB18030, built only for x86-64 and run only where the processor has
 // the instructions of isa::avx2.
 //
-// Its blocks are 32 or 64 bytes of input at a character boundary. Runs of ASCII are copied 32
-// bytes at a time, and the ASCII before other characters by one store. Three-byte forms (the bulk
-// of Chinese text) are taken up to eight at a time from where they come one after the other: the
-// windows of 16 bytes at the block and 12 bytes on hold four each, which a fixed shuffle brings
-// into 32-bit lanes. Other text is taken in mixed blocks: their 64 bytes are classified as bit
-// masks (one bit per byte: continuation bytes, two- and three-byte lead bytes followed by their
-// continuation bytes), which give where each character begins, up to the first byte that no plain
-// character covers; then, in each of four regions of 8 bytes, a table indexed by where its bytes
-// begin characters gives the shuffle that brings up to four of them into 32-bit lanes of a 16-byte
-// window, two windows in one vector. In the lanes the code points are built, their two-byte codes
-// read one at a time from the reverse_two_byte_values of the edition's tables (a gather is no
-// faster here), the four-byte code of a code point without one from the reverse records, and the
-// forms (the ASCII byte, the two or four bytes of the code) packed by a shuffle indexed by the
-// lanes' lengths. A block takes the characters that the per-character run would take there, in
-// the same order and with the same output, and stops before the first one it cannot prove plain;
-// what it stops at (a four-byte UTF-8 form, anything illegal, a stop byte) and the end of the run
-// are left to the per-character run (utf8_gb18030_run.h).
+// Runs of ASCII are copied 32 bytes at a time. Other text is taken in mixed blocks: the 64 bytes
+// at a character boundary are classified as bit masks (one bit per byte: ASCII, continuation
+// bytes, two- and three-byte lead bytes followed by their continuation bytes), which give where
+// each character begins, up to the first byte that no plain character covers. The characters are
+// then taken four at a time from 16-byte windows: a table indexed by where the next twelve bytes
+// begin characters gives the shuffle that brings each character's bytes into a 32-bit lane (last
+// byte lowest), two windows in one vector. The code points are built in the lanes, their two-byte
+// codes read one at a time from the reverse_two_byte_values of the edition's tables (a gather
+// costs more on these processors), the four-byte code of a code point without one from the
+// reverse records, and each window's forms (the ASCII byte, the two or four bytes of the code)
+// packed by a shuffle indexed by the lanes' lengths. A block takes the characters that the
+// per-character run would take there, in the same order and with the same output, and stops
+// before the first one it cannot prove plain; what it stops at (a four-byte UTF-8 form, anything
+// illegal, a stop byte) and the end of the run are left to the per-character run
+// (utf8_gb18030_run.h).
 #pragma once
 
 #if defined(__x86_64__)
@@ -209,6 +207,12 @@ ICV_TARGET_AVX2 inline uint64_t joined(uint32_t low, uint32_t high) {
   return uint64_t{low} | uint64_t{high} << 32;
 }
 
+// The value field of the first of an edition's reverse records: record i's value is 8 * i bytes
+// further on.
+template <class Tables> const void *reverse_values() {
+  return &Tables::reverse[0].value;
+}
+
 // The bytes of a window's characters before its character `count`.
 inline unsigned bytes_before(unsigned lengths, unsigned count) {
   unsigned bytes = 0;
@@ -229,8 +233,9 @@ struct lane_forms {
 
 // The forms of the characters whose bytes are in the lanes of `lane`, the last byte lowest and the
 // lead byte highest (a lane of a character that is not there holds 0, which is taken as ASCII).
-// The two-byte codes are loaded one at a time from the reverse_two_byte_values of the edition's
-// tables, and the four-byte codes of the few without one from their reverse records.
+// The two-byte codes are gathered from the reverse_two_byte_values of the edition's tables, the
+// 32 bits at each code point's entry (the array has one entry after the plane's), and the
+// four-byte codes of the few without one from their reverse records.
 template <class Tables>
 ICV_TARGET_AVX2 [[gnu::always_inline]] inline lane_forms forms_of(__m256i lane) {
   const __m256i ascii = _mm256_cmpgt_epi32(_mm256_set1_epi32(0x80), lane);
@@ -246,12 +251,9 @@ ICV_TARGET_AVX2 [[gnu::always_inline]] inline lane_forms forms_of(__m256i lane) 
       lane, ascii);
   // A three-byte form of a value below U+0800 is over-long.
   __m256i refused = _mm256_and_si256(three, _mm256_cmpgt_epi32(_mm256_set1_epi32(0x800), cp));
-  alignas(32) uint32_t at[8];
-  _mm256_store_si256(reinterpret_cast<__m256i *>(at), cp);
-  const uint16_t *two_byte = Tables::reverse_two_byte_values;
-  __m256i codes =
-      _mm256_setr_epi32(two_byte[at[0]], two_byte[at[1]], two_byte[at[2]], two_byte[at[3]],
-                        two_byte[at[4]], two_byte[at[5]], two_byte[at[6]], two_byte[at[7]]);
+  __m256i codes = _mm256_and_si256(
+      _mm256_i32gather_epi32(reinterpret_cast<const int *>(Tables::reverse_two_byte_values), cp, 2),
+      _mm256_set1_epi32(0xFFFF));
   // (A lane of 80-FF with a value below 0x80 is one that the block does not take.)
   const __m256i missing = _mm256_and_si256(_mm256_cmpeq_epi32(codes, _mm256_setzero_si256()),
                                            _mm256_cmpgt_epi32(cp, _mm256_set1_epi32(0x7F)));
@@ -261,19 +263,18 @@ ICV_TARGET_AVX2 [[gnu::always_inline]] inline lane_forms forms_of(__m256i lane) 
   } else {
     // A surrogate has no code; every other code point without a two-byte code has a four-byte
     // one, at its position in the reverse records, which hold every code point of the plane but
-    // the surrogates (rare in Chinese text, so looked up only where a lane needs it).
+    // the surrogates (rare in Chinese text, so gathered only where a lane needs it).
     refused = _mm256_or_si256(
         refused, _mm256_and_si256(
                      three, _mm256_and_si256(_mm256_cmpgt_epi32(cp, _mm256_set1_epi32(0xD7FF)),
                                              _mm256_cmpgt_epi32(_mm256_set1_epi32(0xE000), cp))));
-    const unsigned four_lanes = lanes_of(_mm256_andnot_si256(refused, missing));
-    if (four_lanes != 0) [[unlikely]] {
-      alignas(32) uint32_t value[8];
-      _mm256_store_si256(reinterpret_cast<__m256i *>(value), codes);
-      for (unsigned i = 0; i < 8; ++i)
-        if (((four_lanes >> i) & 1u) != 0)
-          value[i] = reverse_records_of<Tables>()[encodings::ucs4_reverse_index(at[i])].value;
-      codes = _mm256_load_si256(reinterpret_cast<const __m256i *>(value));
+    if (lanes_of(missing) != 0) [[unlikely]] {
+      const __m256i position = _mm256_sub_epi32(
+          cp, _mm256_blendv_epi8(_mm256_set1_epi32(0x80), _mm256_set1_epi32(0x880),
+                                 _mm256_cmpgt_epi32(cp, _mm256_set1_epi32(0xDFFF))));
+      codes = _mm256_mask_i32gather_epi32(codes,
+                                          reinterpret_cast<const int *>(reverse_values<Tables>()),
+                                          position, _mm256_andnot_si256(refused, missing), 8);
     }
   }
   const __m256i two_bytes =
