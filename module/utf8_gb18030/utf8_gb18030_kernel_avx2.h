@@ -1,20 +1,23 @@
 // The AVX2 kernel of UTF-8 to GB18030, built only for x86-64 and run only where the processor has
 // the instructions of isa::avx2.
 //
-// Runs of ASCII are copied 32 bytes at a time. Other text is taken in mixed blocks: the 64 bytes
-// at a character boundary are classified as bit masks (one bit per byte: ASCII, continuation
-// bytes, two- and three-byte lead bytes followed by their continuation bytes), which give where
-// each character begins, up to the first byte that no plain character covers. The characters are
-// then taken four at a time from 16-byte windows: a table indexed by where the next twelve bytes
-// begin characters gives the shuffle that brings each character's bytes into a 32-bit lane (last
-// byte lowest), two windows in one vector. The code points are built in the lanes, their two-byte
-// codes read one at a time from the reverse_two_byte_values of the edition's tables (a gather
-// costs more on these processors), the four-byte code of a code point without one from the
-// reverse records, and each window's forms (the ASCII byte, the two or four bytes of the code)
-// packed by a shuffle indexed by the lanes' lengths. A block takes the characters that the
-// per-character run would take there, in the same order and with the same output, and stops
-// before the first one it cannot prove plain; what it stops at (a four-byte UTF-8 form, anything
-// illegal, a stop byte) and the end of the run are left to the per-character run
+// Its blocks are 32 or 64 bytes of input at a character boundary. Runs of ASCII are copied 32
+// bytes at a time, and the ASCII before other characters by one store. Three-byte forms (the bulk
+// of Chinese text) are taken up to eight at a time from where they come one after the other: the
+// windows of 16 bytes at the block and 12 bytes on hold four each, which a fixed shuffle brings
+// into 32-bit lanes. Other text is taken in mixed blocks: their 64 bytes are classified as bit
+// masks (one bit per byte: continuation bytes, two- and three-byte lead bytes followed by their
+// continuation bytes), which give where each character begins, up to the first byte that no plain
+// character covers; then, in each of four regions of 8 bytes, a table indexed by where its bytes
+// begin characters gives the shuffle that brings up to four of them into 32-bit lanes of a 16-byte
+// window, two windows in one vector. In the lanes the code points are built, their two-byte codes
+// gathered from the reverse_two_byte_values of the edition's tables (one gather of eight lanes
+// costs less here than eight loads and the inserts of their values), the four-byte code of a code
+// point without one from the reverse records, and the forms (the ASCII byte, the two or four bytes
+// of the code) packed by a shuffle indexed by the lanes' lengths. A block takes the characters
+// that the per-character run would take there, in the same order and with the same output, and
+// stops before the first one it cannot prove plain; what it stops at (a four-byte UTF-8 form,
+// anything illegal, a stop byte) and the end of the run are left to the per-character run
 // (utf8_gb18030_run.h).
 #pragma once
 
