@@ -498,6 +498,14 @@ ICV_TARGET_AVX2 bool take_blocks(generic_engine::run_cursor &c, const stop_bytes
       c.last = c.p - 1;
       continue;
     }
+    if (c.p[0] >= 0xF0) {
+      // A four-byte form of the other planes (emoji in chat text, which come often and few at a
+      // time) is taken here rather than by leaving the blocks, for an edition that maps them; a
+      // mixed block takes nothing at such a lead byte.
+      if (!take_other_plane<Tables>(c))
+        return true;
+      continue;
+    }
     if (take_three_byte_groups<Tables>(c))
       continue;
     const generic_engine::plain_run_taken taken = mixed_block<Tables>(c.p, c.o, stops);
