@@ -356,9 +356,11 @@ ICV_TARGET_AVX2 inline bool copy_ascii(const unsigned char *in, unsigned char *o
 // Copies ASCII from the cursor on in blocks of 32 bytes while there is no stop byte and there is
 // input and room for two blocks; the first block is known to be ASCII. The ASCII bytes at the
 // start of the block that ends the run are copied too, so that the next block begins where the
-// other characters do. Sets `streamed` when it wrote with streaming stores.
+// other characters do. Sets `streamed` when it wrote with streaming stores. Inlined into the loop
+// of blocks, as text with short runs of ASCII starts many.
 template <class Stops>
-ICV_TARGET_AVX2 void take_ascii_run(run_cursor &c, const Stops &stops, bool &streamed) {
+ICV_TARGET_AVX2 [[gnu::always_inline]] inline void take_ascii_run(run_cursor &c, const Stops &stops,
+                                                                  bool &streamed) {
   const size_t n = c.input_left() < c.room_left() ? c.input_left() : c.room_left();
   const bool stream = avx2::streams(c, n);
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o), load32(c.p));
