@@ -1,24 +1,24 @@
 // The AVX2 kernel of UTF-8 to GB18030, built only for x86-64 and run only where the processor has
 // the instructions of isa::avx2.
 //
-// Its blocks are 32 or 64 bytes of input at a character boundary. Runs of ASCII are copied 32
-// bytes at a time, and the ASCII before other characters by one store. Three-byte forms (the bulk
-// of Chinese text) are taken up to eight at a time from where they come one after the other: the
-// windows of 16 bytes at the block and 12 bytes on hold four each, which a fixed shuffle brings
-// into 32-bit lanes. Other text is taken in mixed blocks: their 64 bytes are classified as bit
-// masks (one bit per byte: continuation bytes, two- and three-byte lead bytes followed by their
-// continuation bytes), which give where each character begins, up to the first byte that no plain
-// character covers; then, in each of four regions of 8 bytes, a table indexed by where its bytes
-// begin characters gives the shuffle that brings up to four of them into 32-bit lanes of a 16-byte
-// window, two windows in one vector. In the lanes the code points are built, their two-byte codes
-// gathered from the reverse_two_byte_values of the edition's tables (one gather of eight lanes
-// costs less here than eight loads and the inserts of their values), the four-byte code of a code
-// point without one from the reverse records, and the forms (the ASCII byte, the two or four bytes
-// of the code) packed by a shuffle indexed by the lanes' lengths. A block takes the characters
-// that the per-character run would take there, in the same order and with the same output, and
-// stops before the first one it cannot prove plain; what it stops at (a four-byte UTF-8 form,
-// anything illegal, a stop byte) and the end of the run are left to the per-character run
-// (utf8_gb18030_run.h).
+// Its blocks are 32 or 64 bytes of input at a character boundary. Runs of ASCII are copied in
+// blocks of 16 bytes as the per-character run copies them, then 32 bytes at a time, and the ASCII
+// before other characters by one store. Three-byte forms (the bulk of Chinese text) are taken up
+// to eight at a time from where they come one after the other: the windows of 16 bytes at the
+// block and 12 bytes on hold four each, which a fixed shuffle brings into 32-bit lanes. Other text
+// is taken in mixed blocks: their 64 bytes are classified as bit masks (one bit per byte:
+// continuation bytes, two- and three-byte lead bytes followed by their continuation bytes), which
+// give where each character begins, up to the first byte that no plain character covers; then, in
+// each of four regions of 8 bytes, a table indexed by where its bytes begin characters gives the
+// shuffle that brings up to four of them into 32-bit lanes of a 16-byte window, two windows in one
+// vector. In the lanes the code points are built, their two-byte codes gathered from the
+// reverse_two_byte_values of the edition's tables (one gather of eight lanes costs less here than
+// eight loads and the inserts of their values), the four-byte code of a code point without one from
+// the reverse records, and the forms (the ASCII byte, the two or four bytes of the code) packed by
+// a shuffle indexed by the lanes' lengths. A block takes the characters that the per-character run
+// would take there, in the same order and with the same output, and stops before the first one it
+// cannot prove plain; what it stops at (a four-byte UTF-8 form, anything illegal, a stop byte) and
+// the end of the run are left to the per-character run (utf8_gb18030_run.h).
 #pragma once
 
 #if defined(__x86_64__)
@@ -475,11 +475,16 @@ mixed_block(const unsigned char *in, unsigned char *out, const stop_bytes &stops
 // at a character that it does not take, which the per-character run then looks at; false when
 // there is no longer input or room for a block.
 template <class Tables>
-ICV_TARGET_AVX2 bool take_blocks(generic_engine::run_cursor &c, const stop_bytes &stops) {
+ICV_TARGET_AVX2 bool take_blocks(generic_engine::run_cursor &c, const stop_bytes &stops,
+                                 const generic_engine::ascii_stops &ascii_stops) {
   while (c.input_left() >= utf8_block_input && c.room_left() >= mixed_block_room) {
     const __m256i v = load32(c.p);
     const uint32_t ends = bits_of(v) | stop_bits(v, stops);
     if (ends == 0) {
+      // A run of ASCII: in blocks of 16 bytes as the per-character run copies them (faster on
+      // long runs than a loop of 32-byte vectors), then by the vector where those stop.
+      if (generic_engine::take_ascii_blocks(c, ascii_stops))
+        continue;
       _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o), v);
       c.p += 32;
       c.o += 32;
@@ -523,7 +528,7 @@ ICV_TARGET_AVX2 void take_run(generic_engine::run_cursor &c,
                               const generic_engine::ascii_stops &stops) {
   const stop_bytes stop_vectors = stop_bytes_of(stops);
   generic_engine::take_in_blocks<take_blocks<Tables>, take_characters<Tables>>(c, stops,
-                                                                               stop_vectors);
+                                                                               stop_vectors, stops);
 }
 
 } // namespace

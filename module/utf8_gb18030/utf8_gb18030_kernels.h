@@ -28,7 +28,7 @@ inline constexpr size_t utf8_block_input = 64;
 inline constexpr size_t utf8_block_most_output = 128; // 32 four-byte codes
 
 #if defined(__x86_64__)
-// AVX2 with mixed blocks of 16-byte windows (utf8_gb18030_kernel_avx2.h).
+// AVX2 with characters shuffled from 16-byte windows into lanes (utf8_gb18030_kernel_avx2.h).
 template <class Tables>
 ICV_TARGET_AVX2 generic_engine::plain_run_taken
 utf8_gb18030_run_avx2(const unsigned char *in, size_t left, unsigned char *out, size_t room,
