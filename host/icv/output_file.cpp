@@ -129,8 +129,6 @@ void output_file::make_temporary(const std::string &path, bool target_exists) {
   owned_ = true;
   offset_ = 0;
   temporary_ = std::string(name.data());
-  if (output_windows::suit(fd_))
-    windows_.emplace(fd_);
   if (!replaced_)
     return;
   // The file is still of mode 0600 here, so nobody else can read it while it changes hands.
@@ -189,8 +187,6 @@ void output_file::write(std::span<const char> bytes) {
 }
 
 void output_file::write_at(std::span<const char> bytes, std::uint64_t ahead) const {
-  if (windows_ && windows_->write(bytes, *offset_ + ahead, *offset_))
-    return;
   for (std::uint64_t at = *offset_ + ahead; !bytes.empty();) {
     const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(at));
     if (n < 0) {
@@ -205,9 +201,6 @@ void output_file::write_at(std::span<const char> bytes, std::uint64_t ahead) con
 
 void output_file::skip(std::uint64_t bytes) {
   *offset_ += bytes;
-  if (windows_)
-    if (const int error = windows_->finish(*offset_); error != 0)
-      fail_write(error);
   if (::lseek(fd_, static_cast<off_t>(*offset_), SEEK_SET) < 0)
     fail_write(errno);
 }

@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 
 #include "byte_stream.h"
-#include "output_windows.h"
 
 namespace icv {
 
@@ -37,8 +36,7 @@ public:
   // For a regular file, the bytes up to the end of its current 512 KiB block, so that whole
   // pages of its page cache are written at once.
   std::size_t preferred_write() const override;
-  // The temporary file of -o is written at places, from several threads, through shared
-  // mappings of it on tmpfs (output_windows.h), else with pwrite().
+  // The temporary file of -o is written at places, from several threads.
   bool writes_at() const override { return temporary_.has_value(); }
   void write_at(std::span<const char> bytes, std::uint64_t ahead) const override;
   void skip(std::uint64_t bytes) override;
@@ -62,7 +60,6 @@ private:
   std::optional<struct stat> replaced_;  // the old file's status
   std::optional<std::string> ownership_warning_;
   mode_t cleared_bits_ = 0; // of the old file's mode, where its owner or group could not be kept
-  mutable std::optional<output_windows> windows_; // of the temporary file
 };
 
 // An output that keeps nothing, for --check.

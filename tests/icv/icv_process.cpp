@@ -333,10 +333,8 @@ bool eventually(const std::function<bool()> &condition, std::chrono::millisecond
   }
 }
 
-scratch_dir::scratch_dir() : scratch_dir(std::filesystem::temp_directory_path()) {}
-
-scratch_dir::scratch_dir(const std::filesystem::path &parent) {
-  std::string pattern = (parent / "icv-test-XXXXXX").string();
+scratch_dir::scratch_dir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "icv-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr)
     throw std::runtime_error("mkdtemp failed");
   dir_ = pattern;

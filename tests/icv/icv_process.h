@@ -102,8 +102,6 @@ bool eventually(const std::function<bool()> &condition, std::chrono::millisecond
 class scratch_dir {
 public:
   scratch_dir();
-  // In the given directory rather than the temporary directory.
-  explicit scratch_dir(const std::filesystem::path &parent);
   scratch_dir(const scratch_dir &) = delete;
   scratch_dir &operator=(const scratch_dir &) = delete;
   ~scratch_dir();

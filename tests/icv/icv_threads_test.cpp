@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <linux/magic.h>
 #include <string>
-#include <sys/vfs.h>
 #include <vector>
 
 #include "icv_process.h"
@@ -19,15 +17,6 @@ using icv_test::run_icv;
 
 const std::string prose_gb = read_file(icv_test::source_path("tests/data/prose.gb18030.txt"));
 const std::string prose_utf8 = read_file(icv_test::source_path("tests/data/prose.utf8.txt"));
-
-// A directory on tmpfs, where the threads store their output through mappings of the file of -o,
-// or failing that the temporary directory, where they write it.
-std::filesystem::path mapped_output_parent() {
-  struct statfs fs {};
-  if (::statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC)
-    return "/dev/shm";
-  return std::filesystem::temp_directory_path();
-}
 
 struct input_case {
   const char *what;
@@ -98,7 +87,6 @@ const std::vector<std::vector<std::string>> policies = {
 void expect_same_on_threads(const std::vector<std::string> &charsets,
                             const std::vector<input_case> &inputs) {
   icv_test::scratch_dir dir;
-  const icv_test::scratch_dir out_dir(mapped_output_parent());
   for (const input_case &input : inputs) {
     const std::string file = dir.file("in", input.bytes);
     for (const auto &policy : policies) {
@@ -121,7 +109,7 @@ void expect_same_on_threads(const std::vector<std::string> &charsets,
       }
       // Into a file of -o, which the threads write at places: there or not, and its bytes.
       const auto into_file = [&](const std::vector<std::string> &threads) {
-        const std::string out = out_dir.path("out");
+        const std::string out = dir.path("out");
         std::filesystem::remove(out);
         std::vector<std::string> to_file = args;
         to_file.insert(to_file.end(), {"-o", out});
@@ -191,11 +179,9 @@ TEST(icv_threads, the_output_file_is_written_whole_or_not_at_all) {
   const icv_result whole = run_icv({"-j", "4", "--piece-size=40", "-o", out, clean});
   EXPECT_EQ(whole.status, 0);
   EXPECT_EQ(read_file(out), run_icv({"-j", "1", clean}).out);
-  // Into a file whose threads store through mappings: inputs on threads and one too short to be
-  // cut between them, each after the last, and the file as long as what they wrote.
-  const icv_test::scratch_dir mapped(mapped_output_parent());
+  // Inputs on threads and one too short to be cut between them, each after the last.
   const std::string tiny = dir.file("tiny", "\xB0\xA1\n");
-  const std::string joined = mapped.path("joined");
+  const std::string joined = dir.path("joined");
   EXPECT_EQ(run_icv({"-j", "4", "--piece-size=40", "-o", joined, clean, tiny, clean}).status, 0);
   EXPECT_EQ(read_file(joined), run_icv({"-j", "1", clean, tiny, clean}).out);
   // An output that cannot be written fails as on one thread.
@@ -208,7 +194,7 @@ TEST(icv_threads, the_output_file_is_written_whole_or_not_at_all) {
 }
 
 // A file system without room for the output (a tmpfs of 128 KiB, mounted in a mount namespace of
-// the test's own where the system lets it): the stores of the threads find no pages, and the
+// the test's own where the system lets it): the threads' writes find no room, and the
 // conversion fails as on one thread, with the same message and status, leaving no file.
 TEST(icv_threads, an_output_file_without_room_fails_as_on_one_thread) {
   icv_test::scratch_dir dir;
