@@ -22,8 +22,8 @@ generic_engine::plain_run_taken utf8_gb18030_run_portable(const unsigned char *i
                                                           unsigned char *out, size_t room,
                                                           const generic_engine::ascii_stops &stops);
 
-// A vector block: the 64 input bytes at a character boundary, of which it takes up to 32
-// characters (all 64 bytes when they are ASCII), with room for the most that it writes.
+// A vector block: the 64 input bytes at a character boundary, with room for the most that it
+// writes.
 inline constexpr size_t utf8_block_input = 64;
 inline constexpr size_t utf8_block_most_output = 128; // 32 four-byte codes
 
