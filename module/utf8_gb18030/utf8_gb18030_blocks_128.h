@@ -67,9 +67,8 @@ template <class V, class Tables> struct utf8_gb18030_blocks_128 {
                                                                      9, 8, 11, 10, 13, 12, 15, 14};
 
   // Takes the forms of `length` bytes at the cursor whose code points are in the lowest `forms`
-  // lanes, from the first on while it has no two-byte code (`codes` has 0 there), as their
-  // four-byte codes, one at a time as the per-character run writes them (put_four_byte, which
-  // stops at a surrogate and where the room ends): how many it took. In text of the scripts that
+  // lanes, from the first on while it has no two-byte code (`codes` has 0 there), is no surrogate
+  // and its code fits, as their four-byte codes: how many it took. In text of the scripts that
   // GB18030 codes in four bytes every form is such.
   template <size_t length>
   [[gnu::always_inline]] static size_t take_four_byte_codes(generic_engine::run_cursor &c,
@@ -83,14 +82,30 @@ template <class V, class Tables> struct utf8_gb18030_blocks_128 {
       (void)forms;
       return 0;
     } else {
-      alignas(16) uint16_t points[8];
-      alignas(16) uint16_t two_byte_codes[8];
-      V::store16(points, code_points);
-      V::store16(two_byte_codes, codes);
-      size_t taken = 0;
-      while (taken < forms && two_byte_codes[taken] == 0 &&
-             put_four_byte<Tables>(c, points[taken], length))
-        ++taken;
+      // The code is at the code point's position in the reverse records, which hold every code
+      // point of the plane from U+0080 on but the 2048 surrogates.
+      const vector past_surrogates = V::ge16(code_points, V::splat16(0xE000));
+      const vector positions = V::sub16(
+          code_points, V::or_(V::splat16(0x80), V::and_(past_surrogates, V::splat16(0x880))));
+      const vector surrogates =
+          V::le16(V::sub16(code_points, V::splat16(0xD800)), V::splat16(0x7FF));
+      // Branches, not minimums, as in take_forms.
+      size_t taken = forms;
+      const size_t four_byte = V::leading16(V::and_not(V::eq16(codes, V::splat16(0)), surrogates));
+      if (four_byte < taken) [[unlikely]]
+        taken = four_byte;
+      if (4 * taken > c.room_left()) [[unlikely]]
+        taken = c.room_left() / 4;
+      alignas(16) uint16_t at[8];
+      V::store16(at, positions);
+      const map_entry(&records)[Tables::reverse_count] = reverse_records_of<Tables>();
+      for (size_t i = 0; i < taken; ++i)
+        store_le(c.o + 4 * i, __builtin_bswap32(records[at[i]].value));
+      if (taken != 0) {
+        c.last = c.p + length * (taken - 1);
+        c.p += length * taken;
+        c.o += 4 * taken;
+      }
       return taken;
     }
   }
