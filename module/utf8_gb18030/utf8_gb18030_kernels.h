@@ -27,7 +27,21 @@ generic_engine::plain_run_taken utf8_gb18030_run_portable(const unsigned char *i
 inline constexpr size_t utf8_block_input = 64;
 inline constexpr size_t utf8_block_most_output = 128; // 32 four-byte codes
 
+#if defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// NEON, which every aarch64 processor has (utf8_gb18030_kernel_neon.h).
+template <class Tables>
+[[gnu::flatten]] generic_engine::plain_run_taken
+utf8_gb18030_run_neon(const unsigned char *in, size_t left, unsigned char *out, size_t room,
+                      const generic_engine::ascii_stops &stops);
+#endif
+
 #if defined(__x86_64__)
+// 128-bit vectors, SSSE3 and SSE4.1 (utf8_gb18030_kernel_sse41.h).
+template <class Tables>
+ICV_TARGET_SSE41 [[gnu::flatten]] generic_engine::plain_run_taken
+utf8_gb18030_run_sse41(const unsigned char *in, size_t left, unsigned char *out, size_t room,
+                       const generic_engine::ascii_stops &stops);
+
 // AVX2 with characters shuffled from 16-byte windows into lanes (utf8_gb18030_kernel_avx2.h).
 template <class Tables>
 ICV_TARGET_AVX2 generic_engine::plain_run_taken
@@ -49,7 +63,15 @@ utf8_gb18030_run_avx512(const unsigned char *in, size_t left, unsigned char *out
 template <class Tables>
 inline constexpr generic_engine::kernel_row utf8_gb18030_kernel_rows[] = {
     {&generic_engine::isa::portable, utf8_gb18030_run_portable<Tables>},
+#if defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    {&generic_engine::isa::neon, utf8_gb18030_run_neon<Tables>},
+#endif
 #if defined(__x86_64__)
+    // Slower than the portable kernel on text of the scripts that GB18030 codes in four bytes
+    // (bench/RESULTS.md), though faster on Chinese and on mostly-ASCII text, so a processor
+    // without AVX2 runs the portable kernel unless this one is named.
+    {&generic_engine::isa::sse41, utf8_gb18030_run_sse41<Tables>,
+     generic_engine::kernel_choice::only_when_named},
     {&generic_engine::isa::avx2, utf8_gb18030_run_avx2<Tables>},
     {&generic_engine::isa::avx512, utf8_gb18030_run_avx512<Tables>},
 #endif
