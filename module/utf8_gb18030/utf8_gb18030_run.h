@@ -72,6 +72,33 @@ template <class Tables>
   return true;
 }
 
+// Takes the run of three-byte forms at the cursor, before `until`, whose code points have
+// four-byte codes (text of the scripts that GB18030 codes in four bytes), from the reverse records
+// alone: a record's value tells a four-byte code from a two-byte one, so that these characters
+// cost one look-up instead of a missed one in the two-byte codes first. Stops at the first other
+// character, which the caller takes.
+template <class Tables>
+[[gnu::always_inline]] inline void take_four_byte_run(generic_engine::run_cursor &c,
+                                                      const unsigned char *until) {
+  while (c.end - c.p >= 4 && c.out_end - c.o >= 4 && c.p < until) {
+    const uint32_t word = load_le32(c.p);
+    const uint32_t cp = utf8_three_byte_value(word);
+    // An over-long three-byte form has a value below U+0800; a surrogate has no record.
+    if ((word & utf8_three_byte_mask) != utf8_three_byte_bits || cp < 0x800)
+      return;
+    const int32_t index = encodings::ucs4_reverse_index(cp);
+    if (index < 0)
+      return;
+    const uint32_t code = reverse_records_of<Tables>()[index].value;
+    if (code <= 0xFFFF)
+      return;
+    store_le(c.o, __builtin_bswap32(code));
+    c.o += 4;
+    c.last = c.p;
+    c.p += 3;
+  }
+}
+
 // Writes the GB18030 code of a code point of U+0080-U+FFFF at the cursor, `read` bytes of input
 // long, when the code point has one (a surrogate has none) and it fits; true when it was taken.
 template <class Tables>
@@ -152,6 +179,8 @@ template <class Tables>
         if (ascii || (word & utf8_three_byte_mask) != utf8_three_byte_bits || cp < 0x800 ||
             !put_four_byte<Tables>(c, cp, 3))
           break;
+        if constexpr (Tables::four_byte_count != 0)
+          take_four_byte_run<Tables>(c, until);
         continue;
       }
       c.o[0] = static_cast<unsigned char>(ascii ? b0 : two >> 8);
