@@ -80,7 +80,9 @@ template <class Tables>
 template <class Tables>
 [[gnu::always_inline]] inline void take_four_byte_run(generic_engine::run_cursor &c,
                                                       const unsigned char *until) {
-  while (c.end - c.p >= 4 && c.out_end - c.o >= 4 && c.p < until) {
+  // The last place where a character may begin: before `until`, with four bytes of input.
+  const unsigned char *const last = c.end - c.p < 4 ? c.p : until < c.end - 3 ? until : c.end - 3;
+  while (c.p < last && c.out_end - c.o >= 4) {
     const uint32_t word = load_le32(c.p);
     uint32_t cp;
     size_t read;
