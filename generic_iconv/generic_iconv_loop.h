@@ -312,7 +312,8 @@ template <conversion_ops Ops>
                                                       char **outbuf, size_t *outbytesleft) {
   const auto *const in = reinterpret_cast<const unsigned char *>(*inbuf);
   const size_t left = *inbytesleft;
-  if (in[0] >= 0x80 || left < 2 || in[1] < 0x80 || *outbytesleft < 2 ||
+  // An ASCII byte, then a byte of 0x80 or more, told by one test.
+  if (left < 2 || *outbytesleft < 2 || ((in[1] & ~in[0]) & 0x80) == 0 ||
       (stops.count != 0 && stops.has(in[0])))
     return 0;
   const size_t count = Ops::illegal_unit_length(st, in + 1, left - 1);
