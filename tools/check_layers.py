@@ -36,6 +36,12 @@ EXCEPTIONS = {
     ("host", "encodings/gb2312/gb2312_bytes.h"),
     ("host", "encodings/utf8/utf8_bytes.h"),
 }
+# The kernel tables of the 2000 edition's pairs, whose choice the converter names (--version),
+# seen by one file of it (host/icv/kernel_names.cpp), which its own library builds.
+EXCEPTIONS |= {
+    ("host", "module/gb18030_utf8/gb18030_utf8_kernels.h"),
+    ("host", "module/utf8_gb18030/utf8_gb18030_kernels.h"),
+}
 SOURCE_SUFFIXES = {".c", ".cpp", ".h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 

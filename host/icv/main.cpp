@@ -359,7 +359,7 @@ int run(std::span<const std::string_view> args) {
       return exit_clean;
     }
     if (o.version) {
-      print(version_text);
+      print(version_text());
       return exit_clean;
     }
     const std::filesystem::path dir =

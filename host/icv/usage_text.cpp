@@ -1,5 +1,6 @@
 #include "usage_text.h"
 
+#include "kernel_names.h"
 #include "translation.h"
 
 namespace icv {
@@ -40,13 +41,19 @@ const char usage_text[] = R"(Usage: icv [-cls?V] [-f NAME] [-t NAME] [-o FILE] [
            [--report] [--check] [--help] [--usage] [--version] [FILE...]
 )";
 
-// GNU's form: the version, the copyright, the licence, the warranty.
-const char version_text[] = "icv (" ICV_PROJECT_NAME ") " ICV_VERSION "\n"
-                            "Copyright (C) " ICV_COPYRIGHT_YEAR " " ICV_COPYRIGHT_HOLDER "\n"
-                            "License Apache-2.0 OR MIT: "
-                            "<https://www.apache.org/licenses/LICENSE-2.0>\n"
-                            "  or <https://opensource.org/licenses/MIT>, at your option.\n"
-                            "This is free software: you are free to change and redistribute it.\n"
-                            "There is NO WARRANTY, to the extent permitted by law.\n";
+// GNU's form: the version, the copyright, the licence, the kernels that the GB18030 conversions
+// run here, the warranty.
+std::string version_text() {
+  const gb18030_kernels kernels = chosen_gb18030_kernels();
+  return "icv (" ICV_PROJECT_NAME ") " ICV_VERSION "\n"
+         "Copyright (C) " ICV_COPYRIGHT_YEAR " " ICV_COPYRIGHT_HOLDER "\n"
+         "License Apache-2.0 OR MIT: <https://www.apache.org/licenses/LICENSE-2.0>\n"
+         "  or <https://opensource.org/licenses/MIT>, at your option.\n" +
+         std::string(_("kernels: GB18030 to UTF-8 ")) + kernels.from_gb18030 +
+         _(", UTF-8 to GB18030 ") + kernels.to_gb18030 +
+         "\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 } // namespace icv
