@@ -328,10 +328,10 @@ template <conversion_ops Ops>
 }
 
 // When takes_illegal_units holds, after a plain run that left input and room: settles the illegal
-// units from the committed input position on, and, where the Ops's ASCII is plain, an ASCII
-// character between two of them, until something else comes (which the plain run or the loop's body
-// then takes), the input or the room ends, or a replacement does not fit. The lengths come from
-// the Ops, which may tell them from the bytes alone.
+// unit at the committed input position and, where the Ops's ASCII is plain, each one after it
+// that follows one ASCII character (unit_after_ascii), until something else comes (which the
+// plain run or the loop's body then takes), the input or the room ends, or a replacement does not
+// fit. The lengths come from the Ops, which may tell them from the bytes alone.
 template <conversion_ops Ops>
 [[gnu::always_inline]] inline unit_outcome
 take_illegal_units(generic_state *st, uint32_t *stage, const ascii_stops &stops, const char **inbuf,
@@ -345,11 +345,9 @@ take_illegal_units(generic_state *st, uint32_t *stage, const ascii_stops &stops,
       return unit_outcome::no_room;
     if (*inbytesleft == 0 || *outbytesleft == 0)
       return unit_outcome::taken;
-    if constexpr (Ops::ascii_plain)
-      count = unit_after_ascii<Ops>(st, stops, inbuf, inbytesleft, outbuf, outbytesleft);
-    else
-      count = Ops::illegal_unit_length(st, reinterpret_cast<const unsigned char *>(*inbuf),
-                                       *inbytesleft);
+    if constexpr (!Ops::ascii_plain)
+      return unit_outcome::taken;
+    count = unit_after_ascii<Ops>(st, stops, inbuf, inbytesleft, outbuf, outbytesleft);
     if (count == 0)
       return unit_outcome::taken;
   }
