@@ -3,17 +3,20 @@
 # output file (-o): wall time (median and range of interleaved runs), peak resident memory, and
 # whether the outputs of both are byte for byte the same. The large file is a corpus file
 # repeated (10 times 100 MiB of mostly-chinese makes 1 GB), made in a temporary directory, on
-# /dev/shm where it exists so that the disk's speed does not set the figures. The same runs into
-# /dev/null show the conversion without the writes to one file, which the kernel makes one at a
-# time (each takes the file's lock). Prints a Markdown table and one of the targets (-j N at least 5x as fast as -j 1 both ways, peak RSS with -j N
-# under 64 MiB), each with whether it was met.
+# /dev/shm where it exists so that the disk's speed does not set the figures. The output files go
+# there too, or to OUTPUT_DIR (a directory on the disk's file system, say), whose file system the
+# report names: on tmpfs the threads store into mappings of the output file, elsewhere they write
+# it. The same runs into /dev/null show the conversion without the writes to one file. Prints a
+# Markdown table and one of the targets (-j N at least 5x as fast as -j 1 both ways, peak RSS
+# with -j N under 64 MiB), each with whether it was met.
 #
-# Usage: bench/threads_cli.sh [BUILD_DIR [CORPUS_FILE [TIMES [THREADS [RUNS]]]]]
+# Usage: bench/threads_cli.sh [BUILD_DIR [CORPUS_FILE [TIMES [THREADS [RUNS [OUTPUT_DIR]]]]]]
 #   BUILD_DIR    a configured and built tree with bin/icv (default build/release)
 #   CORPUS_FILE  a GB18030 file (default bench/corpus/mostly-chinese.gb18030)
 #   TIMES        how many times it is repeated (default 10)
 #   THREADS      the N of -j N (default 8)
 #   RUNS         timed runs per program and way, default 3
+#   OUTPUT_DIR   where the output files are written (default beside the inputs)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -22,13 +25,20 @@ corpus="${2:-$here/corpus/mostly-chinese.gb18030}"
 times="${3:-10}"
 threads="${4:-8}"
 runs="${5:-3}"
+output_dir="${6:-}"
 icv="$build/bin/icv"
 [[ -x "$icv" ]] || { echo "threads_cli: no $icv (build the release preset first)" >&2; exit 2; }
 [[ -x /usr/bin/time ]] || { echo "threads_cli: /usr/bin/time is missing (apt-get install time)" >&2; exit 2; }
 [[ -r "$corpus" ]] || { echo "threads_cli: cannot read $corpus" >&2; exit 2; }
 
 if [[ -d /dev/shm ]]; then work="$(mktemp -d -p /dev/shm)"; else work="$(mktemp -d)"; fi
-trap 'rm -rf "$work"' EXIT
+if [[ -n $output_dir ]]; then
+  [[ -d $output_dir ]] || { echo "threads_cli: no directory $output_dir" >&2; exit 2; }
+  outs="$(mktemp -d -p "$output_dir")"
+else
+  outs="$work"
+fi
+trap 'rm -rf "$work" "$outs"' EXIT
 for ((i = 0; i < times; ++i)); do cat "$corpus"; done >"$work/in.gb18030"
 "$icv" -j 1 -o "$work/in.utf8" "$work/in.gb18030"
 
@@ -52,7 +62,8 @@ summary() {
 }
 
 echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc --all) logical CPUs;" \
-     "input $(($(stat -c %s "$work/in.gb18030") / 1048576)) MiB; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+     "input $(($(stat -c %s "$work/in.gb18030") / 1048576)) MiB; output files on $(df --output=fstype "$outs" | tail -n 1);" \
+     "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 echo "| way | -j 1 s (median, min-max) | -j $threads s (median, min-max) | speed-up | -j 1 peak RSS MiB | -j $threads peak RSS MiB | outputs |"
 echo "| --- | ---: | ---: | ---: | ---: | ---: | --- |"
@@ -67,7 +78,7 @@ for into in file /dev/null; do
     rm -f "$work"/*.times
     for ((r = 0; r < runs; ++r)); do
       for j in 1 "$threads"; do
-        out="$work/out.j$j"
+        out="$outs/out.j$j"
         [[ $into == file ]] || out=/dev/null
         time_once "$work/j$j.times" "$icv" -j "$j" -o "$out" "${args[@]}"
       done
@@ -76,7 +87,7 @@ for into in file /dev/null; do
     read -r mn lon hin kibn <<<"$(summary "$work/j$threads.times")"
     same="identical"
     if [[ $into == file ]]; then
-      cmp -s "$work/out.j1" "$work/out.j$threads" || same="DIFFER"
+      cmp -s "$outs/out.j1" "$outs/out.j$threads" || same="DIFFER"
       speedup[$way]="$(awk -v a="$m1" -v b="$mn" 'BEGIN { printf "%.2f", a / b }')"
       peak[$way]="$(awk -v k="$kibn" 'BEGIN { printf "%.1f", k / 1024 }')"
     else
@@ -87,7 +98,7 @@ for into in file /dev/null; do
       "$(awk -v a="$m1" -v b="$mn" 'BEGIN { printf "%.2f", a / b }')" \
       "$(awk -v k="$kib1" 'BEGIN { print k / 1024 }')" "$(awk -v k="$kibn" 'BEGIN { print k / 1024 }')" \
       "$same"
-    rm -f "$work"/out.*
+    rm -f "$outs"/out.*
   done
 done
 echo

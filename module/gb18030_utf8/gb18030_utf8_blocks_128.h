@@ -1,8 +1,9 @@
 // Blocks of the GB18030 to UTF-8 plain run in 128-bit vectors, written once for each instruction
 // set that has such vectors: over Vectors, a thin wrapper of its instructions (sse41::vectors in
-// gb18030_utf8_blocks_sse41.h, neon::vectors in the NEON kernel), blocks_128<Vectors, Tables> (with
-// the tables of an edition) is the character_blocks of the per-character loop (gb18030_utf8_run.h)
-// of the SSE4.1 and NEON kernels.
+// module/vectors_128_sse41.h, neon::vectors in module/vectors_128_neon.h), blocks_128<Vectors,
+// Tables> (with the tables of an edition) is the character_blocks of the per-character loop
+// (gb18030_utf8_run.h) of the SSE4.1 and NEON kernels. The blocks of UTF-8 to GB18030
+// (utf8_gb18030_blocks_128.h) are written over the same vectors.
 //
 // A block of two-byte codes is sixteen input bytes (up to eight codes), a block of four-byte codes
 // sixteen bytes (up to four codes); it takes the codes from its first byte up to the first lane
@@ -25,13 +26,17 @@
 //   pairs16(v, w), pairs32(v, w)                     each lane's low byte (half) times w, plus its
 //                                                    high byte (half)
 //   all_set32(m)                                     the 32-bit lanes whose four bytes are all ones
-//   leading16(m), leading32(m)                       how many lanes of a comparison's result, from
+//   leading8(m), leading16(m), leading32(m)          how many lanes of a comparison's result, from
 //                                                    the lowest up, are all ones
 //   any_high8(v)                                     whether a byte is 0x80 or more
-//   values_at16(values, positions)                   the values at eight 16-bit positions, or at
+//   shuffle8(v, indices)                             byte i is byte indices[i] of v, or 0 where
+//                                                    that index is 0x80 or more
+//   shift_left16<n>(v), shift_right16<n>(v)          each 16-bit lane shifted by n bits
+//   values_at16<count>(values, positions)            the values at the lowest count (8 unless
+//                                                    named) of eight 16-bit positions, the other
+//                                                    lanes 0, or at
 //   values_at32(values, positions)                   four 32-bit ones (the upper four lanes then
-//   0),
-//                                                    in 16-bit lanes
+//                                                    0), in 16-bit lanes
 //   put_three_byte_forms(values, n, out)             the three-byte UTF-8 forms of the lowest n
 //                                                    (1 to 8) 16-bit values, each 0x800 or more:
 //                                                    3 * n bytes and nothing after them

@@ -63,27 +63,29 @@ constexpr expansion_controls make_expansion_controls() {
 
 alignas(64) constexpr expansion_controls expansions = make_expansion_controls();
 
-// The stop bytes of a run in every byte of a vector.
+// The stop bytes of a run in every byte of a vector; bits(v) has one bit per byte of v, set for
+// the bytes equal to a stop byte.
 struct stop_vectors {
   __m256i bytes[3];
   size_t count;
+
+  ICV_TARGET_AVX2 explicit stop_vectors(const generic_engine::ascii_stops &stops)
+      : count(stops.count) {
+    for (size_t k = 0; k < stops.count; ++k)
+      bytes[k] = _mm256_set1_epi8(static_cast<char>(stops.words[k] & 0xFFu));
+  }
+  ICV_TARGET_AVX2 uint32_t bits(__m256i v) const {
+    __m256i marks = _mm256_setzero_si256();
+    for (size_t k = 0; k < count; ++k)
+      marks = _mm256_or_si256(marks, _mm256_cmpeq_epi8(v, bytes[k]));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(marks));
+  }
 };
 
-ICV_TARGET_AVX2 stop_vectors stop_vectors_of(const generic_engine::ascii_stops &stops) {
-  stop_vectors s;
-  s.count = stops.count;
-  for (size_t k = 0; k < stops.count; ++k)
-    s.bytes[k] = _mm256_set1_epi8(static_cast<char>(stops.words[k] & 0xFFu));
-  return s;
-}
-
-// One bit per byte of v: the bytes equal to a stop byte.
-ICV_TARGET_AVX2 inline uint32_t stop_bits(__m256i v, const stop_vectors &stops) {
-  __m256i marks = _mm256_setzero_si256();
-  for (size_t k = 0; k < stops.count; ++k)
-    marks = _mm256_or_si256(marks, _mm256_cmpeq_epi8(v, stops.bytes[k]));
-  return static_cast<uint32_t>(_mm256_movemask_epi8(marks));
-}
+// For a run without stop bytes, which most runs are: the blocks compare nothing.
+struct no_stop_vectors {
+  ICV_TARGET_AVX2 uint32_t bits(__m256i) const { return 0; }
+};
 
 ICV_TARGET_AVX2 inline __m256i load32(const unsigned char *p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
@@ -183,10 +185,11 @@ inline uint64_t lead_bits(uint64_t high) {
 // the first that is neither (a first byte 0x80 or 0xFF, or followed by a byte that is no second
 // byte, a stop byte, a form of two bytes) or a lead byte at offset 31, whose second byte is in the
 // next block. Writes their forms to out (at most 48 bytes; it may write up to 16 bytes past them
-// and puts those back) and returns what it took.
-template <class Tables>
-ICV_TARGET_AVX2 generic_engine::plain_run_taken
-mixed_block(const unsigned char *in, unsigned char *out, const stop_vectors &stops,
+// and puts those back) and returns what it took. Inlined into the loop of blocks, which otherwise
+// calls it and saves and restores six registers around each block.
+template <class Tables, class Stops>
+ICV_TARGET_AVX2 [[gnu::always_inline]] inline generic_engine::plain_run_taken
+mixed_block(const unsigned char *in, unsigned char *out, const Stops &stops,
             const mixed_constants &k) {
   const __m256i bytes = load32(in);
   const __m256i next = load32(in + 1); // byte j: the byte after byte j
@@ -205,7 +208,7 @@ mixed_block(const unsigned char *in, unsigned char *out, const stop_vectors &sto
 
   const uint64_t leads = lead_bits(high);
   const uint64_t ascii = ~uint64_t{high} & ~(leads << 1);
-  const uint64_t problems = (leads & (bad_leads | 0x80000000u)) | (stop_bits(bytes, stops) & ascii);
+  const uint64_t problems = (leads & (bad_leads | 0x80000000u)) | (stops.bits(bytes) & ascii);
   auto limit = static_cast<unsigned>(__builtin_ctzll(problems | (uint64_t{1} << 32)));
   if (limit == 0)
     return {};
@@ -292,9 +295,10 @@ mixed_block(const unsigned char *in, unsigned char *out, const stop_vectors &sto
 // Whether the block v, the input at i of an ASCII run written to out, ends the run; if so, its
 // ASCII start is copied (the whole block stored, the bytes after those taken put back) and i
 // moved past it.
+template <class Stops>
 ICV_TARGET_AVX2 inline bool ends_ascii_run(__m256i v, unsigned char *out, size_t &i,
-                                           const stop_vectors &stops) {
-  const uint32_t ends = static_cast<uint32_t>(_mm256_movemask_epi8(v)) | stop_bits(v, stops);
+                                           const Stops &stops) {
+  const uint32_t ends = static_cast<uint32_t>(_mm256_movemask_epi8(v)) | stops.bits(v);
   if (ends == 0)
     return false;
   const auto ascii = static_cast<size_t>(__builtin_ctz(ends));
@@ -308,14 +312,14 @@ ICV_TARGET_AVX2 inline bool ends_ascii_run(__m256i v, unsigned char *out, size_t
 // Copies the ASCII at i of a run to out (out + i aligned to 32 bytes), 64 bytes at a time, while
 // i + 96 <= until, which leaves room for the end of the run after them; with streaming stores or
 // ordinary ones. True when the run ended there.
-template <bool streaming>
+template <bool streaming, class Stops>
 ICV_TARGET_AVX2 inline bool copy_ascii_pairs(const unsigned char *in, unsigned char *out, size_t &i,
-                                             size_t until, const stop_vectors &stops) {
+                                             size_t until, const Stops &stops) {
   for (; i + 96 <= until; i += 64) {
     const __m256i v = load32(in + i);
     const __m256i w = load32(in + i + 32);
-    if ((static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(v, w))) | stop_bits(v, stops) |
-         stop_bits(w, stops)) != 0) {
+    if ((static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(v, w))) | stops.bits(v) |
+         stops.bits(w)) != 0) {
       if (!ends_ascii_run(v, out, i, stops)) {
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), v);
         i += 32;
@@ -335,8 +339,9 @@ ICV_TARGET_AVX2 inline bool copy_ascii_pairs(const unsigned char *in, unsigned c
 }
 
 // copy_ascii_pairs with ordinary stores, then 32 bytes at a time while i + 64 <= until.
+template <class Stops>
 ICV_TARGET_AVX2 inline bool copy_ascii(const unsigned char *in, unsigned char *out, size_t &i,
-                                       size_t until, const stop_vectors &stops) {
+                                       size_t until, const Stops &stops) {
   if (copy_ascii_pairs<false>(in, out, i, until, stops))
     return true;
   for (; i + 64 <= until; i += 32) {
@@ -351,8 +356,11 @@ ICV_TARGET_AVX2 inline bool copy_ascii(const unsigned char *in, unsigned char *o
 // Copies ASCII from the cursor on in blocks of 32 bytes while there is no stop byte and there is
 // input and room for two blocks; the first block is known to be ASCII. The ASCII bytes at the
 // start of the block that ends the run are copied too, so that the next block begins where the
-// other characters do. Sets `streamed` when it wrote with streaming stores.
-ICV_TARGET_AVX2 void take_ascii_run(run_cursor &c, const stop_vectors &stops, bool &streamed) {
+// other characters do. Sets `streamed` when it wrote with streaming stores. Inlined into the loop
+// of blocks, as text with short runs of ASCII starts many.
+template <class Stops>
+ICV_TARGET_AVX2 [[gnu::always_inline]] inline void take_ascii_run(run_cursor &c, const Stops &stops,
+                                                                  bool &streamed) {
   const size_t n = c.input_left() < c.room_left() ? c.input_left() : c.room_left();
   const bool stream = avx2::streams(c, n);
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(c.o), load32(c.p));
@@ -373,13 +381,13 @@ ICV_TARGET_AVX2 void take_ascii_run(run_cursor &c, const stop_vectors &stops, bo
 // at a character that it does not take, which the per-character run then looks at; false when
 // there is no longer input or room for a block. Sets `streamed` when it wrote with streaming
 // stores.
-template <class Tables>
-ICV_TARGET_AVX2 bool take_blocks(run_cursor &c, const stop_vectors &stops, bool &streamed) {
+template <class Tables, class Stops>
+ICV_TARGET_AVX2 bool take_blocks(run_cursor &c, const Stops &stops, bool &streamed) {
   const mixed_constants *constants = &mixed_constants_data;
   asm("" : "+r"(constants)); // read from memory in each block
   while (c.input_left() >= vector_block_input && c.room_left() >= vector_block_most_output) {
     const __m256i v = load32(c.p);
-    if ((static_cast<uint32_t>(_mm256_movemask_epi8(v)) | stop_bits(v, stops)) == 0) {
+    if ((static_cast<uint32_t>(_mm256_movemask_epi8(v)) | stops.bits(v)) == 0) {
       take_ascii_run(c, stops, streamed);
       continue;
     }
@@ -405,10 +413,16 @@ ICV_TARGET_AVX2 bool take_blocks(run_cursor &c, const stop_vectors &stops, bool 
 // again; the end of the run, where no block fits, by the per-character run.
 template <class Tables>
 ICV_TARGET_AVX2 void take_run(run_cursor &c, const generic_engine::ascii_stops &stops) {
-  const stop_vectors stop_bytes = stop_vectors_of(stops);
   bool streamed = false;
-  generic_engine::take_in_blocks<take_blocks<Tables>, take_characters<Tables>>(c, stops, stop_bytes,
-                                                                               streamed);
+  if (stops.count == 0) {
+    const no_stop_vectors none;
+    generic_engine::take_in_blocks<take_blocks<Tables, no_stop_vectors>, take_characters<Tables>>(
+        c, stops, none, streamed);
+  } else {
+    const stop_vectors stop_bytes(stops);
+    generic_engine::take_in_blocks<take_blocks<Tables, stop_vectors>, take_characters<Tables>>(
+        c, stops, stop_bytes, streamed);
+  }
   if (streamed)
     _mm_sfence(); // the streaming stores ordered before whatever the caller stores next
 }

@@ -7,18 +7,23 @@
 // before the first one it cannot prove plain; it never takes a character that begins at its last
 // byte or ends past it. It writes only the output it reports, with masked stores.
 //
-// A block of ASCII and two-byte codes finds the character boundaries of its 64 bytes as bit masks
-// (one bit per byte) and gathers the values of its two-byte codes. Where every value has a
-// three-byte UTF-8 form (all but a few hundred codes: Latin, Greek and Cyrillic letters and some
-// signs), each input byte gives one or two output bytes: an ASCII byte itself, a first byte the
-// form's first two bytes, a second byte the form's third. The output is then the input with the
-// forms' bytes put in place of the codes' bytes and one byte more after each first byte, which
-// two permutes and two compressions make. Otherwise the forms are built one per 32-bit lane and
-// compressed together.
+// A mixed block finds the character boundaries of its 64 bytes as bit masks (one bit per byte)
+// and gathers the values of its two-byte codes. Each input byte then gives at most two output
+// bytes: an ASCII byte itself, a two-byte code's first byte the first two bytes of a three-byte
+// form and its second byte the third (or one byte each for a two-byte form). The output is the
+// input with the forms' bytes put in place of the codes' bytes and one byte more after the first
+// byte of each three-byte form, which two permutes and two compressions make.
 //
-// Runs of ASCII are copied 64 bytes at a time, and runs of four-byte codes (as in text of another
-// script) eight codes at a time in 256-bit vectors (gb18030_utf8_blocks_avx2.h); a four-byte code
-// alone, which a block of ASCII and two-byte codes stops before, goes by itself.
+// Where a block stops at a first byte followed by a digit, it looks for four-byte codes (as the
+// no-break spaces of Chinese text and the emoji and joiners of chat make them) and takes them in
+// the same block: each code's value from the four-byte table or, for an edition that maps them,
+// the code point of the other planes, its form built in a 32-bit lane and put in place of the
+// code's bytes, one byte for each (a form shorter than four bytes leaves the last bytes out). A
+// block without them does none of that work.
+//
+// Runs of ASCII are copied 64 bytes at a time, and runs of four-byte codes that fill eight
+// codes (as in text of another script) go eight codes at a time in 256-bit vectors
+// (gb18030_utf8_blocks_avx2.h).
 #pragma once
 
 #if defined(__x86_64__)
@@ -83,45 +88,6 @@ inline uint64_t bits_below(size_t n) {
   return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
 }
 
-// The lowest n lanes of sixteen, all of them for n of 16 or more.
-inline __mmask16 lanes_below(unsigned n) {
-  return n >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << n) - 1);
-}
-
-// Writes the UTF-8 forms of the BMP values in the lanes of `lanes` (the lowest lanes, in order) to
-// out and returns their length. Each lane builds its whole form, one to three bytes from the lane's
-// lowest byte up: the bits of each byte are picked from the value with one multishift (which
-// takes eight bits from any bit offset of the 64-bit element, so two lanes per element), then
-// masked and marked in one ternary operation. The bytes of the forms are then selected (a byte
-// is kept while its place in its lane is below the form's length) and compressed together.
-ICV_TARGET_AVX512 size_t write_utf8_lanes(__m512i value, __mmask16 lanes, unsigned char *out) {
-  const __mmask16 two_or_more = _mm512_mask_cmpge_epu32_mask(lanes, value, _mm512_set1_epi32(0x80));
-  const __mmask16 three = _mm512_mask_cmpge_epu32_mask(lanes, value, _mm512_set1_epi32(0x800));
-  // Bit offsets, per 64-bit element: bits 12, 6 and 0 of the lane for the three-byte form, 6 and
-  // 0 for the two-byte one (the second lane of an element starts at bit 32).
-  const __m512i three_bits = _mm512_set1_epi64(0x0020262C0000060CLL);
-  const __m512i two_bits = _mm512_set1_epi64(0x0000202600000006LL);
-  constexpr int and_then_or = 0xEA; // (a & b) | c
-  const __m512i form3 = _mm512_ternarylogic_epi32(_mm512_multishift_epi64_epi8(three_bits, value),
-                                                  _mm512_set1_epi32(0x003F3F0F),
-                                                  _mm512_set1_epi32(0x008080E0), and_then_or);
-  const __m512i form2 = _mm512_ternarylogic_epi32(_mm512_multishift_epi64_epi8(two_bits, value),
-                                                  _mm512_set1_epi32(0x00003F1F),
-                                                  _mm512_set1_epi32(0x000080C0), and_then_or);
-  const __m512i form =
-      _mm512_mask_blend_epi32(three, _mm512_mask_blend_epi32(two_or_more, value, form2), form3);
-  // Each lane's length in each of its bytes, 0 outside `lanes`.
-  const __m512i ones = _mm512_set1_epi32(0x01010101);
-  __m512i length = _mm512_maskz_mov_epi32(lanes, ones);
-  length = _mm512_mask_add_epi32(length, two_or_more, length, ones);
-  length = _mm512_mask_add_epi32(length, three, length, ones);
-  const uint64_t keep = _mm512_cmplt_epu8_mask(_mm512_set1_epi32(0x03020100), length);
-  const __m512i packed = _mm512_maskz_compress_epi8(keep, form);
-  const auto written = static_cast<unsigned>(__builtin_popcountll(keep)); // at most 48
-  _mm512_mask_storeu_epi8(out, (uint64_t{1} << written) - 1, packed);
-  return written;
-}
-
 // Offsets 0-63, one per byte.
 alignas(64) constexpr unsigned char offsets[64] = {
     0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
@@ -135,12 +101,30 @@ struct vector_constant {
 constexpr vector_constant every_64(uint64_t lane) {
   return {{lane, lane, lane, lane, lane, lane, lane, lane}};
 }
+constexpr vector_constant every_32(uint32_t lane) {
+  return every_64(lane * 0x0000000100000001u);
+}
+// Byte i of the vector is byte_at(i).
+template <class ByteAt> constexpr vector_constant every_32_lanes(ByteAt byte_at) {
+  vector_constant c{};
+  for (unsigned i = 0; i < 64; ++i)
+    c.lanes[i / 8] |= uint64_t{static_cast<unsigned char>(byte_at(i))} << (8 * (i % 8));
+  return c;
+}
 constexpr vector_constant every_16(uint16_t lane) {
   return every_64(lane * 0x0001000100010001u);
 }
 constexpr vector_constant every_8(uint8_t byte) {
   return every_64(byte * 0x0101010101010101u);
 }
+
+// The UTF-8 forms of one length in 32-bit lanes: where each byte's bits begin in the lane's value
+// (for a multishift, two lanes to a 64-bit element), their mask and the byte's mark.
+struct utf8_form_constants {
+  vector_constant bits;
+  vector_constant masks;
+  vector_constant marks;
+};
 
 // The constants of a mixed block. The block reads them from memory (through a pointer that the
 // compiler cannot follow), which costs less than making each of them again in every block, as
@@ -151,6 +135,8 @@ struct mixed_constants {
   vector_constant trail_first = every_8(gb::trail_first);
   vector_constant trail_span = every_8(gb::trail_count + 1);
   vector_constant trail_gap = every_8(gb::trail_gap);
+  vector_constant digit_first = every_8(gb::digit_first);
+  vector_constant digit_count = every_8(gb::digit_count);
   vector_constant code_index_scale = every_16(0x0101);
   vector_constant code_index_second = every_16(0x0100);
   vector_constant low_byte = every_16(0x00FF);
@@ -163,6 +149,32 @@ struct mixed_constants {
   vector_constant second_bits = every_64(0x0036002600160006u);
   vector_constant second_mask = every_16(0x003F);
   vector_constant second_mark = every_16(0x0080);
+  // The two-byte UTF-8 form of a value below 0x800 in its 16-bit lane: bits 6-10, then 0-5.
+  vector_constant two_byte_form_bits = every_64(0x3036202610160006u);
+  vector_constant two_byte_form_masks = every_16(0x3F1F);
+  vector_constant two_byte_form_marks = every_16(0x80C0);
+  // The four-byte codes: their digits, the weights of the digits, the values and code points.
+  vector_constant four_byte_firsts = every_32(four_byte_in_lane(gb::lead_first, gb::digit_first));
+  vector_constant four_byte_digit_weights = every_32(avx2::four_byte_digit_weights);
+  vector_constant four_byte_pair_weights = every_32(avx2::four_byte_pair_weights);
+  // The offsets of each four-byte code's bytes in its 32-bit lane: the lane's number in each byte
+  // (to pick the code's first byte), and the byte's place in the lane (to add to it).
+  vector_constant lane_of_byte = every_32_lanes([](unsigned byte) { return byte / 4; });
+  vector_constant place_in_lane = every_32(0x03020100);
+  vector_constant four_byte_table_last = every_32(GBK4_UNICODE_TAB_LEN - 1);
+  vector_constant low_half = every_32(0xFFFF);
+  vector_constant other_planes_first_position = every_32(gb::supplementary_first_position);
+  vector_constant other_planes_code_points = every_32(gb::supplementary_code_points);
+  vector_constant other_planes_first_code_point = every_32(gb::supplementary_first_code_point);
+  // The UTF-8 forms of the four-byte codes' values (utf8_forms_of), by their length.
+  vector_constant shortest_four_bytes = every_32(0x10000);
+  vector_constant shortest_three_bytes_32 = every_32(0x800);
+  utf8_form_constants form2{every_64(0x2020202600000006u), every_32(0x00003F1F),
+                            every_32(0x000080C0)};
+  utf8_form_constants form3{every_64(0x2020262C0000060Cu), every_32(0x003F3F0F),
+                            every_32(0x008080E0)};
+  utf8_form_constants form4{every_64(0x20262C3200060C12u), every_32(0x3F3F3F07),
+                            every_32(0x808080F0)};
 };
 
 constexpr mixed_constants mixed_constants_data{};
@@ -171,16 +183,53 @@ ICV_TARGET_AVX512 inline __m512i as_vector(const vector_constant &c) {
   return _mm512_load_si512(c.lanes);
 }
 
+// Whether the blocks of an edition's tables take four-byte codes: those of its four-byte table,
+// and those of the other planes where it maps them. GBK's and GB2312's tables have neither.
+template <class Tables>
+inline constexpr bool blocks_take_four_byte = Tables::four_byte_count > 0 || Tables::all_planes;
+
+// The bits of `set` at an even distance from the start of the stretch of set bits that each is
+// in. The stretches that begin at an even offset are found by the carry of adding their first
+// bits: it runs through each of them and clears it.
+inline uint64_t at_even_distance(uint64_t set) {
+  constexpr uint64_t even = 0x5555555555555555u;
+  const uint64_t stretch_starts = set & ~(set << 1);
+  const uint64_t even_stretches = set & ~(set + (stretch_starts & even));
+  return (even_stretches & even) | (set & ~even_stretches & ~even);
+}
+
+// The first bytes of the four-byte codes among `halves`, the first bytes of pairs of a first byte
+// and a digit: in a chain of such pairs two bytes apart the codes begin at every other pair from
+// the chain's start, each with a pair after it. The pairs at even and at odd offsets make chains
+// of their own, which are taken one bit to a pair.
+ICV_TARGET_AVX512 inline uint64_t four_byte_starts(uint64_t halves) {
+  constexpr uint64_t even = 0x5555555555555555u;
+  const auto starts_in = [](uint64_t pairs) { return at_even_distance(pairs) & (pairs >> 1); };
+  return _pdep_u64(starts_in(_pext_u64(halves, even)), even) |
+         _pdep_u64(starts_in(_pext_u64(halves, ~even)), ~even);
+}
+
 // The character boundaries of a block, one bit per byte.
 struct block_marks {
-  uint64_t leads;   // first bytes of two-byte codes (or of four-byte codes, or illegal)
+  uint64_t leads;   // first bytes of two-byte codes and the first and third of four-byte ones
   uint64_t seconds; // the bytes after them
+  uint64_t fours;   // the first bytes of the four-byte codes that the block takes
   uint64_t take;    // the first bytes of the characters that the block takes
   size_t consumed;  // the bytes of those characters
+
+  // Takes only the characters before offset `limit`, a character's first byte below 63.
+  void end_at(size_t limit) {
+    take &= bits_below(limit);
+    fours &= bits_below(limit);
+    consumed = limit;
+  }
 };
 
-// Finds the characters that a block of ASCII and two-byte codes takes: those before the first
-// that it leaves to the per-character run (or before offset 63).
+// Finds the characters that a block of ASCII, two-byte and four-byte codes takes: those before
+// the first that it leaves to the per-character run (or before offset 63). The four-byte codes
+// are found only where the block holds one, and for tables that have them; whether each is a
+// code of the tables is for the caller to tell.
+template <class Tables>
 ICV_TARGET_AVX512 block_marks mark_block(__m512i bytes, uint64_t high, uint64_t stop,
                                          const mixed_constants &k) {
   const uint64_t ff = _mm512_cmpeq_epi8_mask(bytes, as_vector(k.byte_ff));
@@ -192,23 +241,34 @@ ICV_TARGET_AVX512 block_marks mark_block(__m512i bytes, uint64_t high, uint64_t 
       ~_mm512_cmpeq_epi8_mask(bytes, as_vector(k.trail_gap));
 
   // A byte of 0x80 or above is a first byte exactly when the byte before it is none (the block
-  // begins at a character boundary). In a stretch of such bytes the first bytes are therefore
-  // those at an even distance from its start. The stretches that begin at an even offset are found
-  // by the carry of adding their first bits: it runs through each of them and clears it.
-  constexpr uint64_t even = 0x5555555555555555u;
-  const uint64_t stretch_starts = high & ~(high << 1);
-  const uint64_t even_stretches = high & ~(high + (stretch_starts & even));
+  // begins at a character boundary, and the digits of a four-byte code are below 0x80). In a
+  // stretch of such bytes the first bytes are therefore those at an even distance from its start.
   block_marks m;
-  m.leads = (even_stretches & even) | (high & ~even_stretches & ~even);
+  m.leads = at_even_distance(high);
   m.seconds = m.leads << 1;
+  m.fours = 0;
   const uint64_t ascii = ~high & ~m.seconds;
   // Characters that the block leaves to the per-character run, by their first byte: a first
   // byte 0x80 or 0xFF, or followed by a byte that is no second byte (a four-byte code's digit or
   // an illegal byte), and a stop byte.
-  const uint64_t problems = (m.leads & (x80 | ff | ~(trail_bytes >> 1))) | (stop & ascii);
+  uint64_t problems = (m.leads & (x80 | ff | ~(trail_bytes >> 1))) | (stop & ascii);
   // Nothing at offset 63 is taken: its second byte would be outside the block.
-  const auto limit = static_cast<unsigned>(__builtin_ctzll(problems | (uint64_t{1} << 63)));
-  m.take = (ascii | m.leads) & bits_below(limit);
+  auto limit = static_cast<unsigned>(__builtin_ctzll(problems | (uint64_t{1} << 63)));
+  if constexpr (blocks_take_four_byte<Tables>) {
+    // Where the block stops at a first byte followed by a byte below 0x80 that is no second
+    // byte (as a digit is), it looks for four-byte codes: the pairs of a first byte (0x81 to
+    // 0xFE) and a digit are no longer problems, but a pair that is neither half of a code is.
+    if (limit < 63 && ((m.leads & ~(high >> 1) & ~(trail_bytes >> 1)) >> limit & 1u) != 0) {
+      const uint64_t digits = _mm512_cmplt_epu8_mask(
+          _mm512_sub_epi8(bytes, as_vector(k.digit_first)), as_vector(k.digit_count));
+      const uint64_t halves = m.leads & (digits >> 1) & ~(x80 | ff);
+      m.fours = four_byte_starts(halves);
+      problems = (problems & ~halves) | (halves & ~(m.fours | m.fours << 2));
+      limit = static_cast<unsigned>(__builtin_ctzll(problems | (uint64_t{1} << 63)));
+      m.fours &= bits_below(limit);
+    }
+  }
+  m.take = (ascii | m.leads) & ~(m.fours << 2) & bits_below(limit);
   m.consumed = limit < 63 ? limit : ((m.seconds >> 63) & 1u) != 0 ? 64 : 63;
   return m;
 }
@@ -260,32 +320,6 @@ ICV_TARGET_AVX512 two_byte_values gather_two_byte_values(__m512i positions, unsi
           _mm512_inserti64x4(_mm512_castsi256_si512(third), fourth, 1)};
 }
 
-// Writes the UTF-8 forms of the characters `take` of the block, whose two-byte codes have the
-// values `values` (in order), one character per 32-bit lane, sixteen lanes at a time.
-ICV_TARGET_AVX512 size_t write_in_lanes(__m512i bytes, uint64_t take, const two_byte_values &values,
-                                        unsigned char *out) {
-  __m512i first =
-      _mm512_permutexvar_epi8(_mm512_maskz_compress_epi8(take, _mm512_load_si512(offsets)), bytes);
-  const __m512i lane_numbers =
-      _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  const auto count = static_cast<unsigned>(__builtin_popcountll(take));
-  unsigned next_value = 0;
-  size_t written = 0;
-  for (unsigned done = 0; done < count; done += 16) {
-    const __mmask16 lanes = lanes_below(count - done);
-    const __m512i b1 = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(first));
-    const __mmask16 two_byte = _mm512_mask_cmpge_epu32_mask(lanes, b1, _mm512_set1_epi32(0x80));
-    const __m512i next = _mm512_permutex2var_epi32(
-        values.low, _mm512_add_epi32(lane_numbers, _mm512_set1_epi32(static_cast<int>(next_value))),
-        values.high);
-    const __m512i value = _mm512_mask_expand_epi32(b1, two_byte, next);
-    next_value += static_cast<unsigned>(__builtin_popcount(two_byte));
-    written += write_utf8_lanes(value, lanes, out + written);
-    first = _mm512_alignr_epi32(_mm512_setzero_si512(), first, 4);
-  }
-  return written;
-}
-
 // Byte indices that interleave the bytes of two vectors a and b (b's indices 64 up), from byte
 // `from` of each on: a[from], b[from], a[from + 1], b[from + 1], ...
 struct interleave_indices {
@@ -300,93 +334,221 @@ struct interleave_indices {
 constexpr interleave_indices interleave_low{0};
 constexpr interleave_indices interleave_high{32};
 
+// The values of the four-byte codes of a block, one per 32-bit lane in order (at most sixteen),
+// and the lanes whose codes are codes of the tables.
+struct four_byte_lanes {
+  __m512i value;
+  __mmask16 codes;
+};
+
+// Eight lanes of the four-byte table's 16-bit values at `positions`, in the lanes of `lanes`:
+// 32-bit words at the positions, the value in the lower half, which the caller keeps (it leaves the
+// last value, whose word would end past the values, to the per-character run).
+template <class Tables>
+ICV_TARGET_AVX512 __m256i gather_eight_four_byte(__m256i positions, __mmask8 lanes) {
+  return _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), lanes, positions,
+                                      Tables::four_byte_values, 2);
+}
+
+// The four-byte codes of a block that begin at `fours` (each whole, its bytes of their classes):
+// their positions (gb18030::four_byte_position) from the digits of each lane's bytes, as the AVX2
+// four-byte block makes them; a value from the four-byte table for a position within it, and for
+// an edition that maps the other planes, the code point of a position of theirs.
+template <class Tables>
+ICV_TARGET_AVX512 four_byte_lanes four_byte_codes(__m512i bytes, uint64_t fours,
+                                                  const mixed_constants &k) {
+  const __m512i starts = _mm512_maskz_compress_epi8(fours, _mm512_load_si512(offsets));
+  const __m512i at = _mm512_add_epi8(_mm512_permutexvar_epi8(as_vector(k.lane_of_byte), starts),
+                                     as_vector(k.place_in_lane));
+  const __m512i digits =
+      _mm512_sub_epi8(_mm512_permutexvar_epi8(at, bytes), as_vector(k.four_byte_firsts));
+  const __m512i position =
+      _mm512_madd_epi16(_mm512_maddubs_epi16(digits, as_vector(k.four_byte_digit_weights)),
+                        as_vector(k.four_byte_pair_weights));
+  const auto count = static_cast<unsigned>(__builtin_popcountll(fours));
+  const auto lanes = static_cast<__mmask16>(count >= 16 ? 0xFFFF : (1u << count) - 1);
+  four_byte_lanes f;
+  static_assert(Tables::four_byte_count == GBK4_UNICODE_TAB_LEN || Tables::four_byte_count == 0);
+  f.codes = Tables::four_byte_count == 0
+                ? 0
+                : _mm512_mask_cmplt_epi32_mask(lanes, position, as_vector(k.four_byte_table_last));
+  const __m256i low = gather_eight_four_byte<Tables>(_mm512_castsi512_si256(position),
+                                                     static_cast<__mmask8>(f.codes));
+  const __m256i high = count > 8
+                           ? gather_eight_four_byte<Tables>(_mm512_extracti64x4_epi64(position, 1),
+                                                            static_cast<__mmask8>(f.codes >> 8))
+                           : _mm256_setzero_si256();
+  f.value = _mm512_and_si512(_mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1),
+                             as_vector(k.low_half));
+  if constexpr (Tables::all_planes) {
+    const __m512i offset = _mm512_sub_epi32(position, as_vector(k.other_planes_first_position));
+    const __mmask16 other_planes = _mm512_mask_cmplt_epu32_mask(
+        lanes & ~f.codes, offset, as_vector(k.other_planes_code_points));
+    f.value = _mm512_mask_add_epi32(f.value, other_planes, offset,
+                                    as_vector(k.other_planes_first_code_point));
+    f.codes |= other_planes;
+  }
+  return f;
+}
+
+// The UTF-8 forms of the values of four-byte codes (0x80 and above), one per 32-bit lane from its
+// lowest byte up, and which bytes of the lanes are bytes of the forms (one bit per byte). The bits
+// of each byte are picked from the value by one multishift whose offsets depend on the form's
+// length (two lanes per 64-bit element, the second from bit 32), then masked and marked in one
+// ternary operation; the bytes of a form are those whose mark is not 0.
+struct four_byte_forms {
+  __m512i form;
+  uint64_t bytes;
+};
+
+// The lanes of `longer` from c, the others from `shorter`.
+ICV_TARGET_AVX512 inline __m512i pick(__mmask16 longer, __m512i shorter, const vector_constant &c) {
+  return _mm512_mask_blend_epi32(longer, shorter, as_vector(c));
+}
+
+template <class Tables>
+ICV_TARGET_AVX512 four_byte_forms utf8_forms_of(__m512i value, const mixed_constants &k) {
+  const __mmask16 three = _mm512_cmpge_epu32_mask(value, as_vector(k.shortest_three_bytes_32));
+  __m512i bits = pick(three, as_vector(k.form2.bits), k.form3.bits);
+  __m512i masks = pick(three, as_vector(k.form2.masks), k.form3.masks);
+  __m512i marks = pick(three, as_vector(k.form2.marks), k.form3.marks);
+  if constexpr (Tables::all_planes) {
+    const __mmask16 four = _mm512_cmpge_epu32_mask(value, as_vector(k.shortest_four_bytes));
+    bits = pick(four, bits, k.form4.bits);
+    masks = pick(four, masks, k.form4.masks);
+    marks = pick(four, marks, k.form4.marks);
+  }
+  constexpr int and_then_or = 0xEA; // (a & b) | c
+  return {_mm512_ternarylogic_epi32(_mm512_multishift_epi64_epi8(bits, value), masks, marks,
+                                    and_then_or),
+          _mm512_test_epi8_mask(marks, marks)};
+}
+
+// Converts the characters of a block that mark_block finds. The two-byte codes' values are
+// gathered, and where the block holds four-byte codes, theirs are found. Each input byte then
+// gives up to two output bytes: an ASCII byte itself; a two-byte code's first byte the first two
+// bytes of a three-byte form, its second byte the third (or, for a two-byte form, one byte each);
+// a four-byte code's bytes the bytes of its form, one each, as many as the form has.
 template <class Tables>
 ICV_TARGET_AVX512 generic_engine::plain_run_taken mixed_block(__m512i bytes, uint64_t high,
                                                               uint64_t stop, unsigned char *out,
                                                               const mixed_constants &k) {
-  block_marks m = mark_block(bytes, high, stop, k);
+  block_marks m = mark_block<Tables>(bytes, high, stop, k);
   if (m.take == 0)
     return {};
-  generic_engine::plain_run_taken taken;
-  taken.consumed = m.consumed;
-  taken.last = 63 - static_cast<size_t>(__builtin_clzll(m.take));
-  uint64_t pairs = m.take & m.leads;
-  if (pairs == 0) {
-    _mm512_mask_storeu_epi8(out, bits_below(m.consumed), bytes);
-    taken.written = m.consumed;
-    return taken;
-  }
-
-  // The codes taken (at most 32), in order, one per 16-bit lane with the first byte low, and
-  // their positions: (b1 - lead_first) * trail_count + b2 - trail_first, less one above the trail
-  // gap (gb18030::two_byte_position), in 16-bit arithmetic, which wraps in between.
-  const __m512i at = _mm512_cvtepu8_epi16(
-      _mm512_castsi512_si256(_mm512_maskz_compress_epi8(pairs, _mm512_load_si512(offsets))));
-  const __m512i codes = _mm512_permutexvar_epi8(
-      _mm512_add_epi16(_mm512_mullo_epi16(at, as_vector(k.code_index_scale)),
-                       as_vector(k.code_index_second)),
-      bytes);
-  const __m512i b1 = _mm512_and_si512(codes, as_vector(k.low_byte));
-  const __m512i b2 = _mm512_srli_epi16(codes, 8);
-  const __m512i position =
-      _mm512_sub_epi16(_mm512_add_epi16(_mm512_mullo_epi16(b1, as_vector(k.trail_count)),
-                                        _mm512_sub_epi16(b2, as_vector(k.position_base))),
-                       _mm512_srli_epi16(codes, 15)); // 1 where b2 is above the gap (0x80 or more)
-  auto pair_count = static_cast<unsigned>(__builtin_popcountll(pairs));
-  const two_byte_values gathered = gather_two_byte_values<Tables>(position, pair_count);
-  // The values in 16-bit lanes, in order.
-  const __m512i even_words =
-      _mm512_set_epi16(62, 60, 58, 56, 54, 52, 50, 48, 46, 44, 42, 40, 38, 36, 34, 32, 30, 28, 26,
-                       24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
-  const __m512i values = _mm512_permutex2var_epi16(gathered.low, even_words, gathered.high);
-  if constexpr (has_two_byte_gaps<Tables>) {
-    // A code that is no character of the set (a value of 0) ends the block before it.
-    const __mmask32 gaps = _mm512_mask_cmpeq_epi16_mask(
-        static_cast<__mmask32>(bits_below(pair_count)), values, _mm512_setzero_si512());
-    if (gaps != 0) {
-      const auto limit = static_cast<unsigned>(
-          __builtin_ctzll(_pdep_u64(uint64_t{1} << __builtin_ctz(gaps), pairs)));
-      if (limit == 0)
-        return {};
-      m.take &= bits_below(limit);
-      m.consumed = limit;
-      pairs &= m.take;
-      pair_count = static_cast<unsigned>(__builtin_popcountll(pairs));
-      taken.consumed = limit;
-      taken.last = 63 - static_cast<size_t>(__builtin_clzll(m.take));
-      if (pairs == 0) {
-        _mm512_mask_storeu_epi8(out, bits_below(limit), bytes);
-        taken.written = limit;
-        return taken;
+  // A four-byte code that is none of the tables ends the block before it.
+  __m512i four_byte_code_values = _mm512_setzero_si512();
+  if constexpr (blocks_take_four_byte<Tables>) {
+    if (m.fours != 0) {
+      const four_byte_lanes f = four_byte_codes<Tables>(bytes, m.fours, k);
+      four_byte_code_values = f.value;
+      const auto count = static_cast<unsigned>(__builtin_popcountll(m.fours));
+      const auto none = static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(f.codes)));
+      if (none < count) {
+        const auto limit =
+            static_cast<size_t>(__builtin_ctzll(_pdep_u64(uint64_t{1} << none, m.fours)));
+        if (limit == 0)
+          return {};
+        m.end_at(limit);
       }
     }
   }
-  const auto pair_lanes = static_cast<__mmask32>(bits_below(pair_count));
-  if (_mm512_mask_cmplt_epu16_mask(pair_lanes, values, as_vector(k.shortest_three_bytes)) != 0) {
-    taken.written = write_in_lanes(bytes, m.take, gathered, out);
-    return taken;
+  uint64_t pairs = m.take & m.leads & ~m.fours;
+
+  __m512i placed = bytes;
+  __m512i inserted = _mm512_setzero_si512();
+  uint64_t inserts = 0; // the first bytes of the two-byte codes with three-byte forms
+  if (pairs != 0) {
+    // The codes taken (at most 32), in order, one per 16-bit lane with the first byte low, and
+    // their positions: (b1 - lead_first) * trail_count + b2 - trail_first, less one above the
+    // trail gap (gb18030::two_byte_position), in 16-bit arithmetic, which wraps in between.
+    const __m512i at = _mm512_cvtepu8_epi16(
+        _mm512_castsi512_si256(_mm512_maskz_compress_epi8(pairs, _mm512_load_si512(offsets))));
+    const __m512i codes = _mm512_permutexvar_epi8(
+        _mm512_add_epi16(_mm512_mullo_epi16(at, as_vector(k.code_index_scale)),
+                         as_vector(k.code_index_second)),
+        bytes);
+    const __m512i b1 = _mm512_and_si512(codes, as_vector(k.low_byte));
+    const __m512i b2 = _mm512_srli_epi16(codes, 8);
+    const __m512i position = _mm512_sub_epi16(
+        _mm512_add_epi16(_mm512_mullo_epi16(b1, as_vector(k.trail_count)),
+                         _mm512_sub_epi16(b2, as_vector(k.position_base))),
+        _mm512_srli_epi16(codes, 15)); // 1 where b2 is above the gap (0x80 or more)
+    auto pair_count = static_cast<unsigned>(__builtin_popcountll(pairs));
+    const two_byte_values gathered = gather_two_byte_values<Tables>(position, pair_count);
+    // The values in 16-bit lanes, in order.
+    const __m512i even_words =
+        _mm512_set_epi16(62, 60, 58, 56, 54, 52, 50, 48, 46, 44, 42, 40, 38, 36, 34, 32, 30, 28, 26,
+                         24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+    const __m512i values = _mm512_permutex2var_epi16(gathered.low, even_words, gathered.high);
+    if constexpr (has_two_byte_gaps<Tables>) {
+      // A code that is no character of the set (a value of 0) ends the block before it.
+      const __mmask32 gaps = _mm512_mask_cmpeq_epi16_mask(
+          static_cast<__mmask32>(bits_below(pair_count)), values, _mm512_setzero_si512());
+      if (gaps != 0) {
+        const auto limit = static_cast<size_t>(
+            __builtin_ctzll(_pdep_u64(uint64_t{1} << __builtin_ctz(gaps), pairs)));
+        if (limit == 0)
+          return {};
+        m.end_at(limit);
+        pairs &= m.take;
+        pair_count = static_cast<unsigned>(__builtin_popcountll(pairs));
+      }
+    }
+
+    // Each value's three-byte form: the first and third byte in one 16-bit lane (bits 12-15 and
+    // 0-5 of the value), the second in another (bits 6-11), picked by multishifts from the four
+    // values of each 64-bit element, then masked and marked in one ternary operation each.
+    constexpr int and_then_or = 0xEA; // (a & b) | c
+    __m512i first_and_third = _mm512_ternarylogic_epi64(
+        _mm512_multishift_epi64_epi8(as_vector(k.first_and_third_bits), values),
+        as_vector(k.first_and_third_masks), as_vector(k.first_and_third_marks), and_then_or);
+    const __m512i second =
+        _mm512_ternarylogic_epi64(_mm512_multishift_epi64_epi8(as_vector(k.second_bits), values),
+                                  as_vector(k.second_mask), as_vector(k.second_mark), and_then_or);
+    inserts = pairs;
+    // A value below 0x800 (every value is 0x80 or above) has a two-byte form, one byte in place
+    // of each byte of its code and nothing inserted.
+    const __mmask32 two_byte_forms = _mm512_mask_cmplt_epu16_mask(
+        static_cast<__mmask32>(bits_below(pair_count)), values, as_vector(k.shortest_three_bytes));
+    if (two_byte_forms != 0) {
+      first_and_third = _mm512_mask_blend_epi16(
+          two_byte_forms, first_and_third,
+          _mm512_ternarylogic_epi64(
+              _mm512_multishift_epi64_epi8(as_vector(k.two_byte_form_bits), values),
+              as_vector(k.two_byte_form_masks), as_vector(k.two_byte_form_marks), and_then_or));
+      inserts &= ~_pdep_u64(two_byte_forms, pairs);
+    }
+    // In place of the codes' bytes: the first and third bytes of the forms in `placed`, the
+    // second ones at the first bytes' offsets in `inserted`.
+    const uint64_t code_bytes = pairs | (pairs << 1);
+    placed = _mm512_mask_expand_epi8(bytes, code_bytes, first_and_third);
+    inserted = _mm512_maskz_expand_epi8(code_bytes, second);
   }
 
-  // Each value's three-byte form: the first and third byte in one 16-bit lane (bits 12-15 and
-  // 0-5 of the value), the second in another (bits 6-11), picked by multishifts from the four
-  // values of each 64-bit element, then masked and marked in one ternary operation each.
-  constexpr int and_then_or = 0xEA; // (a & b) | c
-  const __m512i first_and_third = _mm512_ternarylogic_epi64(
-      _mm512_multishift_epi64_epi8(as_vector(k.first_and_third_bits), values),
-      as_vector(k.first_and_third_masks), as_vector(k.first_and_third_marks), and_then_or);
-  const __m512i second =
-      _mm512_ternarylogic_epi64(_mm512_multishift_epi64_epi8(as_vector(k.second_bits), values),
-                                as_vector(k.second_mask), as_vector(k.second_mark), and_then_or);
-  // In place of the codes' bytes: the first and third bytes of the forms in `placed`, the second
-  // ones at the first bytes' offsets in `inserted`; then both interleaved, byte by byte, and the
-  // bytes of the output kept: each taken byte of `placed` and, after a first byte, its `inserted`.
-  const uint64_t code_bytes = pairs | (pairs << 1);
-  const __m512i placed = _mm512_mask_expand_epi8(bytes, code_bytes, first_and_third);
-  const __m512i inserted = _mm512_maskz_expand_epi8(code_bytes, second);
+  generic_engine::plain_run_taken taken;
+  taken.consumed = m.consumed;
+  taken.last = 63 - static_cast<size_t>(__builtin_clzll(m.take));
+  uint64_t taken_bytes = bits_below(m.consumed);
+  if constexpr (blocks_take_four_byte<Tables>) {
+    if (m.fours != 0) {
+      // In place of each four-byte code's bytes, its form's, and no byte after the form.
+      const four_byte_forms forms = utf8_forms_of<Tables>(four_byte_code_values, k);
+      const uint64_t code_bytes = m.fours * 0xF;
+      placed = _mm512_mask_expand_epi8(placed, code_bytes, forms.form);
+      taken_bytes &= ~code_bytes | _pdep_u64(forms.bytes, code_bytes);
+    }
+  }
+  if (pairs == 0 && m.fours == 0) {
+    _mm512_mask_storeu_epi8(out, taken_bytes, bytes);
+    taken.written = m.consumed;
+    return taken;
+  }
+  // Both interleaved, byte by byte, and the bytes of the output kept: each taken byte of `placed`
+  // and, after a first byte with a three-byte form, its `inserted`.
   constexpr uint64_t even = 0x5555555555555555u;
-  const uint64_t taken_bytes = bits_below(m.consumed);
-  const uint64_t keep_low = _pdep_u64(taken_bytes, even) | _pdep_u64(pairs, ~even);
-  const uint64_t keep_high = _pdep_u64(taken_bytes >> 32, even) | _pdep_u64(pairs >> 32, ~even);
+  const uint64_t keep_low = _pdep_u64(taken_bytes, even) | _pdep_u64(inserts, ~even);
+  const uint64_t keep_high = _pdep_u64(taken_bytes >> 32, even) | _pdep_u64(inserts >> 32, ~even);
   const __m512i low = _mm512_maskz_compress_epi8(
       keep_low, _mm512_permutex2var_epi8(placed, _mm512_load_si512(interleave_low.at), inserted));
   const __m512i high_half = _mm512_maskz_compress_epi8(
@@ -456,10 +618,16 @@ ICV_TARGET_AVX512 void take_ascii_run(run_cursor &c, const Stops &stops, bool &s
   c.last = c.p - 1;
 }
 
-// Takes blocks, and lone four-byte codes between them, from the cursor on while there is input
-// and room for a block. True when it stopped at a character that it does not take, which the
-// per-character run then looks at; false when there is no longer input or room for a block, which
-// stays so for the rest of the run. A stop byte ends the blocks as a character does.
+// Whether the bytes at p begin as a four-byte code does: a byte of 0x80 or more, then one below
+// 0x40 (as a digit is).
+inline bool starts_four_byte(const unsigned char *p) {
+  return p[0] >= 0x80 && p[1] < gb18030::trail_first;
+}
+
+// Takes blocks (mixed ones, and runs of four-byte codes in blocks of their own) from the cursor on
+// while there is input and room for a block. True when it stopped at a character that it does not
+// take, which the per-character run then looks at; false when there is no longer input or room for
+// a block, which stays so for the rest of the run. A stop byte ends the blocks as a character does.
 template <class Tables, class Stops>
 ICV_TARGET_AVX512 bool take_blocks(run_cursor &c, const Stops &stops, bool &streamed) {
   const mixed_constants *constants = &mixed_constants_data;
@@ -472,15 +640,10 @@ ICV_TARGET_AVX512 bool take_blocks(run_cursor &c, const Stops &stops, bool &stre
       take_ascii_run(c, stops, streamed);
       continue;
     }
-    const bool four_byte = c.p[0] >= 0x80 && c.p[1] < gb18030::trail_first;
-    if (four_byte && !(c.p[4] >= 0x80 && c.p[5] < gb18030::trail_first)) {
-      // A four-byte code alone (as in text of another script) costs less here than in a block.
-      if (!take_four_byte<Tables>(c))
-        return true;
-      continue;
-    }
-    if (four_byte) {
-      // Blocks of four-byte codes while they are full.
+    // A run of four-byte codes that fills a block of eight (as in text of another script) goes in
+    // blocks of its own while they are full; shorter runs, as emoji and no-break spaces make
+    // them, go in the mixed block with the text around them.
+    if (starts_four_byte(c.p) && starts_four_byte(c.p + 28)) {
       if (!avx2::take_four_byte_blocks<Tables>(c))
         return true;
       continue;

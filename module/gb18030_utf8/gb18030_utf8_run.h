@@ -24,7 +24,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 #include "encodings/gb18030/gb18030_bytes.h"
 #include "encodings/gb18030/gb18030_sides.h"
@@ -33,6 +32,7 @@
 #include "generic_iconv/generic_iconv_ascii.h"
 #include "generic_iconv/generic_iconv_ops.h"
 #include "generic_iconv/generic_iconv_run_cursor.h"
+#include "module/short_copy.h"
 
 namespace pairs {
 
@@ -242,24 +242,6 @@ template <class Tables> [[gnu::always_inline]] inline bool take_four_byte(run_cu
   if constexpr (std::endian::native == std::endian::big)
     merged = __builtin_bswap64(merged);
   std::memcpy(out, &merged, 8);
-}
-
-// Copies n bytes (from 3 to 24) from in to out with two overlapping copies of a fixed size, so
-// that nothing after out[n - 1] changes: what a block stores when it takes only some of its codes.
-[[gnu::always_inline]] inline void copy_short(unsigned char *out, const unsigned char *in,
-                                              size_t n) {
-  const auto copy_pair = [&](auto size) {
-    std::memcpy(out, in, size);
-    std::memcpy(out + n - size, in + n - size, size);
-  };
-  if (n >= 16)
-    copy_pair(std::integral_constant<size_t, 16>{});
-  else if (n >= 8)
-    copy_pair(std::integral_constant<size_t, 8>{});
-  else if (n >= 4)
-    copy_pair(std::integral_constant<size_t, 4>{});
-  else
-    copy_pair(std::integral_constant<size_t, 2>{});
 }
 
 // What a block of codes took: input bytes consumed and output bytes written.

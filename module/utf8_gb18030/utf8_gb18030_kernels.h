@@ -22,12 +22,26 @@ generic_engine::plain_run_taken utf8_gb18030_run_portable(const unsigned char *i
                                                           unsigned char *out, size_t room,
                                                           const generic_engine::ascii_stops &stops);
 
-// A vector block: the 64 input bytes at a character boundary, of which it takes up to 32
-// characters (all 64 bytes when they are ASCII), with room for the most that it writes.
+// A vector block: the 64 input bytes at a character boundary, with room for the most that it
+// writes.
 inline constexpr size_t utf8_block_input = 64;
 inline constexpr size_t utf8_block_most_output = 128; // 32 four-byte codes
 
+#if defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// NEON, which every aarch64 processor has (utf8_gb18030_kernel_neon.h).
+template <class Tables>
+[[gnu::flatten]] generic_engine::plain_run_taken
+utf8_gb18030_run_neon(const unsigned char *in, size_t left, unsigned char *out, size_t room,
+                      const generic_engine::ascii_stops &stops);
+#endif
+
 #if defined(__x86_64__)
+// 128-bit vectors, SSSE3 and SSE4.1 (utf8_gb18030_kernel_sse41.h).
+template <class Tables>
+ICV_TARGET_SSE41 [[gnu::flatten]] generic_engine::plain_run_taken
+utf8_gb18030_run_sse41(const unsigned char *in, size_t left, unsigned char *out, size_t room,
+                       const generic_engine::ascii_stops &stops);
+
 // AVX-512 with byte permutes and compression (utf8_gb18030_kernel_avx512.h); the declaration
 // carries the instruction set of the definition, which an instantiation takes from the template's
 // first declaration.
@@ -43,7 +57,15 @@ utf8_gb18030_run_avx512(const unsigned char *in, size_t left, unsigned char *out
 template <class Tables>
 inline constexpr generic_engine::kernel_row utf8_gb18030_kernel_rows[] = {
     {&generic_engine::isa::portable, utf8_gb18030_run_portable<Tables>},
+#if defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    {&generic_engine::isa::neon, utf8_gb18030_run_neon<Tables>},
+#endif
 #if defined(__x86_64__)
+    // Slower than the portable kernel on text of the scripts that GB18030 codes in four bytes
+    // (bench/RESULTS.md), though faster on Chinese and on mostly-ASCII text, so a processor
+    // without AVX2 runs the portable kernel unless this one is named.
+    {&generic_engine::isa::sse41, utf8_gb18030_run_sse41<Tables>,
+     generic_engine::kernel_choice::only_when_named},
     {&generic_engine::isa::avx512, utf8_gb18030_run_avx512<Tables>},
 #endif
 };

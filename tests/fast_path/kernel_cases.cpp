@@ -14,18 +14,27 @@ std::string kernel_texts::text_of(size_t n, size_t first, size_t step) const {
 }
 
 #ifdef ICV_TEST_SWEEP_SHARE
-constexpr size_t sweep_share = ICV_TEST_SWEEP_SHARE;
+constexpr size_t slow_build_share = ICV_TEST_SWEEP_SHARE;
 #else
-constexpr size_t sweep_share = 1;
+constexpr size_t slow_build_share = 1;
 #endif
+
+sweep_part sweep_part_of(sweep_twin twin) {
+  // In the builds whose tests run many times slower (sanitized, or emulated for another
+  // processor), each text goes through one in slow_build_share of the modes and rooms, the next
+  // ones for the next offset, so that each mode and room still meets every ender in every
+  // background at one offset in slow_build_share; the native build runs every mode and room on
+  // every text. Two pairs that run the same code over tables that differ in a few values (the
+  // 2005 and 2022 editions) take the two halves of that share there, so that between them they
+  // meet what one pair meets.
+  if (slow_build_share == 1 || twin == sweep_twin::none)
+    return {slow_build_share, 0};
+  return {2 * slow_build_share, twin == sweep_twin::first ? 0 : slow_build_share};
+}
 
 void every_ender_at_every_offset(const kernel_texts &texts, std::span<const background> backgrounds,
                                  std::span<const mode> modes, std::span<const size_t> rooms,
-                                 const twin_pair &pair, size_t max_at) {
-  // In the builds whose tests run many times slower (sanitized, or emulated for another
-  // processor), each text goes through one in sweep_share of the modes and rooms, the next ones
-  // for the next offset, so that each mode and room still meets every ender in every background
-  // at one offset in sweep_share; the native build runs every mode and room on every text.
+                                 const twin_pair &pair, size_t max_at, sweep_part part) {
   size_t turn = 0;
   for (const background &kind : backgrounds)
     for (const std::string &ender : texts.enders)
@@ -36,7 +45,7 @@ void every_ender_at_every_offset(const kernel_texts &texts, std::span<const back
         size_t combination = 0;
         for (const mode m : modes)
           for (const size_t room : rooms) {
-            if ((turn + combination++) % sweep_share != 0)
+            if ((turn + combination++) % part.share != part.offset)
               continue;
             twin_states twins(m.flags, m.string_mode, pair);
             run_to_the_end(twins, input, room,

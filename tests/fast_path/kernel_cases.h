@@ -42,11 +42,25 @@ struct background {
           4096};
 }
 
+// Which of a sweep's combinations of text, mode and room run: those whose turn is `offset` modulo
+// `share`.
+struct sweep_part {
+  size_t share;
+  size_t offset;
+};
+
+// Whether a pair has a twin that runs the same code over tables that differ in a few values, and
+// which of the two it is.
+enum class sweep_twin { none, first, second };
+
+// The part of every sweep that a pair runs in this build.
+[[nodiscard]] sweep_part sweep_part_of(sweep_twin twin);
+
 // Each ender after 0 to max_at characters of each background, and 100 characters after it, in
-// every mode with every room, converted to the end on twin states of the pair.
+// every mode with every room (those of `part`), converted to the end on twin states of the pair.
 void every_ender_at_every_offset(const kernel_texts &texts, std::span<const background> backgrounds,
                                  std::span<const mode> modes, std::span<const size_t> rooms,
-                                 const twin_pair &pair, size_t max_at);
+                                 const twin_pair &pair, size_t max_at, sweep_part part);
 
 // Long random texts, mostly plain with now and then an ender, in the modes in turn, converted in
 // random pieces with random rooms of up to max_room bytes.

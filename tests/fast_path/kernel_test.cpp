@@ -25,6 +25,18 @@ using namespace fast_path_test;
 
 namespace {
 
+// The 2005 and 2022 editions' pairs (either way) run the same code over tables that differ in 36
+// codes: twins for the sweeps of the slow builds.
+sweep_twin edition_twin(const pair_under_test &pair) {
+  for (const std::string *charset : {&pair.from, &pair.to}) {
+    if (*charset == "GB18030-2005")
+      return sweep_twin::first;
+    if (*charset == "GB18030-2022")
+      return sweep_twin::second;
+  }
+  return sweep_twin::none;
+}
+
 // Each test runs on each kernel of each pair whose source has cases.
 class kernels : public ::testing::TestWithParam<pair_kernel> {
 protected:
@@ -41,7 +53,7 @@ protected:
 // blocks, and again a block later.
 TEST_P(kernels, every_ender_at_every_offset) {
   every_ender_at_every_offset(cases().texts, cases().backgrounds, cases().modes, cases().rooms,
-                              pair().twins, cases().max_at);
+                              pair().twins, cases().max_at, sweep_part_of(edition_twin(pair())));
 }
 
 // Each of `lasts` at the very end of a long input, after cut_after_from to cut_after_to characters

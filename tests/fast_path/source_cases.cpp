@@ -51,6 +51,8 @@ const std::string enders[] = {
     b({0x81, 0x20}),
     b({0x81, 0x7F}),
     b({0x81, 0x30, 0x20, 0x30}),
+    b({0x81, 0x30, 0x81, 0x20}), // a first byte and a digit, then a first byte and no digit
+    b({0x81, 0x30, 0xFF, 0x30}), // a third byte that is no first byte, before a digit
     b({0x84, 0x31, 0xA5, 0x30}), // unmapped four-byte code
     b({0x90, 0x30, 0x81, 0x30}), // supplementary plane
     b({0x00}),
@@ -165,6 +167,7 @@ const std::string enders[] = {
     // Four-byte forms cut by their fourth and third bytes, each lead byte a unit of its own with
     // a digit after it: 81 | 0 | 81 FF | 81 | 0 | 80.
     b({0x81, 0x30, 0x81, 0xFF, 0x81, 0x30, 0x80}),
+    b({0x81, 0x30, 0xFF, 0x30}), // a third byte that is no first byte, before a digit
     b({0x84, 0x31, 0xA5, 0x30}), // after U+FFFF, before the other planes
     b({0xE3, 0x32, 0x9A, 0x36}), // after U+10FFFF
     b({0xFE, 0x39, 0xFE, 0x39}), // the last four-byte code

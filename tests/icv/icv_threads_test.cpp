@@ -179,6 +179,11 @@ TEST(icv_threads, the_output_file_is_written_whole_or_not_at_all) {
   const icv_result whole = run_icv({"-j", "4", "--piece-size=40", "-o", out, clean});
   EXPECT_EQ(whole.status, 0);
   EXPECT_EQ(read_file(out), run_icv({"-j", "1", clean}).out);
+  // Inputs on threads and one too short to be cut between them, each after the last.
+  const std::string tiny = dir.file("tiny", "\xB0\xA1\n");
+  const std::string joined = dir.path("joined");
+  EXPECT_EQ(run_icv({"-j", "4", "--piece-size=40", "-o", joined, clean, tiny, clean}).status, 0);
+  EXPECT_EQ(read_file(joined), run_icv({"-j", "1", clean, tiny, clean}).out);
   // An output that cannot be written fails as on one thread.
   const icv_result full =
       run_icv({"-j", "4", "--piece-size=40", clean}, "", icv_test::output_target::full_device);
@@ -186,6 +191,33 @@ TEST(icv_threads, the_output_file_is_written_whole_or_not_at_all) {
   EXPECT_EQ(full.status, 2);
   EXPECT_EQ(full.status, full_one.status);
   EXPECT_EQ(full.err, full_one.err);
+}
+
+// A file system without room for the output (a tmpfs of 128 KiB, mounted in a mount namespace of
+// the test's own where the system lets it): the threads' writes find no room, and the
+// conversion fails as on one thread, with the same message and status, leaving no file.
+TEST(icv_threads, an_output_file_without_room_fails_as_on_one_thread) {
+  icv_test::scratch_dir dir;
+  const std::string input = dir.file("in", icv_test::repeated(prose_gb, 64));
+  const std::string small = dir.path("small");
+  std::filesystem::create_directory(small);
+  const std::string script = R"(dir=$1; shift
+exec unshare --mount --propagation private sh -c '
+  mount -t tmpfs -o size=128k icv-test "$1" || exit 3
+  icv=$0 dir=$1; shift
+  "$icv" "$@" 2>&1; echo "status $?"; ls -A "$dir"' "$0" "$dir" "$@")";
+  const std::string out = small + "/out";
+  const icv_result one = icv_test::run_shell(script, {small, "-j", "1", "-o", out, input});
+  if (one.status != 0)
+    GTEST_SKIP() << "no tmpfs of its own: " << one.err;
+  EXPECT_EQ(one.out,
+            "icv: cannot write output file `" + out + "': No space left on device\nstatus 2\n");
+  for (const char *piece : {"4096", "300000"}) {
+    const icv_result many = icv_test::run_shell(
+        script, {small, "-j", "3", std::string("--piece-size=") + piece, "-o", out, input});
+    EXPECT_EQ(many.status, 0) << piece;
+    EXPECT_EQ(many.out, one.out) << piece;
+  }
 }
 
 TEST(icv_threads, standard_input_is_converted_on_one_thread_as_it_comes) {
