@@ -13,8 +13,12 @@
 // (gb18030_source, for one), and
 //   size_t illegal_unit_length(const unsigned char *in, size_t left)
 // where its bytes alone tell the illegal units: Ops::illegal_unit_length without the state;
-// without it, the Ops reads the unit with read_char. A fixed target side may add what the pair's
-// plain runs use to write its forms.
+// without it, the Ops reads the unit with read_char; and
+//   static constexpr bool ascii_input = true
+// where every byte below 0x80 is a character of its own, read without error, whose code has the
+// UCS-4 form of that value: with a target of ascii_output, the pair's ASCII is then plain
+// (Ops::ascii_plain). A fixed target side may add what the pair's plain runs use to write its
+// forms.
 #pragma once
 
 #include <cerrno>
@@ -75,6 +79,12 @@ struct composed_ops {
              !Target::has_save_udata(nullptr) && !Target::has_restore_udata(nullptr);
   }();
   static constexpr bool ascii_output = Target::ascii_output;
+  static constexpr bool ascii_plain = [] {
+    if constexpr (requires { requires Source::ascii_input; })
+      return plain_runs && Target::ascii_output;
+    else
+      return false;
+  }();
 
   static plain_run_taken plain_run(const unsigned char *in, size_t left, unsigned char *out,
                                    size_t room, const ascii_stops &stops) {

@@ -263,7 +263,7 @@ inline char_outcome convert_one(generic_state *st, uint32_t *stage, const char *
   errno = 0;
 }
 
-// Whether the loop settles the illegal units between plain runs itself (take_illegal_unit): runs
+// Whether the loop settles the illegal units between plain runs itself (take_illegal_units): runs
 // apply, a flag of the illegal-input policy settles illegal input (drop, substitute or hex; without
 // one the call stops there), and no restoration flag is set, whose escape step would read the
 // character first.
@@ -273,33 +273,84 @@ inline bool takes_illegal_units(const generic_state *st, bool plain_runs) {
          (st->flags & (CONV_UNHEX_ILLEGAL | CONV_UNHEX_NON_ID)) == 0;
 }
 
-// What take_illegal_unit did at the committed input position.
+// What take_illegal_units did at the committed input position.
 enum class unit_outcome {
   none,    // no illegal unit that the Ops tells: the loop's body takes what is there
-  taken,   // an illegal unit settled, its replacement written and its bytes committed
-  no_room, // its replacement did not fit: E2BIG, nothing of it consumed
+  taken,   // illegal units settled, their replacements written and their bytes committed
+  no_room, // a replacement did not fit: E2BIG, nothing of that unit consumed
 };
 
-// When takes_illegal_units holds, after a plain run that left input and room: settles the illegal
-// unit at the committed input position with the illegal-input policy, writes its replacement all
-// or nothing and commits it. This is what the loop's body does for it on such a state (no private
-// data to checkpoint, no escape step, no composing read, a read whose state code the policy
-// clears), without its other steps; the length comes from the Ops, which may tell it from the
-// bytes alone.
+// Settles the illegal unit of `count` bytes at the committed input position with the
+// illegal-input policy, writes its replacement all or nothing and commits it; false when the
+// replacement does not fit (E2BIG). This is what the loop's body does for it on a state where
+// takes_illegal_units holds (no private data to checkpoint, no escape step, no composing read, a
+// read whose state code the policy clears), without its other steps.
 template <conversion_ops Ops>
-[[gnu::always_inline]] inline unit_outcome
-take_illegal_unit(generic_state *st, uint32_t *stage, const char **inbuf, size_t *inbytesleft,
-                  char **outbuf, size_t *outbytesleft) {
-  character unit{reinterpret_cast<const unsigned char *>(*inbuf)};
-  unit.count = Ops::illegal_unit_length(st, unit.pos, *inbytesleft);
-  if (unit.count == 0)
-    return unit_outcome::none;
+[[gnu::always_inline]] inline bool
+settle_illegal_unit(generic_state *st, uint32_t *stage, size_t count, const char **inbuf,
+                    size_t *inbytesleft, char **outbuf, size_t *outbytesleft) {
+  character unit{reinterpret_cast<const unsigned char *>(*inbuf), count};
   size_t stage_len = 0;
   (void)illegal_policy<Ops>(st, stage, &stage_len, unit.pos, unit.count, false);
   if (stage_len != 0 && !write_stage<Ops>(st, stage, stage_len, outbuf, outbytesleft))
-    return unit_outcome::no_room;
+    return false;
   (void)commit(unit, inbuf, inbytesleft);
-  return unit_outcome::taken;
+  return true;
+}
+
+// After an illegal unit, with input and room left: the length of the illegal unit that begins
+// after one ASCII character at the committed input position (none of stops), which is then
+// written and committed as a plain run writes it, with room left after it; 0, with nothing
+// written, when no illegal unit comes there, and the plain run takes what does. Where a broken
+// byte cuts a four-byte form in two (the lead byte alone is the unit, sparing what follows it), a
+// digit stands between the pieces, and a plain run for it costs more than the two units; units
+// that follow one another with nothing between them are rare, and the plain run stops at the
+// second at once. Only for an Ops whose ASCII is plain (ascii_plain).
+template <conversion_ops Ops>
+[[gnu::always_inline]] inline size_t unit_after_ascii(generic_state *st, const ascii_stops &stops,
+                                                      const char **inbuf, size_t *inbytesleft,
+                                                      char **outbuf, size_t *outbytesleft) {
+  const auto *const in = reinterpret_cast<const unsigned char *>(*inbuf);
+  const size_t left = *inbytesleft;
+  // An ASCII byte, then a byte of 0x80 or more, told by one test.
+  if (left < 2 || *outbytesleft < 2 || ((in[1] & ~in[0]) & 0x80) == 0 ||
+      (stops.count != 0 && stops.has(in[0])))
+    return 0;
+  const size_t count = Ops::illegal_unit_length(st, in + 1, left - 1);
+  if (count == 0)
+    return 0;
+  **outbuf = static_cast<char>(in[0]);
+  *inbuf += 1;
+  *inbytesleft -= 1;
+  *outbuf += 1;
+  *outbytesleft -= 1;
+  return count;
+}
+
+// When takes_illegal_units holds, after a plain run that left input and room: settles the illegal
+// unit at the committed input position and, where the Ops's ASCII is plain, each one after it
+// that follows one ASCII character (unit_after_ascii), until something else comes (which the
+// plain run or the loop's body then takes), the input or the room ends, or a replacement does not
+// fit. The lengths come from the Ops, which may tell them from the bytes alone.
+template <conversion_ops Ops>
+[[gnu::always_inline]] inline unit_outcome
+take_illegal_units(generic_state *st, uint32_t *stage, const ascii_stops &stops, const char **inbuf,
+                   size_t *inbytesleft, char **outbuf, size_t *outbytesleft) {
+  size_t count =
+      Ops::illegal_unit_length(st, reinterpret_cast<const unsigned char *>(*inbuf), *inbytesleft);
+  if (count == 0)
+    return unit_outcome::none;
+  for (;;) {
+    if (!settle_illegal_unit<Ops>(st, stage, count, inbuf, inbytesleft, outbuf, outbytesleft))
+      return unit_outcome::no_room;
+    if (*inbytesleft == 0 || *outbytesleft == 0)
+      return unit_outcome::taken;
+    if constexpr (!Ops::ascii_plain)
+      return unit_outcome::taken;
+    count = unit_after_ascii<Ops>(st, stops, inbuf, inbytesleft, outbuf, outbytesleft);
+    if (count == 0)
+      return unit_outcome::taken;
+  }
 }
 
 // Converts characters while input is left and the output has room, taking plain runs in bulk
@@ -326,7 +377,7 @@ template <conversion_ops Ops>
           return true;
         if (illegal_units) {
           const unit_outcome unit =
-              take_illegal_unit<Ops>(st, stage, inbuf, inbytesleft, outbuf, outbytesleft);
+              take_illegal_units<Ops>(st, stage, stops, inbuf, inbytesleft, outbuf, outbytesleft);
           if (unit == unit_outcome::no_room)
             return true;
           if (unit == unit_outcome::taken) {

@@ -75,7 +75,11 @@
 //       error but whose code has no UCS-4 form, as the loop's body finds them. It may return 0
 //       for such a unit (the loop's body then takes it) and returns 0 for anything else. It
 //       leaves the state without a state code; the loop settles the units it finds between
-//       plain runs with the illegal-input policy.
+//       plain runs with the illegal-input policy; and
+//   static constexpr bool ascii_plain
+//       true promises that a byte below 0x80 that is no byte of the stops is a plain character
+//       whose target form is that byte, so that the loop may take one itself between two
+//       illegal units.
 //
 // Everything that is a field of the state rather than a descriptor slot (flags, from_wchar,
 // to_wchar, inc_conv, the composition table, transliterate_fn) is read from st by the engine
@@ -149,6 +153,7 @@ concept conversion_ops = source_side<typename Ops::from> && target_side<typename
   requires !Ops::plain_runs || requires {
     { Ops::plain_run(in, n, out, n, stops) } -> std::same_as<plain_run_taken>;
     { Ops::illegal_unit_length(st, in, n) } -> std::same_as<size_t>;
+    {std::bool_constant<Ops::ascii_plain>{}};
   };
 };
 

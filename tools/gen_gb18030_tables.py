@@ -11,10 +11,7 @@ and the values of the two forward tables alone, in record order, as gb18030_two_
 and gb18030_four_byte_values.cpp: 16-bit arrays indexed by a code's position, for the hot path;
 and, for the hot path of the reverse direction, gb18030_reverse_two_byte_values.cpp: the two-byte
 code of every code point U+0000-U+FFFF, indexed by the code point, 0 where it has none, and one
-entry 0 after them, so that a 32-bit read at any entry stays within the array; and
-gb18030_four_byte_ranks.cpp: the rank rule itself, per block of 32 code points the position of the
-first four-byte code of its code points and a bit for each code point that the rule gives one, so
-that a code point's four-byte code is computed from its block and the bits below its own.
+entry 0 after them, so that a 32-bit read at any entry stays within the array.
 Refuses to write anything unless every invariant holds: record counts, strictly ascending keys,
 distinct values, no value below U+0080, no surrogate, the Private Use Area layout and the rows that
 tell the 2000 edition from later ones. Output is deterministic, so a rerun can be compared byte for
@@ -210,38 +207,6 @@ def reverse_two_byte(reverse):
     return table
 
 
-RANK_BLOCK = 32
-
-
-def four_byte_ranks(four_byte):
-    """(first position, bits) for each block of RANK_BLOCK code points of U+0000-U+FFFF: the
-    position of the first four-byte code that the rank rule gives a code point of the block (or of
-    the next one that it gives any, past the last: the number of codes), and bit k set when it
-    gives one to the block's k-th code point."""
-    position = {u: i for i, (_, u) in enumerate(four_byte)}
-    blocks = []
-    start = 0
-    for first in range(0, 0x10000, RANK_BLOCK):
-        ranked = [u for u in range(first, first + RANK_BLOCK) if u in position]
-        require(all(position[u] == start + k for k, u in enumerate(ranked)),
-                f"the four-byte codes of block U+{first:04X} do not follow those before it")
-        blocks.append((start, sum(1 << (u - first) for u in ranked)))
-        start += len(ranked)
-    require(sum(bin(bits).count("1") for _, bits in blocks) == FOUR_BYTE_COUNT,
-            "the rank blocks do not hold every four-byte code once")
-    return blocks
-
-
-def render_ranks(blocks):
-    items = [f"{{{start}, 0x{bits:08X}}}," for start, bits in blocks]
-    return render_array("const gb18030_rank_block encodings::gb18030_four_byte_ranks"
-                        "[GB18030_RANK_BLOCKS]",
-                        "The four-byte codes of the BMP by rank: per block of 32 code points the "
-                        "position of its first four-byte code and a bit for each code point with "
-                        "one.",
-                        items, 6)
-
-
 def apply_changes(name, two_byte, four_byte, changes):
     """The two- and four-byte rows of an edition: those of the edition it changes, with its
     changed rows. Each change must give a code a new value that another change takes away, so
@@ -333,7 +298,6 @@ def main(argv):
             "Two-byte GB18030 code of each code point U+0000-U+FFFF, by the code point; 0 for "
             "none, and 0 after the last.",
             reverse_two_byte(reverse)),
-        "gb18030_four_byte_ranks.cpp": render_ranks(four_byte_ranks(four_byte)),
     }
     outputs.update(edition_files)
     os.makedirs(out_dir, exist_ok=True)

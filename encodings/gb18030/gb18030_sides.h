@@ -26,6 +26,8 @@ template <class Tables, const encoding_desc *Desc>
 struct gb18030_source_of : generic_engine::fixed_side<Desc>, generic_engine::no_private_data {
   using tables = Tables;
   static constexpr bool touches_only_errno = true;
+  // A byte below 0x80 is the character of that code point.
+  static constexpr bool ascii_input = true;
 
   static int read_char(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc) {
     return encodings::read_gb18030(st, in, left, inc, Tables::unit_rule);

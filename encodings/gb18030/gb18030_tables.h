@@ -30,16 +30,6 @@ static_assert(static_cast<uint32_t>(GBK_UNICODE_TAB_LEN) == gb18030::two_byte_co
 // them, so that a 32-bit read at any code point's entry stays within the array.
 inline constexpr int32_t GB18030_REVERSE_TWO_BYTE_LEN = 0x10000 + 1;
 
-// A block of gb18030_four_byte_ranks: the rank rule of the four-byte codes (the k-th code point of
-// U+0080-U+FFFF that is neither a surrogate nor a two-byte value of the 2000 edition has the k-th
-// four-byte code) for 32 code points, as the position of the first four-byte code that it gives one
-// of them and bit k set when it gives the block's k-th code point one.
-struct gb18030_rank_block {
-  uint32_t first_position;
-  uint32_t ranked;
-};
-inline constexpr int32_t GB18030_RANK_BLOCKS = 0x10000 / 32;
-
 namespace encodings {
 
 // Generated with the tables; not exported.
@@ -47,8 +37,6 @@ namespace encodings {
 [[gnu::visibility("hidden")]] extern const uint16_t gb18030_four_byte_values[GBK4_UNICODE_TAB_LEN];
 [[gnu::visibility(
     "hidden")]] extern const uint16_t gb18030_reverse_two_byte_values[GB18030_REVERSE_TWO_BYTE_LEN];
-[[gnu::visibility(
-    "hidden")]] extern const gb18030_rank_block gb18030_four_byte_ranks[GB18030_RANK_BLOCKS];
 
 [[gnu::visibility(
     "hidden")]] extern const uint16_t gb18030_2005_two_byte_values[GBK_UNICODE_TAB_LEN];
@@ -150,57 +138,6 @@ namespace encodings {
   if (ucs4 < 0x80 || ucs4 > 0xFFFF || (ucs4 >= 0xD800 && ucs4 <= 0xDFFF))
     return -1;
   return static_cast<int32_t>(ucs4 < 0xD800 ? ucs4 - 0x80 : ucs4 - 0x80 - 0x800);
-}
-
-// The number of bits set in a word, without the population-count instruction that the baseline
-// x86-64 lacks (where the compiler would call a library function for it).
-[[nodiscard]] constexpr uint32_t bits_set(uint32_t word) {
-#if defined(__POPCNT__) || defined(__aarch64__)
-  return static_cast<uint32_t>(__builtin_popcount(word));
-#else
-  word -= word >> 1 & 0x55555555u;
-  word = (word & 0x33333333u) + (word >> 2 & 0x33333333u);
-  word = (word + (word >> 4)) & 0x0F0F0F0Fu;
-  return word * 0x01010101u >> 24;
-#endif
-}
-
-// The four-byte codes of the plane by halves, so that a code is two lookups instead of a chain of
-// divisions: a position is 1260 * q + r (r below 1260), and the code's first two bytes (a lead and
-// a digit byte) depend on q alone, its last two on r alone. Each half is packed big-endian.
-struct gb18030_four_byte_halves {
-  static constexpr uint32_t per_first = gb18030::lead_count * gb18030::digit_count;
-  uint16_t first[32]; // for q below 32: every position of the plane's codes
-  uint16_t last[per_first];
-};
-static_assert(GBK4_UNICODE_TAB_LEN <= 32 * gb18030_four_byte_halves::per_first);
-
-inline constexpr gb18030_four_byte_halves gb18030_four_byte_code_halves = [] {
-  gb18030_four_byte_halves halves{};
-  for (uint32_t q = 0; q < 32; ++q)
-    halves.first[q] = static_cast<uint16_t>(
-        gb18030::four_byte_code_packed_at(q * gb18030_four_byte_halves::per_first) >> 16);
-  for (uint32_t r = 0; r < gb18030_four_byte_halves::per_first; ++r)
-    halves.last[r] = static_cast<uint16_t>(gb18030::four_byte_code_packed_at(r));
-  return halves;
-}();
-
-// The four-byte code (packed big-endian) that the rank rule gives a code point of U+0000-U+FFFF,
-// computed from its block of gb18030_four_byte_ranks: the block's first position and the code
-// points of the block below it that the rule gives codes. 0 for a code point that the rule gives
-// none: below U+0080, a surrogate, or a two-byte value of the 2000 edition. In every edition a code
-// point without a two-byte code has the code that the rule gives it, when the rule gives it one;
-// the few that the later editions move from a two-byte code to a four-byte one get 0 here and have
-// their codes in the edition's reverse records.
-[[nodiscard]] inline uint32_t gb18030_ranked_four_byte_code(uint32_t ucs4) {
-  const gb18030_rank_block block = gb18030_four_byte_ranks[ucs4 / 32];
-  const uint32_t bit = uint32_t{1} << (ucs4 % 32);
-  if ((block.ranked & bit) == 0)
-    return 0;
-  const uint32_t position = block.first_position + bits_set(block.ranked & (bit - 1));
-  const gb18030_four_byte_halves &halves = gb18030_four_byte_code_halves;
-  return uint32_t{halves.first[position / halves.per_first]} << 16 |
-         halves.last[position % halves.per_first];
 }
 
 // Record of tab at a computed index, accepted only when its key is the one sought: the same

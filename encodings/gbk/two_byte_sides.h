@@ -69,6 +69,8 @@ template <class Set, const encoding_desc *Desc>
 struct two_byte_source_of : generic_engine::fixed_side<Desc>, generic_engine::no_private_data {
   using set = Set;
   static constexpr bool touches_only_errno = true;
+  // A byte below 0x80 is the character of that code point.
+  static constexpr bool ascii_input = true;
 
   // Returns the bytes of the character read (1 or 2) with its internal code stored. EILSEQ: the
   // length of the illegal unit (1 or 2, by the grammar). EINVAL: the input ends after a lead byte;

@@ -23,6 +23,8 @@ struct utf8_side : generic_engine::fixed_side<&utf8_desc> {
 };
 
 struct utf8_source : utf8_side {
+  // A byte below 0x80 is the character of that code point.
+  static constexpr bool ascii_input = true;
   static int read_char(generic_state *st, const unsigned char *in, size_t left, uint32_t *inc) {
     return read_utf8_char(st, in, left, inc);
   }

@@ -72,6 +72,46 @@ template <class Tables>
   return true;
 }
 
+// Takes the run of two- and three-byte forms at the cursor, before `until`, whose code points have
+// four-byte codes (text of the scripts that GB18030 codes in four bytes), from the reverse records
+// alone: a record's value tells a four-byte code from a two-byte one, so that these characters
+// cost one look-up instead of a missed one in the two-byte codes first. Stops at the first other
+// character, which the caller takes.
+template <class Tables>
+[[gnu::always_inline]] inline void take_four_byte_run(generic_engine::run_cursor &c,
+                                                      const unsigned char *until) {
+  // The last place where a character may begin: before `until`, with four bytes of input.
+  const unsigned char *const last = c.end - c.p < 4 ? c.p : until < c.end - 3 ? until : c.end - 3;
+  while (c.p < last && c.out_end - c.o >= 4) {
+    const uint32_t word = load_le32(c.p);
+    uint32_t cp;
+    size_t read;
+    if ((word & 0xC0E0) == 0x80C0) {
+      // A lead byte C0 or C1 (a value below U+0080) begins nothing.
+      cp = (word & 0x1Fu) << 6 | (word >> 8 & 0x3Fu);
+      if (cp < 0x80)
+        return;
+      read = 2;
+    } else {
+      cp = utf8_three_byte_value(word);
+      // An over-long three-byte form has a value below U+0800; a surrogate has no record.
+      if ((word & utf8_three_byte_mask) != utf8_three_byte_bits || cp < 0x800)
+        return;
+      read = 3;
+    }
+    const int32_t index = encodings::ucs4_reverse_index(cp);
+    if (index < 0)
+      return;
+    const uint32_t code = reverse_records_of<Tables>()[index].value;
+    if (code <= 0xFFFF)
+      return;
+    store_le(c.o, __builtin_bswap32(code));
+    c.o += 4;
+    c.last = c.p;
+    c.p += read;
+  }
+}
+
 // Writes the GB18030 code of a code point of U+0080-U+FFFF at the cursor, `read` bytes of input
 // long, when the code point has one (a surrogate has none) and it fits; true when it was taken.
 template <class Tables>
@@ -121,6 +161,31 @@ template <class Tables>
   }
 }
 
+// Takes the ASCII bytes that begin the eight at the cursor, up to the first that is not ASCII or
+// is a stop byte, when there are eight bytes of input and room: the eight are stored with the old
+// values of the room's bytes after those taken put back. True when it took some.
+[[gnu::always_inline]] inline bool take_ascii_word(generic_engine::run_cursor &c,
+                                                   const generic_engine::ascii_stops &stops) {
+  if (c.input_left() < 8 || c.room_left() < 8)
+    return false;
+  const uint64_t word = load_le64(c.p);
+  uint64_t ends = word;
+  for (size_t k = 0; k < stops.count; ++k) {
+    const uint64_t x = word ^ stops.words[k];
+    ends |= (x - generic_engine::ascii_low_bits) & ~x;
+  }
+  ends &= generic_engine::ascii_high_bits;
+  const unsigned taken = ends == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(ends)) / 8;
+  if (taken == 0)
+    return false;
+  const uint64_t kept = taken == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * taken)) - 1;
+  store_le(c.o, (word & kept) | (load_le64(c.o) & ~kept));
+  c.p += taken;
+  c.o += taken;
+  c.last = c.p - 1;
+  return true;
+}
+
 // Takes characters from the cursor on while they are plain and the cursor is before `until` (the
 // character that begins before it is taken whole). True when the cursor reached `until`; false
 // when it stopped at a character that it does not take, or at the end of the input or the room,
@@ -152,6 +217,8 @@ template <class Tables>
         if (ascii || (word & utf8_three_byte_mask) != utf8_three_byte_bits || cp < 0x800 ||
             !put_four_byte<Tables>(c, cp, 3))
           break;
+        if constexpr (Tables::four_byte_count != 0)
+          take_four_byte_run<Tables>(c, until);
         continue;
       }
       c.o[0] = static_cast<unsigned char>(ascii ? b0 : two >> 8);
@@ -173,7 +240,7 @@ template <class Tables>
     if (b0 < 0x80) [[likely]] {
       if (c.o == c.out_end || stops.has(b0))
         return false;
-      if (!generic_engine::take_ascii_blocks(c, stops)) {
+      if (!generic_engine::take_ascii_blocks(c, stops) && !take_ascii_word(c, stops)) {
         *c.o++ = b0;
         c.last = c.p++;
       }

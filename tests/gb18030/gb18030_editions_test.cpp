@@ -1,11 +1,9 @@
 // The 2005 and 2022 editions' mappings through their descriptors: the rows that each edition
 // changes and those it keeps, the planes beyond the Basic Multilingual Plane, every code point
-// there and back, and the arrays that the kernels read, against the forward values and the reverse
-// records.
+// there and back, and the arrays that the kernels read, against the forward values.
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -218,53 +216,6 @@ TEST(gb18030_editions, reverse_records_are_at_each_code_points_index) {
         ASSERT_EQ(reverse[index].key, u) << "U+" << std::hex << u;
       }
     }
-}
-
-// The code points that an edition's rows give four-byte codes.
-std::set<uint32_t> four_byte_values_of(const std::vector<row> &rows) {
-  std::set<uint32_t> values;
-  for (const row &r : rows)
-    if (r.code > 0xFFFF)
-      values.insert(r.ucs4);
-  return values;
-}
-
-// The four-byte codes by the rank rule against the reverse records, over every code point of the
-// plane without a two-byte code: where the rule gives one it is the record's, and where it gives
-// none the code point is a surrogate, below U+0080 or one that `moved` names, whose record holds a
-// four-byte code that the edition took from a two-byte value of the 2000 edition.
-template <class Tables>
-void expect_ranked_four_byte_codes_of_the_records(std::set<uint32_t> moved) {
-  for (uint32_t u = 0; u <= 0xFFFF; ++u) {
-    if (Tables::reverse_two_byte_values[u] != 0)
-      continue;
-    const uint32_t ranked = encodings::gb18030_ranked_four_byte_code(u);
-    const int32_t index = encodings::ucs4_reverse_index(u);
-    if (index < 0) {
-      ASSERT_EQ(ranked, 0u) << "U+" << std::hex << u;
-      continue;
-    }
-    const map_entry &record = Tables::reverse[index];
-    ASSERT_EQ(record.key, u);
-    ASSERT_GT(record.value, 0xFFFFu) << "U+" << std::hex << u;
-    if (ranked == 0) {
-      ASSERT_EQ(moved.erase(u), 1u) << "U+" << std::hex << u << " has no code by rank";
-    } else {
-      ASSERT_EQ(ranked, record.value) << "U+" << std::hex << u;
-    }
-  }
-  EXPECT_TRUE(moved.empty()) << moved.size() << " moved code points have two-byte codes";
-}
-
-TEST(gb18030_editions, four_byte_codes_by_rank_are_the_records_but_the_moved_ones) {
-  expect_ranked_four_byte_codes_of_the_records<gb18030_2000_tables>({});
-  const std::set<uint32_t> moved_in_2005 = four_byte_values_of(rows_of_2005);
-  EXPECT_EQ(moved_in_2005, std::set<uint32_t>{0xE7C7});
-  expect_ranked_four_byte_codes_of_the_records<gb18030_2005_tables>(moved_in_2005);
-  std::set<uint32_t> moved_in_2022 = four_byte_values_of(rows_of_2022);
-  EXPECT_EQ(moved_in_2022.size(), 18u);
-  moved_in_2022.insert(moved_in_2005.begin(), moved_in_2005.end());
-  expect_ranked_four_byte_codes_of_the_records<gb18030_2022_tables>(moved_in_2022);
 }
 
 // The wide side is the 2000 edition's for every edition: a dense code stands for the bytes of a

@@ -10,7 +10,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "the generator failed (${result})")
 endif()
 set(tables gbk_unicode_tab gbk4_unicode_tab unicode_gbk_tab gb18030_two_byte_values
-           gb18030_four_byte_values gb18030_reverse_two_byte_values gb18030_four_byte_ranks)
+           gb18030_four_byte_values gb18030_reverse_two_byte_values)
 foreach(edition 2005 2022)
   foreach(kind two_byte_values four_byte_values reverse reverse_two_byte_values)
     list(APPEND tables gb18030_${edition}_${kind})
