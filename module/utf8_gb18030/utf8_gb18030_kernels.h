@@ -72,10 +72,10 @@ inline constexpr generic_engine::kernel_row utf8_gb18030_kernel_rows[] = {
     // without AVX2 runs the portable kernel unless this one is named.
     {&generic_engine::isa::sse41, utf8_gb18030_run_sse41<Tables>,
      generic_engine::kernel_choice::only_when_named},
-    // Faster than the portable kernel on Chinese, mostly-ASCII and emoji text, but slower on text
-    // of the scripts that GB18030 codes in four bytes, where the portable run computes the codes
-    // and these blocks load them from the reverse records (bench/RESULTS.md), so a processor
-    // without AVX-512 runs the portable kernel unless this one is named.
+    // Faster than the portable kernel on mostly-ASCII and emoji text and level on Chinese, but
+    // slower on text of the scripts that GB18030 codes in four bytes, whose runs the portable
+    // kernel takes from the reverse records alone (bench/RESULTS.md), so a processor without
+    // AVX-512 runs the portable kernel unless this one is named.
     {&generic_engine::isa::avx2, utf8_gb18030_run_avx2<Tables>,
      generic_engine::kernel_choice::only_when_named},
     {&generic_engine::isa::avx512, utf8_gb18030_run_avx512<Tables>},
