@@ -431,26 +431,42 @@ ICV_TARGET_AVX512 generic_engine::plain_run_taken block(const unsigned char *in,
 // a character that it does not take, which the per-character run then looks at; false when there
 // is no longer input or room for a block, which stays so for the rest of the run.
 //
+// After a block of 64 ASCII bytes the ASCII that follows is copied as the per-character run
+// copies it (copy_ascii_blocks), up to the first byte that is not ASCII or is a stop byte.
+//
 // In text where most characters have four-byte codes of the plane the per-character run is
 // faster than the blocks in lanes: after a block with at least characters_past_blocks of them it
-// takes the next characters_stretch bytes, and the blocks try again after it.
+// takes a stretch of characters_stretch bytes, and the blocks try again after it. While the block
+// after a stretch has as many again, the text goes on in that script: each stretch is twice the one
+// before, up to characters_stretch_most bytes, so that such text spends ever fewer of its bytes in
+// lanes.
 inline constexpr unsigned characters_past_blocks = 8;
 inline constexpr size_t characters_stretch = 256;
+inline constexpr size_t characters_stretch_most = 16384;
 
 template <class Tables>
 ICV_TARGET_AVX512 bool take_blocks(generic_engine::run_cursor &c,
                                    const generic_engine::ascii_stops &stops) {
   unsigned grown = 0;
+  size_t stretch = characters_stretch;
   while (c.input_left() >= utf8_block_input && c.room_left() >= utf8_block_most_output) {
     const generic_engine::plain_run_taken taken = block<Tables>(c.p, c.o, stops, grown);
     if (taken.consumed == 0)
       return true;
     c.advance(taken);
-    if (grown >= characters_past_blocks &&
-        !take_characters<Tables>(
-            c, stops,
-            c.p + (c.input_left() < characters_stretch ? c.input_left() : characters_stretch)))
+    if (grown < characters_past_blocks) {
+      stretch = characters_stretch;
+      // Only a block of ASCII and two-byte forms alone writes as much as it reads in
+      // 64 bytes; the copy looks at the next eight bytes before it takes any.
+      if (taken.consumed == utf8_block_input && taken.written == utf8_block_input)
+        (void)generic_engine::take_ascii_blocks(c, stops);
+      continue;
+    }
+    if (!take_characters<Tables>(c, stops,
+                                 c.p + (c.input_left() < stretch ? c.input_left() : stretch)))
       return true; // stopped at a character that no block takes either
+    if (stretch < characters_stretch_most)
+      stretch *= 2;
   }
   return false;
 }
